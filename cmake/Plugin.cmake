@@ -1,0 +1,60 @@
+juce_set_vst2_sdk_path ("${VANDREL_VST2_SDK}")
+
+juce_add_plugin (Vandrel
+    PRODUCT_NAME "Vandrel 2"
+    COMPANY_NAME "KELO Audio"
+    PLUGIN_MANUFACTURER_CODE K3l0
+    PLUGIN_CODE Vnd2
+    VERSION 2.2
+    FORMATS VST3 VST
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx
+    VST2_CATEGORY kPlugCategEffect)
+
+juce_generate_juce_header (Vandrel)
+
+# Our own sources: every folder below is globbed, so adding a file needs no
+# edit here.
+file (GLOB_RECURSE VANDREL_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/Source/*.cpp"
+    "${CMAKE_SOURCE_DIR}/kelo/*.cpp"
+    "${CMAKE_SOURCE_DIR}/PresetManager/*.cpp")
+target_sources (Vandrel PRIVATE ${VANDREL_SOURCES})
+target_include_directories (Vandrel PUBLIC "${CMAKE_SOURCE_DIR}")
+
+
+
+target_compile_definitions (Vandrel PUBLIC
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries (Vandrel
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        vandrel_juce_options
+        vandrel_platform_libs
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Tests and benchmarks compile against the plug-in's shared code without
+# compiling the JUCE modules again: they take its include folders and defines.
+add_library (vandrel_shared_code INTERFACE)
+target_link_libraries (vandrel_shared_code INTERFACE Vandrel)
+target_include_directories (vandrel_shared_code INTERFACE
+    $<TARGET_PROPERTY:Vandrel,INCLUDE_DIRECTORIES>)
+target_compile_definitions (vandrel_shared_code INTERFACE
+    $<TARGET_PROPERTY:Vandrel,COMPILE_DEFINITIONS>)
+
+set (VANDREL_VST3_OUT "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel 2.vst3")
+set (VANDREL_VST2_OUT "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST")
+
+if (CMAKE_SIZEOF_VOID_P EQUAL 8)
+    target_compile_options (Vandrel_VST3 PRIVATE -include "${CMAKE_SOURCE_DIR}/kelo/platform/Vst3VersionX64.h")
+endif()

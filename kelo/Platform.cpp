@@ -1,0 +1,62 @@
+#include "Platform.h"
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shlobj.h>
+#endif
+
+namespace kelo::platform
+{
+namespace
+{
+    juce::CriticalSection& overrideLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    juce::File& overrideFolder()
+    {
+        static juce::File folder;
+        return folder;
+    }
+
+    juce::File systemFolder()
+    {
+       #if JUCE_WINDOWS
+        // Without creating it; a failed call gives an empty path.
+        WCHAR path[MAX_PATH + 256] = {};
+        if (SHGetSpecialFolderPathW (nullptr, path, CSIDL_COMMON_APPDATA, FALSE))
+            return juce::File (juce::String (path));
+        return {};
+       #else
+        const auto xdg = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+        if (juce::File::isAbsolutePath (xdg))
+            return juce::File (xdg);
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+       #endif
+    }
+}
+
+juce::File getCommonApplicationDataFolder()
+{
+    {
+        const juce::ScopedLock sl (overrideLock());
+        if (overrideFolder() != juce::File())
+            return overrideFolder();
+    }
+    return systemFolder();
+}
+
+void setCommonApplicationDataFolderOverride (const juce::File& folder)
+{
+    const juce::ScopedLock sl (overrideLock());
+    overrideFolder() = folder;
+}
+
+juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize)
+{
+    return (wrapper == juce::AudioProcessor::wrapperType_VST3 && pointerSize == 8) ? "1.2" : "2.2";
+}
+
+} // namespace kelo::platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+/** The thin layer between the plug-in and the operating system; everything
+    platform-specific lives here. */
+namespace kelo::platform
+{
+
+/** The machine-wide application-data folder the presets and settings hang below:
+    the shell's common application-data folder on Windows; on Linux
+    $XDG_DATA_HOME when it is absolute, else ~/.local/share (any thread). */
+juce::File getCommonApplicationDataFolder();
+
+/** Redirects the folder above, for tests; an empty File restores the default (message thread). */
+void setCommonApplicationDataFolderOverride (const juce::File& folder);
+
+/** "1.2" for the x86-64 VST3 module, "2.2" for every other module (any thread). */
+juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize);
+
+} // namespace kelo::platform

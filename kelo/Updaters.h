@@ -1,0 +1,123 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <limits>
+
+namespace kelo
+{
+
+/** A value written by the audio thread and delivered on the message thread
+    every 20 ms when it has changed; between two ticks only the last value is delivered. */
+template <typename ValueType>
+class TimerUpdater : private juce::Timer
+{
+public:
+    explicit TimerUpdater (std::function<void (ValueType)> deliver) : function (std::move (deliver))
+    {
+        changed.store (false);
+        startTimer (20);
+    }
+
+    ~TimerUpdater() override { stopTimer(); }
+
+    /** Stores a new value; equal values are ignored, NaN always counts as new (any thread). */
+    void setValue (ValueType x) noexcept
+    {
+        const auto held = value.load (std::memory_order_relaxed);
+        if (x == held)
+            return;
+
+        value.store (x, std::memory_order_relaxed);
+        changed.store (true, std::memory_order_release);
+    }
+
+    /** The 20 ms delivery (message thread); public so that tests can drive it. */
+    void timerCallback() override
+    {
+        if (changed.exchange (false, std::memory_order_acq_rel))
+            if (function)
+                function (value.load (std::memory_order_relaxed));
+    }
+
+    using juce::Timer::isTimerRunning;
+
+private:
+    std::function<void (ValueType)> function;
+    // NaN compares unequal to everything, so the first value always counts as a change.
+    std::atomic<ValueType> value { std::numeric_limits<ValueType>::quiet_NaN() };
+    std::atomic<bool> changed { false };
+};
+
+/** A timer that calls a function; its owner starts and stops it (message thread). */
+class TimerObject : public juce::Timer
+{
+public:
+    explicit TimerObject (std::function<void()> f) : function (std::move (f)) {}
+    ~TimerObject() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        if (function)
+            function();
+    }
+
+private:
+    std::function<void()> function;
+};
+
+/** A value delivered by one asynchronous call on the message thread. */
+template <typename ValueType>
+class MessageThreadUpdater : public juce::AsyncUpdater
+{
+public:
+    explicit MessageThreadUpdater (std::function<void (ValueType)> f) : function (std::move (f)) {}
+    ~MessageThreadUpdater() override { cancelPendingUpdate(); }
+
+    /** Stores the value to deliver (any thread). */
+    void setHeldValue (ValueType x) noexcept { value.store (x); }
+    ValueType getHeldValue() const noexcept  { return value.load(); }
+
+    void handleAsyncUpdate() override
+    {
+        if (function)
+            function (value.load());
+    }
+
+private:
+    std::function<void (ValueType)> function;
+    std::atomic<ValueType> value { ValueType() };
+};
+
+/** Calls a function with a parameter's plain, snapped value on every change, on
+    the thread that changed it. */
+class ParameterListener : private juce::AudioProcessorParameter::Listener
+{
+public:
+    ParameterListener (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
+    ~ParameterListener() override;
+
+    /** Passes the parameter's current value to the function (calling thread). */
+    void sendCurrentValue();
+
+private:
+    void parameterValueChanged (int, float normalisedValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::RangedAudioParameter& parameter;
+    std::function<void (float)> function;
+};
+
+/** Follows a parameter on the message thread, whatever thread changes it. */
+class AsyncParameterUpdater
+{
+public:
+    /** Calls the function at once with the current value when made on the message thread. */
+    AsyncParameterUpdater (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
+
+private:
+    MessageThreadUpdater<float> updater;
+    ParameterListener listener;
+};
+
+} // namespace kelo
