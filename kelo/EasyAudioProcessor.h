@@ -13,6 +13,7 @@ class DummyProcessor : public juce::AudioProcessor
 {
 public:
     DummyProcessor() = default;
+    using juce::AudioProcessor::processBlock;
 
     const juce::String getName() const override                   { return {}; }
     void prepareToPlay (double, int) override                     {}
