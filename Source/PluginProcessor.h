@@ -1,13 +1,34 @@
 #pragma once
 
-#include "kelo/EasyAudioProcessor.h"
+#include "AmountChannel.h"
+#include "EffectChain.h"
+#include "EnvelopeFollower.h"
+#include "HostInfo.h"
 #include "Parameters.h"
+#include "ProcessorSettings.h"
+#include "SafetyLimiter.h"
+#include "kelo/EasyAudioProcessor.h"
+#include <array>
+#include <atomic>
 
-/** The plug-in's audio processor, one per plug-in instance. */
+/** The plug-in's audio processor, one per plug-in instance: global parameters
+    and custom state, the 28 effects and the seven-slot chain over them. */
 class Vandrel : public kelo::EasyAudioProcessor
 {
 public:
+    //==============================================================================
+    struct GlobalAmountListener    { virtual ~GlobalAmountListener() = default;    virtual void globalAmountChanged (float) = 0; };
+    struct GlobalEVFAmountListener { virtual ~GlobalEVFAmountListener() = default; virtual void globalEVFAmountChanged (float) = 0; };
+    struct GlobalSeqAmountListener { virtual ~GlobalSeqAmountListener() = default; virtual void globalSeqAmountChanged (float) = 0; };
+    struct GlobalLiveAmountListener { virtual ~GlobalLiveAmountListener() = default; virtual void globalLiveAmountChanged (float) = 0; };
+    struct GlobalLFOAmountListener { virtual ~GlobalLFOAmountListener() = default; virtual void globalLFOAmountChanged (float) = 0; };
+    struct GlobalSCAmountListener  { virtual ~GlobalSCAmountListener() = default;  virtual void globalSCAmountChanged (float) = 0; };
+
+    using EffectFactory = std::function<std::unique_ptr<VProcessor> (int)>;
+
     Vandrel();
+    /** Builds the 28 effects with another factory; tests use it to chain stub effects. */
+    explicit Vandrel (EffectFactory factory);
     ~Vandrel() override;
 
     const juce::String getName() const override { return Vandrel2::productName; }
@@ -18,23 +39,143 @@ public:
 
     /** Sizes every buffer for the host's block size (message thread, never during processing). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    /** One host block (audio thread). */
     using juce::AudioProcessor::processBlock;
+    /** One host block (audio thread). */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    /** The host's own bypass: the buffer passes through untouched (audio thread). */
     using juce::AudioProcessor::processBlockBypassed;
+    /** The host's own bypass: the buffer passes through untouched (audio thread). */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    void loadState (const juce::ValueTree& state) override;
+
+    //==============================================================================
+    // Amount listeners: registered and called on the message thread.
+    void addGlobalAmountListener (GlobalAmountListener* l)          { amountChannel.add (l, amount); }
+    void removeGlobalAmountListener (GlobalAmountListener* l)       { amountChannel.remove (l); }
+    void addGlobalEVFAmountListener (GlobalEVFAmountListener* l)    { followerChannel.add (l, followerValue); }
+    void removeGlobalEVFAmountListener (GlobalEVFAmountListener* l) { followerChannel.remove (l); }
+    void addGlobalSeqAmountListener (GlobalSeqAmountListener* l)    { sequencerChannel.add (l, sequencerValue); }
+    void removeGlobalSeqAmountListener (GlobalSeqAmountListener* l) { sequencerChannel.remove (l); }
+    void addGlobalLiveAmountListener (GlobalLiveAmountListener* l)    { gateChannel.add (l, gateValue); }
+    void removeGlobalLiveAmountListener (GlobalLiveAmountListener* l) { gateChannel.remove (l); }
+    void addGlobalLFOAmountListener (GlobalLFOAmountListener* l)    { lfoChannel.add (l, lfoValue); }
+    void removeGlobalLFOAmountListener (GlobalLFOAmountListener* l) { lfoChannel.remove (l); }
+    void addGlobalSCAmountListener (GlobalSCAmountListener* l)      { sideChainChannel.add (l, sideChainValue); }
+    void removeGlobalSCAmountListener (GlobalSCAmountListener* l)   { sideChainChannel.remove (l); }
+
+    //==============================================================================
+    /** Restores one effect's parameters; with resetRandom also its random flags and limits (message thread). */
+    void resetEffectParameters (int id, int, bool resetRandom);
+    /** Writes the default random limits of every effect and clears every RM key (message thread). */
+    void applyDefaultRanges();
+    /** Every effect at its defaults, the chain empty, INIT the current preset (message thread). */
+    void resetToInit();
+    /** Switches one effect through its enable parameter (message thread). */
+    void setEffectEnabled (int id, bool on);
+    /** Solos one chain slot, or un-solos it when it already is the only one on (message thread). */
+    void toggleSoloSlot (int slot);
+
+    //==============================================================================
+    EffectChain& getEffectChain() noexcept                 { return *effectChain; }
+    VProcessor* getEffect (int id) const noexcept          { return effects[id]; }
+    const HostInfo& getHostInfo() const noexcept           { return hostInfo; }
+    int getPreparedBlockSize() const noexcept              { return preparedBlockSize; }
+    bool getSlotRandomFlag (int slot) const noexcept       { return slot >= 0 && slot < EffectChain::numSlots && slotRandomFlags[(size_t) slot]; }
+    const std::vector<double>& getLfoSyncTable() const noexcept { return lfoSyncTable; }
+
+    // Read-outs of the setting records, for the block path and tests.
+    const GainStageSettings& getMixSettings() const noexcept      { return mixSettings; }
+    const GainStageSettings& getOutputSettings() const noexcept   { return outputSettings; }
+    const ModeSettings& getLfoSettings() const noexcept           { return lfoSettings; }
+    const ModeSettings& getSideChainSettings() const noexcept     { return sideChainSettings; }
+    const SequencerSettings& getSequencerSettings() const noexcept { return sequencerSettings; }
+    const GateSettings& getGateSettings() const noexcept          { return gateSettings; }
+    const FollowerSettings& getFollowerSettings() const noexcept  { return followerSettings; }
+    const EnvelopeFollower& getMainFollower() const noexcept      { return mainFollower; }
+    const EnvelopeFollower& getSideChainFollower() const noexcept { return sideChainFollower; }
+    const SafetyLimiter& getSafetyLimiter() const noexcept        { return safetyLimiter; }
+    float getMacroValue() const noexcept   { return macroValue; }
+    float getCurrentMix() const noexcept   { return currentMix; }
+    bool isBypassed() const noexcept       { return bypass; }
+    bool isAlwaysOn() const noexcept       { return alwaysOn; }
+    bool hasTails() const noexcept         { return tails; }
+    int getMode() const noexcept           { return mode; }
+    bool getSemitoneFlag() const noexcept  { return semitoneFlag; }
+    bool isAmountDirty() const noexcept    { return amountDirty; }
+    bool isGateRunning() const noexcept    { return gateRunning; }
+    int getRandomisationCount() const noexcept { return randomisations; }
+
+    /** Beats of note value i (0..7): 0.25 x 2^i. */
+    static double noteBeats (int i) noexcept { return 0.25 * (double) (1 << juce::jlimit (0, 7, i)); }
 
 private:
     void processSlice (juce::AudioBuffer<float>& buffer);
 
-    bool monoInput = false;
-    int preparedBlockSize = 0;
-    float sampleRate = 44100.0f;
+    void buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden);
+    void addCustomParameters();
+    void randomiseFromHost();
+    void showGateLengthButton (int index);
 
+    /** True while values are re-sent or a state is restored: triggers then only record their value. */
+    bool triggersMuted() const noexcept { return muteTriggers.load() > 0; }
+    /** A trigger acts only on a real change to on, never on a resend or restore. */
+    bool triggerTurnedOn (float& last, float v) noexcept;
+
+    //==============================================================================
+    juce::OwnedArray<VProcessor> effects;
+    SequencerSettings sequencerSettings;
+    GainStageSettings outputSettings, mixSettings;
+    bool bypass = false;
+    ModeSettings lfoSettings, sideChainSettings;
+    GateSettings gateSettings;
+    FollowerSettings followerSettings;
+
+    AmountChannel<GlobalAmountListener, &GlobalAmountListener::globalAmountChanged> amountChannel;
+    AmountChannel<GlobalEVFAmountListener, &GlobalEVFAmountListener::globalEVFAmountChanged> followerChannel;
+    AmountChannel<GlobalSeqAmountListener, &GlobalSeqAmountListener::globalSeqAmountChanged> sequencerChannel;
+    AmountChannel<GlobalLiveAmountListener, &GlobalLiveAmountListener::globalLiveAmountChanged> gateChannel;
+    AmountChannel<GlobalLFOAmountListener, &GlobalLFOAmountListener::globalLFOAmountChanged> lfoChannel;
+    AmountChannel<GlobalSCAmountListener, &GlobalSCAmountListener::globalSCAmountChanged> sideChainChannel;
+
+    float macroValue = 0.0f, sequencerValue = 0.0f, followerValue = 0.0f, gateValue = 0.0f, lfoValue = 0.0f, sideChainValue = 0.0f;
+    float amount = 0.0f;
+    bool amountDirty = false;
+    bool chainActive = false;
+    bool alwaysOn = false;
+    bool tails = true;
+    int mode = 0;
+    float currentMix = 1.0f;
+    bool semitoneFlag = false;
+    bool gateRunning = false;
+    bool gatePendulum = false;
+    bool midiCCOn = false;
+    bool midiLearnOn = false;
+    bool monoInput = false;
+
+    std::unique_ptr<EffectChain> effectChain;
+    HostInfo hostInfo;
+    int timeSignatureNumerator = 4;
+    juce::Random random;
+    std::array<bool, EffectChain::numSlots> slotRandomFlags {};
+    juce::File currentPresetFile;
+    juce::OwnedArray<kelo::CustomStateListener> linkListeners;
+    SafetyLimiter safetyLimiter;
+    EnvelopeFollower mainFollower, sideChainFollower;
+    std::vector<double> lfoSyncTable;
+    juce::StringArray lfoWaveNames;
+    juce::NormalisableRange<float> percentRange { 0.0f, 100.0f, 0.01f, 1.0f };
+    float presetFadeGain = 1.0f;
+    float sampleRate = 44100.0f;
+    int preparedBlockSize = 0;
+    SavedSettings settings;
+
+    // Last values seen by the trigger parameters, so that only a change to on acts.
+    float lastRandom = 0.0f, lastStart = 0.0f, lastStop = 0.0f, lastTriggerStart = 0.0f, lastTriggerStop = 1.0f;
+    std::atomic<int> muteTriggers { 0 };
+    int randomisations = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)
 };

@@ -1,0 +1,112 @@
+// The processor's own custom-state keys and what a change of each does.
+#include "PluginProcessor.h"
+#include "main/ModulatedParameter.h"
+
+void Vandrel::addCustomParameters()
+{
+    auto none = std::function<void (const juce::var&)>();
+    auto curveOf = [] (const juce::var& v) { return ModulatedParameter::curveCoefficient (juce::jlimit (-1.0f, 1.0f, std::isfinite ((float) v) ? (float) v : 0.0f)); };
+
+    addCustomParameter (ParamIds::Preset, juce::String(), none);
+    addCustomParameter (ParamIds::Packs, juce::String(), none);
+    addCustomParameter (ParamIds::MidiCCs, juce::String(), none);
+    addCustomParameter (ParamIds::Byp, false, [this] (const juce::var& v)
+    {
+        const bool b = (bool) v;
+        auto* mix = getParameterMap().getParameter (ParamIds::Mix);
+        currentMix = b ? 0.0f : (mix != nullptr ? mix->getValue() : 1.0f);
+
+        // The host parameter follows on the message thread. It reads the key
+        // when it runs, so quick toggles settle on the last value instead of
+        // bouncing between the two stores.
+        juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
+        {
+            if (safe == nullptr)
+                return;
+            auto* p = safe->getParameterMap().getParameter (ParamIds::Byp);
+            const auto target = (bool) safe->getCustomState().getValue (ParamIds::Byp) ? 1.0f : 0.0f;
+            if (p == nullptr || p->getValue() == target)
+                return;
+            p->beginChangeGesture();
+            p->setValueNotifyingHost (target);
+            p->endChangeGesture();
+        });
+    });
+    addCustomParameter (ParamIds::isStuck, false, none);
+    addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); });
+    addCustomParameter (ParamIds::isStopped, false, none);
+    addCustomParameter (ParamIds::MidiRand, 0, none);
+    addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; });
+    addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; });
+    addCustomParameter (ParamIds::OutMacro, false, [this] (const juce::var& v) { outputSettings.dynamic = (bool) v; });
+    addCustomParameter (ParamIds::MidiCCOnOff, settings.midiCCOn, [this] (const juce::var& v) { midiCCOn = (bool) v; });
+    addCustomParameter (ParamIds::MidiLearnOnOff, false, [this] (const juce::var& v) { midiLearnOn = (bool) v; });
+    addCustomParameter (ParamIds::ShSemi, false, [this] (const juce::var& v)
+    {
+        semitoneFlag = (bool) v;
+        for (auto* effect : effects)
+            for (auto& [info, setter] : effect->getOtherParameters())
+                if (info.id == ParamIds::ShSemi && setter)
+                    setter (semitoneFlag ? 1.0f : 0.0f);
+    });
+    addCustomParameter (ParamIds::SeqToggle, false, none);
+    addCustomParameter (ParamIds::RLock, false, none);
+    addCustomParameter (ParamIds::ModeLock, false, [] (const juce::var&) {});
+
+    for (int slot = 0; slot < EffectChain::numSlots; ++slot)
+    {
+        const bool def = slot >= 3;
+        slotRandomFlags[(size_t) slot] = def;
+        addCustomParameter (ParamIds::PLock + juce::String (slot), def,
+                            [this, slot] (const juce::var& v) { slotRandomFlags[(size_t) slot] = (bool) v; });
+    }
+
+    addCustomParameter (ParamIds::Width, (double) settings.width, none);
+    addCustomParameter (ParamIds::Height, (double) settings.height, none);
+    addCustomParameter (ParamIds::Dark, settings.dark, none);
+    addCustomParameter (ParamIds::Help, false, none);
+
+    juce::Array<juce::var> emptyChain;
+    for (int i = 0; i < EffectChain::numSlots; ++i)
+        emptyChain.add (-1);
+    addCustomParameter (ParamIds::Proc, emptyChain, [this] (const juce::var& v)
+    {
+        // Every write hands over all seven slots, normalised, so no old effect survives a short list.
+        effectChain->setPendingOrder (EffectChain::normaliseOrder (v));
+    });
+
+    addCustomParameter (ParamIds::ROn, 0, [this] (const juce::var& v)
+    {
+        mode = (int) v;
+        sequencerSettings.sequencerMode = mode == ModulationMode::Sequencer;
+        if (mode != ModulationMode::Sequencer && sequencerSettings.running)
+            sequencerSettings.stopRequest = true;
+        amountDirty = true;
+    });
+    addCustomParameter (ParamIds::RState, 0, none);
+    addCustomParameter (ParamIds::RLen, 4.0, [this] (const juce::var& v)
+    {
+        // A length that is not a positive number would divide by zero in the sequencer.
+        const auto beats = (double) v;
+        if (std::isfinite (beats) && beats > 0.0)
+            sequencerSettings.length = beats;
+    });
+    addCustomParameter (ParamIds::RPend, false, [this] (const juce::var& v) { sequencerSettings.pendulum = (bool) v; });
+    addCustomParameter (ParamIds::RLoop, false, [this] (const juce::var& v) { sequencerSettings.loop = (bool) v; });
+    addCustomParameter (ParamIds::TriggerPendulum, false, [this] (const juce::var& v) { gatePendulum = (bool) v; });
+    addCustomParameter (ParamIds::TriggerLoop, false, [this] (const juce::var& v) { gateSettings.loopCopy = (bool) v; });
+    addCustomParameter (ParamIds::TriggerButton, false, [this] (const juce::var& v)
+    {
+        getParameterMap().setValue (ParamIds::TriggerButton, (bool) v ? 1.0f : 0.0f);
+    });
+    addCustomParameter (ParamIds::EVFrangeU, 0.0, [this, curveOf] (const juce::var& v) { followerSettings.curve = curveOf (v); });
+    addCustomParameter (ParamIds::LFOModeSync, false, [this] (const juce::var& v) { lfoSettings.sync = (bool) v; });
+    addCustomParameter (ParamIds::SCrangeU, 0.0, [this, curveOf] (const juce::var& v) { sideChainSettings.curve = curveOf (v); });
+    addCustomParameter (ParamIds::tooltipsOnOff, settings.tooltipsOn, none);
+    addCustomParameter (ParamIds::isPitchPlusOn, false, none);
+    addCustomParameter (ParamIds::isSmoothingOn, settings.smoothingOn, [] (const juce::var&) {});
+    addCustomParameter (ParamIds::MakeDefault, false, [] (const juce::var&)
+    {
+        // The settings file is written here once it exists.
+    });
+}

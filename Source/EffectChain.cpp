@@ -1,0 +1,171 @@
+#include "EffectChain.h"
+#include <cmath>
+
+EffectChain::EffectChain (juce::OwnedArray<VProcessor>& e, const HostInfo* info)
+    : effects (e), hostInfo (info)
+{
+    activeOrder.reserve (numSlots);
+    nextActiveOrder.reserve (numSlots);
+    slotOrder.fill (-1);
+    pendingWord.store (pack (slotOrder));
+}
+
+EffectChain::Order EffectChain::normaliseOrder (const juce::var& proc)
+{
+    Order order;
+    order.fill (-1);
+
+    const auto* list = proc.getArray();
+    if (list == nullptr)
+        return order;
+
+    for (int i = 0; i < numSlots && i < list->size(); ++i)
+    {
+        const auto& v = list->getReference (i);
+        if (! (v.isInt() || v.isInt64()))
+            continue;
+
+        const auto id = (juce::int64) v;
+        if (id < 0 || id >= numEffects)
+            continue;
+
+        if (std::find (order.begin(), order.end(), (int) id) == order.end())
+            order[(size_t) i] = (int) id;
+    }
+
+    return order;
+}
+
+juce::uint64 EffectChain::pack (const Order& order) noexcept
+{
+    juce::uint64 word = 0;
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto id = order[(size_t) i];
+        const auto code = (id >= 0 && id < numEffects) ? (juce::uint64) (id + 1) : 0;
+        word |= code << (5 * i);
+    }
+    return word;
+}
+
+EffectChain::Order EffectChain::unpack (juce::uint64 word) noexcept
+{
+    Order order;
+    for (int i = 0; i < numSlots; ++i)
+        order[(size_t) i] = (int) ((word >> (5 * i)) & 31u) - 1;
+    return order;
+}
+
+void EffectChain::setPendingOrder (const Order& order)
+{
+    pendingWord.store (pack (order) | pendingBit, std::memory_order_release);
+}
+
+bool EffectChain::isSwapPending() const noexcept
+{
+    return (pendingWord.load (std::memory_order_acquire) & pendingBit) != 0;
+}
+
+void EffectChain::setEnabled (int id, bool on)
+{
+    if (id < 0 || id >= numEffects)
+        return;
+
+    const auto bit = 1u << id;
+    if (on)
+        enabledBits.fetch_or (bit, std::memory_order_release);
+    else
+        enabledBits.fetch_and (~bit, std::memory_order_release);
+
+    enablesDirty.store (true, std::memory_order_release);
+}
+
+bool EffectChain::isEffectEnabledFlag (int id) const noexcept
+{
+    return id >= 0 && id < numEffects && (enabledBits.load (std::memory_order_acquire) & (1u << id)) != 0;
+}
+
+void EffectChain::update()
+{
+    auto word = pendingWord.load (std::memory_order_acquire);
+
+    if ((word & pendingBit) != 0)
+    {
+        // An order equal to the running one needs no swap: fading the chain
+        // out and in for it would only make an audible dip.
+        if (unpack (word) == slotOrder)
+        {
+            if (pendingWord.compare_exchange_strong (word, word & ~pendingBit, std::memory_order_acq_rel))
+            {
+                gain.setTarget (1.0f);
+                return;
+            }
+        }
+
+        gain.setTarget (0.0f);
+
+        // The old order keeps running while the wet signal fades to silence.
+        if (gain.isSmoothing())
+            return;
+
+        // Take the newest whole order; a write that lands meanwhile wins the retry.
+        while (! pendingWord.compare_exchange_weak (word, word & ~pendingBit, std::memory_order_acq_rel))
+            if ((word & pendingBit) == 0)
+                return;
+
+        slotOrder = unpack (word);
+        rebuildActiveOrder();
+        updateEnables();
+        enablesDirty.store (false, std::memory_order_relaxed);
+        gain.setTarget (1.0f);
+        return;
+    }
+
+    if (enablesDirty.exchange (false, std::memory_order_acq_rel))
+        updateEnables();
+}
+
+void EffectChain::rebuildActiveOrder()
+{
+    nextActiveOrder.clear();
+    for (auto id : slotOrder)
+        if (id >= 0 && id < effects.size())
+            nextActiveOrder.push_back (id);
+
+    for (auto id : nextActiveOrder)
+    {
+        if (std::find (activeOrder.begin(), activeOrder.end(), id) != activeOrder.end())
+            continue;
+
+        if (auto* effect = effects[id])
+        {
+            effect->reset();
+            effect->onHostInfoChanged (hostInfo);
+        }
+    }
+
+    std::swap (activeOrder, nextActiveOrder);
+    getLatency();
+}
+
+void EffectChain::updateEnables()
+{
+    const auto bits = enabledBits.load (std::memory_order_acquire);
+
+    for (auto id : activeOrder)
+        if (auto* effect = effects[id])
+            effect->setEnabled ((bits & (1u << id)) != 0);
+}
+
+int EffectChain::getLatency()
+{
+    float sum = 0.0f;
+    for (auto id : activeOrder)
+        if (auto* effect = effects[id])
+            if (effect->isEnabled())
+                sum += effect->getLatencySamples();
+
+    // Halves round away from zero (2.5 samples report 3).
+    latency = (int) std::lround (sum);
+    return latency;
+}

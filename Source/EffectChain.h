@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Source/main/VProcessor.h"
+#include "kelo/dsp/SmoothedGain.h"
+#include <array>
+#include <atomic>
+
+/** The seven chain slots over the 28 effects: which effects run, in which
+    order and which are switched on. A new order waits until the chain's
+    output has faded out, is swapped in between two blocks, and fades in. */
+class EffectChain
+{
+public:
+    static constexpr int numSlots = 7;
+    static constexpr int numEffects = 28;
+    static constexpr int fadeSamples = 1000;
+    using Order = std::array<int, numSlots>;
+
+    EffectChain (juce::OwnedArray<VProcessor>& effects, const HostInfo* hostInfo);
+
+    /** Makes an order safe to use as indices: seven entries, each an int 0..27 or
+        -1 (empty); anything else, and any repeat of an id, becomes -1. */
+    static Order normaliseOrder (const juce::var& proc);
+
+    /** Hands a whole new order to the audio thread at once (any thread). */
+    void setPendingOrder (const Order& order);
+    /** Switches one effect on or off (any thread). */
+    void setEnabled (int id, bool on);
+
+    /** Applies a pending order or changed switches (audio thread, once per block before the effects). */
+    void update();
+    void rebuildActiveOrder();
+    void updateEnables();
+    /** Rounded sum of the latencies of the chained effects that are on (audio thread). */
+    int getLatency();
+    /** Applies the chain fade to the wet signal after the last effect (audio thread). */
+    void applyGain (juce::AudioBuffer<float>& block) { gain.process (block); }
+
+    const std::vector<int>& getActiveOrder() const noexcept { return activeOrder; }
+    const Order& getSlotOrder() const noexcept             { return slotOrder; }
+    bool isSwapPending() const noexcept;
+    bool isEffectEnabledFlag (int id) const noexcept;
+
+    kelo::SmoothedGain gain { fadeSamples };
+
+private:
+    static juce::uint64 pack (const Order& order) noexcept;
+    static Order unpack (juce::uint64 word) noexcept;
+
+    juce::OwnedArray<VProcessor>& effects;
+    const HostInfo* hostInfo;
+    int latency = 0;
+    std::vector<int> activeOrder, nextActiveOrder;
+    Order slotOrder;
+
+    // The whole pending order in one word (5 bits per slot) plus a pending
+    // bit, so the audio thread never sees half of an order.
+    static constexpr juce::uint64 pendingBit = juce::uint64 (1) << 63;
+    std::atomic<juce::uint64> pendingWord { 0 };
+    std::atomic<juce::uint32> enabledBits { (1u << numEffects) - 1u };
+    std::atomic<bool> enablesDirty { false };
+
+    static_assert (std::atomic<juce::uint64>::is_always_lock_free, "the order hand-over must be lock-free");
+};

@@ -1,0 +1,162 @@
+// The processor's own 46 host-visible and 7 hidden parameters.
+#include "PluginProcessor.h"
+
+namespace
+{
+kelo::ParameterInfo makeInfo (const juce::String& id, const juce::String& name, const juce::String& label,
+                              juce::NormalisableRange<float> range, float def,
+                              std::function<juce::String (float, int)> text = {})
+{
+    return { id, name, label, range, def, std::move (text) };
+}
+
+juce::NormalisableRange<float> percent()            { return { 0.0f, 100.0f, 0.0f, 1.0f }; }
+juce::NormalisableRange<float> percentSteps()       { return { 0.0f, 100.0f, 1.0f, 1.0f }; }
+juce::NormalisableRange<float> toggle()             { return { 0.0f, 1.0f, 1.0f, 1.0f }; }
+
+/** The proportion a range setter stores. */
+float proportion (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v / 100.0f); }
+
+/** Detection mapping: 0..100 % onto 0.001..70 dB with skew 0.5. */
+float detectionDb (float v) noexcept
+{
+    const float x = v / 100.0f;
+    return 0.001f + (70.0f - 0.001f) * x * x;
+}
+
+/** Follower attack and release: 0.01 s at 0 %, 0.40 s at 100 %. */
+float followerSeconds (float v) noexcept { return v * 0.39f / 100.0f + 0.01f; }
+} // namespace
+
+void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden)
+{
+    auto add = [&visible] (kelo::ParameterInfo info, kelo::ParameterSetter setter) { visible.push_back ({ std::move (info), std::move (setter) }); };
+
+    // Main controls; "5. RANDOM" comes before "4. BYPASS" in the host's order.
+    add (makeInfo (ParamIds::Amount, "1. MACRO CONTROL", "%", percent(), 0.0f),
+         [this] (float v) { macroValue = v / 100.0f; amountDirty = true; });
+    add (makeInfo (ParamIds::Mix, "2. GLOBAL MIX", "%", percent(), 100.0f),
+         [this] (float v) { mixSettings.fixedValue = v / 100.0f; currentMix = v / 100.0f; });
+    add (makeInfo (ParamIds::Gain, "3. GLOBAL OUTPUT", "dB", { -60.0f, 15.0f, 0.0f, 1.0f }, 0.0f),
+         [this] (float v) { outputSettings.fixedValue = (v == -60.0f || v <= -100.0f) ? 0.0f : std::pow (10.0f, 0.05f * v); });
+    add (makeInfo (ParamIds::GRand, "5. RANDOM", {}, toggle(), 0.0f),
+         [this] (float v) { if (triggerTurnedOn (lastRandom, v)) randomiseFromHost(); });
+    add (makeInfo (ParamIds::Byp, "4. BYPASS", {}, toggle(), 0.0f),
+         [this] (float v)
+         {
+             bypass = v != 0.0f;
+             getCustomState().setValue (ParamIds::Byp, bypass);
+         });
+
+    // Follower, output range, LFO, mix range, Sequencer and Gate ranges.
+    add (makeInfo (ParamIds::EVFsens, "Follower Detection", "%", percent(), 50.0f),
+         [this] (float v) { followerSettings.threshold = -detectionDb (v); mainFollower.detector.threshold = followerSettings.threshold; });
+    add (makeInfo (ParamIds::EVFrangeS, "Follower Range Start", "%", percent(), 0.0f), [this] (float v) { followerSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::EVFrangeE, "Follower Range End", "%", percent(), 100.0f), [this] (float v) { followerSettings.rangeEnd = proportion (v); });
+    add (makeInfo (ParamIds::EVFattack, "Follower Attack", "s", percent(), 0.0f), [this] (float v) { mainFollower.detector.setAttack (followerSeconds (v)); });
+    add (makeInfo (ParamIds::EVFrelease, "Follower Release", "s", percent(), 0.0f), [this] (float v) { mainFollower.detector.setRelease (followerSeconds (v)); });
+    add (makeInfo (ParamIds::OutDynS, "Global Output Range Start", "%", percentSteps(), 10.0f), [this] (float v) { outputSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::OutDynE, "Global Output Range End", "%", percentSteps(), 100.0f), [this] (float v) { outputSettings.rangeEnd = proportion (v); });
+
+    const auto waveNames = lfoWaveNames;
+    add (makeInfo (ParamIds::LFOModeWave, "LFO Wave", {}, { 0.0f, 3.0f, 1.0f, 1.0f }, 0.0f,
+                   [waveNames] (float v, int) { const auto i = (int) v; return juce::isPositiveAndBelow (i, waveNames.size()) ? waveNames[i] : juce::String(); }),
+         [this] (float v) { lfoSettings.wave = juce::jlimit (0, 3, (int) v); });
+    add (makeInfo (ParamIds::LFOModeLength, "LFO Rate", "Hz", { 0.04f, 6.0f, 0.0f, 0.45f }, 1.0f),
+         [this] (float v) { lfoSettings.freeRate = v; });
+    add (makeInfo (ParamIds::LFOModeLengthSync, "LFO Rate Sync", {}, { 0.0f, 19.0f, 1.0f, 1.0f }, 2.0f),
+         [this] (float v)
+         {
+             lfoSettings.syncedLength = (float) lfoSyncTable[(size_t) juce::jlimit (0, (int) lfoSyncTable.size() - 1, (int) v)];
+             lfoSettings.syncLengthChanged = true;
+         });
+    add (makeInfo (ParamIds::LFOModeSmooth, "LFO Smooth", "%", percent(), 0.0f), [this] (float v) { lfoSettings.smoothing = v * 0.01f * 0.5f; });
+    add (makeInfo (ParamIds::LFOModeAmountS, "LFO Range Start", "%", percentSteps(), 0.0f), [this] (float v) { lfoSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::LFOModeAmountE, "LFO Range End", "%", percentSteps(), 100.0f), [this] (float v) { lfoSettings.rangeEnd = proportion (v); });
+    add (makeInfo (ParamIds::DryWetDynS, "Global Mix Range Start", "%", percentSteps(), 0.0f), [this] (float v) { mixSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::DryWetDynE, "Global Mix Range End", "%", percentSteps(), 100.0f), [this] (float v) { mixSettings.rangeEnd = proportion (v); });
+    add (makeInfo (ParamIds::SeqRangeS, "Sequencer Range Start", "%", percentSteps(), 0.0f), [this] (float v) { sequencerSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::SeqRangeE, "Sequencer Range End", "%", percentSteps(), 100.0f), [this] (float v) { sequencerSettings.rangeEnd = proportion (v); });
+    add (makeInfo (ParamIds::LiveRangeS, "Gate Range Start", "%", percentSteps(), 0.0f), [this] (float v) { gateSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::LiveRangeE, "Gate Range End", "%", percentSteps(), 100.0f), [this] (float v) { gateSettings.rangeEnd = proportion (v); });
+
+    // Note-value switches: row i is 0.25 x 2^i beats.
+    const char* const noteNames[] = { "1/16", "1/8", "1/4", "1/2", "1", "2", "4", "8" };
+    const juce::String sequencerIds[] = { ParamIds::Sequencer1_16, ParamIds::Sequencer1_8, ParamIds::Sequencer1_4, ParamIds::Sequencer1_2,
+                                          ParamIds::Sequencer1, ParamIds::Sequencer2, ParamIds::Sequencer4, ParamIds::Sequencer8 };
+    const juce::String gateIds[] = { ParamIds::Gate1_16, ParamIds::Gate1_8, ParamIds::Gate1_4, ParamIds::Gate1_2,
+                                     ParamIds::Gate1, ParamIds::Gate2, ParamIds::Gate4, ParamIds::Gate8 };
+
+    for (int i = 0; i < 8; ++i)
+        add (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f),
+             [this, i] (float v)
+             {
+                 if (v != 0.0f)
+                     getCustomState().setValue (ParamIds::RLen, noteBeats (i));
+             });
+
+    for (int i = 0; i < 8; ++i)
+        add (makeInfo (gateIds[i], "Gate " + juce::String (noteNames[i]), {}, toggle(), 0.0f),
+             [this, i] (float v)
+             {
+                 gateSettings.length = (float) noteBeats (i);
+                 getCustomState().setValue (ParamIds::TriggerButton, v != 0.0f);
+                 showGateLengthButton (i);
+             });
+
+    // Sequencer stop and Sidechain.
+    add (makeInfo (ParamIds::RStop, "Sequencer Stop", {}, toggle(), 0.0f),
+         [this] (float v)
+         {
+             if (! triggerTurnedOn (lastStop, v))
+                 return;
+             sequencerSettings.stopRequest = true;
+             sequencerSettings.startRequest = false;
+             juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
+                                              { if (safe != nullptr) safe->getCustomState().setValue (ParamIds::RState, 0); });
+         });
+    add (makeInfo (ParamIds::SCsens, "Sidechain Detection", "%", percent(), 50.0f), [this] (float v) { sideChainFollower.detector.threshold = -detectionDb (v); });
+    add (makeInfo (ParamIds::SCrangeS, "Sidechain Range Start", "%", percent(), 0.0f), [this] (float v) { sideChainSettings.rangeStart = proportion (v); });
+    add (makeInfo (ParamIds::SCrangeE, "Sidechain Range End", "%", percent(), 100.0f), [this] (float v) { sideChainSettings.rangeEnd = proportion (v); });
+    add (makeInfo (ParamIds::SCattack, "Sidechain Attack", "s", percent(), 0.0f), [this] (float v) { sideChainFollower.detector.setAttack (followerSeconds (v)); });
+    add (makeInfo (ParamIds::SCrelease, "Sidechain Release", "s", percent(), 0.0f), [this] (float v) { sideChainFollower.detector.setRelease (followerSeconds (v)); });
+
+    //==============================================================================
+    auto addHidden = [&hidden] (kelo::ParameterInfo info, kelo::ParameterSetter setter) { hidden.push_back ({ std::move (info), std::move (setter) }); };
+
+    addHidden (makeInfo (ParamIds::TriggerStart, "Trigger START", {}, toggle(), 0.0f),
+               [this] (float v) { if (triggerTurnedOn (lastTriggerStart, v)) gateRunning = true; });
+    addHidden (makeInfo (ParamIds::TriggerStop, "Trigger STOP", {}, toggle(), 1.0f),
+               [this] (float v) { if (triggerTurnedOn (lastTriggerStop, v)) gateRunning = false; });
+    addHidden (makeInfo (ParamIds::AlwOn, "Always On", {}, toggle(), settings.alwaysOn ? 1.0f : 0.0f),
+               [this] (float v) { alwaysOn = v != 0.0f; amountDirty = true; });
+    addHidden (makeInfo (ParamIds::MidiRand, "Note on Random", {}, { 0.0f, 2.0f, 1.0f, 1.0f }, 0.0f), [] (float) {});
+    addHidden (makeInfo (ParamIds::Tails, "Tails", {}, toggle(), 1.0f), [this] (float v) { tails = v != 0.0f; });
+    addHidden (makeInfo (ParamIds::RStart, "SEQUENCER START", {}, toggle(), 0.0f),
+               [this] (float v)
+               {
+                   if (! triggerTurnedOn (lastStart, v))
+                       return;
+                   sequencerSettings.startRequest = true;
+                   sequencerSettings.stopRequest = false;
+                   juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
+                                                    { if (safe != nullptr) safe->getCustomState().setValue (ParamIds::RState, 1); });
+               });
+    addHidden (makeInfo (ParamIds::TriggerButton, "Gate Trigger", {}, toggle(), 0.0f),
+               [this] (float v)
+               {
+                   const auto& map = getParameterMap();
+                   map.setValue (ParamIds::TriggerStart, v != 0.0f ? 1.0f : 0.0f);
+                   map.setValue (ParamIds::TriggerStop, v != 0.0f ? 0.0f : 1.0f);
+               });
+}
+
+void Vandrel::showGateLengthButton (int)
+{
+    // The Gate panel's length buttons follow here once the editor has them.
+}
+
+void Vandrel::randomiseFromHost()
+{
+    ++randomisations;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+class VProcessor;
+
+/** The 28 effects in catalogue order; 28 means none, -1 marks an empty chain slot. */
+enum ProcessorId
+{
+    Pan = 0, Bitcrusher, Chorus, Delay, Distortion, Filter12, Filter24, Flanger, Noise, Tone,
+    Compressor, Phaser, Shifter, Pump, Reverb, Wide, Tremolo, Utility, RetroVerb, SimpleCompressor,
+    Warp, ShifterPlus, Reverser, Repeater, SpeakerEmulation, VintageChorus, Eq, ModulatedFilterBank,
+    NumProcessorIds,
+    NoProcessor = NumProcessorIds
+};
+
+/** A new effect of the id's class, owned by the caller; null for any other value (message thread). */
+std::unique_ptr<VProcessor> createProcessor (int id);
+
+/** The prefix of the effect's parameter ids and switch; empty for other values. */
+juce::String getShortCode (int id);
+/** The name shown for the effect, also the start of its parameter names; empty for other values. */
+juce::String getDisplayName (int id);
+/** Short code + "Enbl": the id of the effect's on/off host parameter. */
+juce::String getEnableParameterId (int id);
+/** The first id whose short code is a prefix of the text, in id order; 28 when none. */
+int getProcessorIdFromShortCode (const juce::String& text);
+
+/** The card background of the id's picture family, decoded once per process and shared (message thread). */
+juce::Image getEffectImage (int id, bool dark);
+/** A new drawing of the effect's lit icon, or its unlit light-theme icon (message thread). */
+std::unique_ptr<juce::Drawable> getEffectIcon (int id, bool lit);
+/** A new drawing of the effect's unlit dark-theme icon (message thread). */
+std::unique_ptr<juce::Drawable> getEffectIconData (int id);
+/** The name of the icon set of an effect, "Clear" for none. */
+juce::String getCardIconName (int id);
+/** The picture family of an effect's card background, 0 for the empty picture. */
+int getPictureFamily (int id);
+
+/** A preset path as "Preset" stores it: the last folder name, "/" and the file name. */
+juce::String getPresetRelativePath (const juce::String& path);

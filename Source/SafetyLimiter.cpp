@@ -1,0 +1,52 @@
+#include "SafetyLimiter.h"
+
+void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
+                         juce::AudioBuffer<float>& work, int numSamples) noexcept
+{
+    auto* level = work.getWritePointer (0);
+    auto* gains = work.getWritePointer (1);
+    for (int i = 0; i < numSamples; ++i)
+        level[i] = juce::jmax (std::abs (a[i]), std::abs (b[i]));
+    detector.process (level, gains, numSamples);
+}
+
+void SafetyLimiter::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    onOffRamp.reset ((int) std::floor (spec.sampleRate * 0.12f));
+    detector.sampleRate = spec.sampleRate;
+
+    const auto size = (int) spec.maximumBlockSize;
+    if (workBuffer.getNumChannels() != 2 || workBuffer.getNumSamples() != size)
+        workBuffer.setSize (2, size);
+
+    detector.threshold = -3.0f;
+    detector.setKnee (0.01f);
+    detector.makeupGain = 2.0f;
+    detector.slope = -1.0f;
+    detector.setAttack (0.0001f);
+    detector.setRelease (3.0f);
+}
+
+void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (buffer.getNumChannels() < 2)
+        return;
+
+    onOffRamp.setTargetValue (onTarget);
+
+    const int n = juce::jmin (buffer.getNumSamples(), workBuffer.getNumSamples());
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getWritePointer (1);
+    detectStereoLinked (detector, left, right, workBuffer, n);
+    const auto* g = workBuffer.getReadPointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float r = onOffRamp.getNextValue();
+        // Non-finite samples leave as silence: nothing non-finite reaches the host.
+        const float l = std::isfinite (left[i]) ? left[i] : 0.0f;
+        const float rr = std::isfinite (right[i]) ? right[i] : 0.0f;
+        left[i] = r * 0.828f * std::tanh (g[i] * l) + (1.0f - r) * l;
+        right[i] = r * 0.828f * std::tanh (g[i] * rr) + (1.0f - r) * rr;
+    }
+}

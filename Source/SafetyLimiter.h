@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DynamicsDetector.h"
+
+/** The output's last level stage: a stereo-linked soft clipper driven by an
+    infinite-ratio detector, switched by "Safety" with a 0.12 s crossfade. */
+struct SafetyLimiter
+{
+    /** Sizes the work buffer and sets the fixed detector settings (message thread). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Limits channels 0 and 1 in place (audio thread). */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    float onTarget = 1.0f;
+    DynamicsDetector detector;
+    juce::AudioBuffer<float> workBuffer;
+    juce::SmoothedValue<float> onOffRamp { 0.0f };
+};
+
+/** Fills channel 0 of work with max (|a|, |b|) and runs the detector into channel 1. */
+void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
+                         juce::AudioBuffer<float>& work, int numSamples) noexcept;

@@ -1,0 +1,94 @@
+#include "VProcessor.h"
+
+VProcessor::VProcessor()
+{
+    auxRamp.reset (0);
+    mixRamp.reset (0);
+    enableRamp.reset (500);
+}
+
+VProcessor::~VProcessor() = default;
+
+void VProcessor::resetEnableRamp()
+{
+    enableRamp.reset (rampSteps (sampleRate, 0.008f));
+}
+
+void VProcessor::prepareProcessor (double sr, int maximumBlockSize, int numChannels)
+{
+    if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
+        dryBuffer.setSize (numChannels, maximumBlockSize);
+
+    prepare ({ sr, (juce::uint32) juce::jmax (0, maximumBlockSize), (juce::uint32) juce::jmax (0, numChannels) });
+
+    auxRamp.reset (rampSteps (sr, 0.1f));
+    mixRamp.reset (rampSteps (sr, 0.15f));
+}
+
+void VProcessor::processWithMix (juce::AudioBuffer<float>& block)
+{
+    // A block beyond the prepared size would overrun the dry copy; the
+    // processor never sends one, and this keeps a mistake from corrupting memory.
+    const auto numChannels = juce::jmin (block.getNumChannels(), dryBuffer.getNumChannels());
+    const auto numSamples = juce::jmin (block.getNumSamples(), dryBuffer.getNumSamples());
+
+    if (numSamples > 0)
+    {
+        const bool blockClear = block.hasBeenCleared();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (blockClear)
+            {
+                if (! dryBuffer.hasBeenCleared())
+                    dryBuffer.clear (c, 0, numSamples);
+            }
+            else
+            {
+                dryBuffer.copyFrom (c, 0, block, c, 0, numSamples);
+            }
+        }
+    }
+
+    process (block);
+
+    // Taking the write pointers marks the block as not clear.
+    auto* const* out = block.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (! enableRamp.isSmoothing() && ! enabled && onFadedOut)
+            onFadedOut();
+
+        const float e = enableRamp.getNextValue();
+        const float w = mixRamp.getNextValue() * e;
+
+        for (int c = 0; c < numChannels; ++c)
+            out[c][i] = (1.0f - w) * dry[c][i] + w * out[c][i];
+    }
+}
+
+void VProcessor::setModulatedParameters (kelo::ParameterList& list)
+{
+    for (auto& [info, setter] : list)
+        modulatedParameters.add (new ModulatedParameter (info, std::move (setter)));
+}
+
+void VProcessor::setOtherParameters (kelo::ParameterList&& list)
+{
+    otherParameters = std::move (list);
+}
+
+void VProcessor::setModulationAmount (float amount)
+{
+    for (auto* p : modulatedParameters)
+        p->setAmount (amount);
+
+    modulationAmount = amount;
+}
+
+void VProcessor::setEnabled (bool on)
+{
+    enabled = on;
+    enableRamp.setTargetValue (on ? 1.0f : 0.0f);
+}

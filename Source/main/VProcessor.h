@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ModulatedParameter.h"
+#include "Source/HostInfo.h"
+
+/** Base of every effect module: the dry copy, the 8 ms on/off fade and the wet
+    fade around the effect's own processing, and its two parameter lists. */
+class VProcessor
+{
+public:
+    VProcessor();
+    virtual ~VProcessor();
+
+    /** Called when tempo, bar, play state or chain activity changed (audio thread). */
+    virtual void onHostInfoChanged (const HostInfo*) {}
+    /** Called before every block (audio thread). */
+    virtual void onBlockHostInfo (const HostInfo*) {}
+    /** Clears buffers and filters and snaps ramps (audio thread, or message thread while not processing). */
+    virtual void reset() {}
+    /** Called in the block in which the chain becomes active again (audio thread). */
+    virtual void resetOnActivation() {}
+    /** The latency the effect adds, in samples (audio thread). */
+    virtual float getLatencySamples() { return 0.0f; }
+    /** Processes one block in place (audio thread). */
+    virtual void process (juce::AudioBuffer<float>& block) = 0;
+    /** Prepares for a sample rate, block size and channel count; sets `sampleRate` and resets `enableRamp`. */
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+
+    //==============================================================================
+    /** Sizes the dry copy and prepares the effect (message thread, never during processing). */
+    void prepareProcessor (double sampleRate, int maximumBlockSize, int numChannels);
+    /** Runs the effect and crossfades its output with its input (audio thread). */
+    void processWithMix (juce::AudioBuffer<float>& block);
+
+    void setModulatedParameters (kelo::ParameterList& list);
+    void setOtherParameters (kelo::ParameterList&& list);
+    /** Hands the global amount to every knob (audio thread). */
+    void setModulationAmount (float amount);
+
+    juce::OwnedArray<ModulatedParameter>& getModulatedParameters() noexcept { return modulatedParameters; }
+    kelo::ParameterList& getOtherParameters() noexcept                    { return otherParameters; }
+
+    void setEnabled (bool on);
+    bool isEnabled() const noexcept         { return enabled; }
+    bool isEnableRampActive() const noexcept { return enableRamp.isSmoothing(); }
+
+    /** Resets the on/off fade to 8 ms at the base's sample rate; every effect's prepare calls it. */
+    void resetEnableRamp();
+
+    std::function<void()> onFadedOut;
+    juce::SmoothedValue<float> auxRamp { 1.0f };
+    juce::SmoothedValue<float> mixRamp { 1.0f };
+    juce::OwnedArray<ModulatedParameter> modulatedParameters;
+    float modulationAmount = 0.0f;
+    kelo::ParameterList otherParameters;
+    bool enabled = true;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float> enableRamp { 1.0f };
+    double sampleRate = 44100.0;
+};
+
+/** Ramp length in samples for a time in seconds, as every fade of the plug-in counts it. */
+inline int rampSteps (double sampleRate, double seconds) noexcept
+{
+    return (int) std::floor (sampleRate * seconds);
+}
