@@ -1,0 +1,66 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstdint>
+
+namespace kelo
+{
+
+/** Lo-fi engine: quantises every sample onto a grid of 2^bits steps per unit
+    (optionally after adding noise scaled by the signal), then resamples each
+    channel at a reduced rate with a 5-point Lagrange interpolator, and mixes
+    the result with the untouched input. One or two channels. */
+class Bitcrusher
+{
+public:
+    /** Seeds the noise from the clock (message thread). */
+    Bitcrusher();
+
+    /** Sample rate and channel count; the 8 ms mix ramp snaps; then reset (message or audio thread, before processing). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Empties the interpolators, then resetRamps (audio thread). */
+    void reset() noexcept;
+
+    /** The rate ramp gets its 15 ms and snaps to its target (audio thread). */
+    void resetRamps() noexcept;
+
+    /** Resampling ratio, 1 = full rate; the owner passes 0.01 to 1 (any thread that owns the effect's setters). */
+    void setRate (float ratio) noexcept;
+
+    /** Grid resolution in bits, read once per block; the owner passes 2 to 16. */
+    void setBits (int newBits) noexcept;
+
+    /** Wet share 0..1; the mix ramp follows it within 8 ms. */
+    void setMix (float newMix) noexcept;
+
+    /** Depth of the noise added before quantising, relative to the signal; the effect leaves it at 0. */
+    void setNoiseAmount (float amount) noexcept;
+
+    /** Restarts the noise from a chosen state, so that tests can repeat a run. */
+    void setNoiseSeed (std::uint32_t seed) noexcept;
+
+    /** In place on the prepared number of channels (audio thread). */
+    void process (float* const* channels, int numSamples) noexcept;
+
+private:
+    float mixValue = 0.0f;
+    int numChannels = 2;
+    double sampleRate = 48000.0;
+
+    // A linear congruential generator is all the dither needs: cheap and
+    // free of library state.
+    std::uint32_t noiseState = 0;
+    float noiseSample = 2.0f;
+
+    juce::LagrangeInterpolator interpolators[2];
+    float noiseAmount = 0.0f;
+    int bits = 16;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> rate { 1.0f };
+    juce::SmoothedValue<float> mixRamp { 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Bitcrusher)
+};
+
+} // namespace kelo

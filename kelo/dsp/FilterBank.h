@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kelo/dsp/SingleChannelFilter.h"
+#include <vector>
+
+namespace kelo
+{
+
+/** Splits one mono signal into a fixed number of bands: each band is a high-pass into a
+    low-pass, averaged with a first-order allpass level path. The bands are weighted by an
+    enable bit and two gain factors, blended with the unweighted bands by an amount, summed
+    and given a ramped output gain. Driven from the audio thread or with values handed to it. */
+class FilterBank
+{
+public:
+    struct Band
+    {
+        SingleChannelFilter highPass;
+        float levelCoefficient = 1.0f;
+        float levelState = 0.0f;
+        SingleChannelFilter lowPass;
+        float levelOut = 0.0f;
+    };
+
+    /** Builds numBands bands; edges holds a lower and an upper edge in Hz per band (message thread). */
+    FilterBank (int numBands, const std::vector<float>& edges);
+
+    /** Unit gains, every band on, the filters at the spec's rate with fresh 15 ms ramps.
+        Leaves the output ramp, the amount and the level paths alone. */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears every filter and level path (coefficient and state), then snaps the output ramp. */
+    void reset() noexcept;
+    /** 15 ms output-gain ramp, snapped to its target. */
+    void resetRamps() noexcept;
+
+    void setResonance (float q) noexcept;
+    void setOutputGain (float linearGain) noexcept { outputGain.setTargetValue (linearGain); }
+    void setAmount (float newAmount) noexcept { amount = newAmount; }
+    /** Edges are whole hertz; the owner truncates before calling. */
+    void setHighPassCutoff (int band, int hz) noexcept { bands[(size_t) band].highPass.setCutoff ((float) hz); }
+    void setLowPassCutoff (int band, int hz) noexcept { bands[(size_t) band].lowPass.setCutoff ((float) hz); }
+    void setBandEnabled (int band) noexcept { enabled[(size_t) band] = true; }
+    void setGainA (int band, float gain) noexcept { gainsA[(size_t) band] = gain; }
+    void setGainB (int band, float gain) noexcept { gainsB[(size_t) band] = gain; }
+    /** Level-path allpass coefficient (1 - x) / (1 + x), held inside the unit circle. */
+    void setLevelPathCoefficient (int band, float x) noexcept;
+
+    float processSample (float x) noexcept;
+
+    int getNumBands() const noexcept { return (int) bands.size(); }
+    Band& getBand (int band) noexcept { return bands[(size_t) band]; }
+    /** Every band's weighted and blended value of the last sample. */
+    const std::vector<float>& getBandOutputs() const noexcept { return bandOutputs; }
+    /** The last output before the output gain. */
+    float getSum() const noexcept { return sum; }
+
+private:
+    static float levelPath (Band& band, float x) noexcept;
+
+    float amount = 0.0f;
+    double sampleRate = 48000.0;
+    std::vector<float> gainsA, gainsB;
+    std::vector<bool> enabled;
+    std::vector<Band> bands;
+    juce::SmoothedValue<float> outputGain;
+    float sum = 0.0f;
+    std::vector<float> bandOutputs;
+};
+
+} // namespace kelo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace kelo
+{
+
+/** Stereo width engine. Below the neutral width 0.5 it narrows the whole
+    signal towards mono; above it, it widens only the band above a
+    Linkwitz-Riley crossover by mid/side gain, lowers the level by up to 3 dB
+    and delays the right channel by up to 7.5 ms, leaving the band below the
+    crossover untouched. Exactly two channels. */
+class Wide
+{
+public:
+    Wide() = default;
+
+    /** Sample rate, crossover and right-channel delay line; then reset (before processing). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** The width ramp gets its 15 ms and snaps; crossover and delay line are cleared (audio thread). */
+    void reset() noexcept;
+
+    /** Width 0..1: 0 mono, 0.5 unchanged, 1 full width (any thread that owns the effect's setters). */
+    void setWidth (float newWidth) noexcept;
+
+    /** Crossover frequency in Hz, applied at once; the owner keeps it below half the sample rate. */
+    void setCrossover (float frequency) noexcept;
+
+    /** Splits off the low band from now on; the effect switches it on once it is built. */
+    void enableSplit() noexcept;
+
+    /** In place on samples start .. start + numSamples - 1 of channels 0 (left) and 1 (right) (audio thread). */
+    void process (float* const* channels, int start, int numSamples) noexcept;
+
+private:
+    double sampleRate = 0.0;
+    juce::dsp::LinkwitzRileyFilter<float> crossover;
+    juce::SmoothedValue<float> width { 0.5f };
+    bool splitOn = false;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+
+    // The delay line was asked for this many samples; the full-width delay stays within it.
+    int maximumDelay = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Wide)
+};
+
+} // namespace kelo
