@@ -9,11 +9,12 @@ namespace bench
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-/** Adds the counter "core" to a benchmark: its time as a fraction of the audio
-    it processed, i.e. the share of one core it needs in real time. */
+/** Adds the counter "core%" to a benchmark: its time as a percentage of the
+    audio it processed, i.e. the share of one core it needs in real time. */
 inline void reportCoreFraction (benchmark::State& state, double audioSecondsPerIteration)
 {
-    state.counters["core"] = benchmark::Counter (audioSecondsPerIteration,
+    // Rate of (audio seconds / 100) per elapsed second, inverted: elapsed / audio x 100.
+    state.counters["core%"] = benchmark::Counter (audioSecondsPerIteration / 100.0,
                                                  benchmark::Counter::kIsIterationInvariantRate
                                                      | benchmark::Counter::kInvert);
 }

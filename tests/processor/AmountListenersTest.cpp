@@ -1,0 +1,50 @@
+#include "VandrelFixture.h"
+
+namespace
+{
+struct AmountRecorder : Vandrel::GlobalAmountListener
+{
+    std::vector<float> values;
+    std::function<void()> onCall;
+    void globalAmountChanged (float v) override
+    {
+        values.push_back (v);
+        if (onCall)
+            onCall();
+    }
+};
+} // namespace
+
+TEST_F (VandrelFixture, AmountListenersGetTheCurrentValueAtOnceAndOncePerAdd)
+{
+    AmountRecorder a;
+    processor.addGlobalAmountListener (&a);
+    processor.addGlobalAmountListener (&a);
+    EXPECT_EQ (a.values, (std::vector<float> { 0.0f, 0.0f }));
+    processor.removeGlobalAmountListener (&a);
+    processor.removeGlobalAmountListener (&a); // not registered any more: nothing happens
+}
+
+TEST (AmountChannel, DeliversInOrderAndSurvivesRemovalDuringACall)
+{
+    AmountChannel<Vandrel::GlobalAmountListener, &Vandrel::GlobalAmountListener::globalAmountChanged> channel;
+    AmountRecorder first, second, third;
+    channel.add (&first, 0.0f);
+    channel.add (&second, 0.0f);
+    channel.add (&third, 0.0f);
+    first.onCall = [&] { channel.remove (&first); };
+
+    channel.publish (0.25f);
+    channel.publish (0.5f);
+    channel.deliver();
+    channel.deliver();
+
+    EXPECT_EQ (first.values.back(), 0.5f);
+    EXPECT_EQ (second.values, (std::vector<float> { 0.0f, 0.5f }));
+    EXPECT_EQ (third.values, (std::vector<float> { 0.0f, 0.5f }));
+
+    channel.publish (0.75f);
+    channel.deliver();
+    EXPECT_EQ (first.values.size(), 2u);
+    EXPECT_EQ (third.values.back(), 0.75f);
+}
