@@ -16,21 +16,10 @@ void Vandrel::addCustomParameters()
         auto* mix = getParameterMap().getParameter (ParamIds::Mix);
         currentMix = b ? 0.0f : (mix != nullptr ? mix->getValue() : 1.0f);
 
-        // The host parameter follows on the message thread. It reads the key
-        // when it runs, so quick toggles settle on the last value instead of
-        // bouncing between the two stores.
-        juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
-        {
-            if (safe == nullptr)
-                return;
-            auto* p = safe->getParameterMap().getParameter (ParamIds::Byp);
-            const auto target = (bool) safe->getCustomState().getValue (ParamIds::Byp) ? 1.0f : 0.0f;
-            if (p == nullptr || p->getValue() == target)
-                return;
-            p->beginChangeGesture();
-            p->setValueNotifyingHost (target);
-            p->endChangeGesture();
-        });
+        // The host parameter follows on the message thread (publishStatus). It
+        // reads the key when it runs, so quick toggles settle on the last value
+        // instead of bouncing between the two stores.
+        pendingBypassMirror.store (true);
     });
     addCustomParameter (ParamIds::isStuck, false, none);
     addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); });
@@ -93,8 +82,8 @@ void Vandrel::addCustomParameters()
     });
     addCustomParameter (ParamIds::RPend, false, [this] (const juce::var& v) { sequencerSettings.pendulum = (bool) v; });
     addCustomParameter (ParamIds::RLoop, false, [this] (const juce::var& v) { sequencerSettings.loop = (bool) v; });
-    addCustomParameter (ParamIds::TriggerPendulum, false, [this] (const juce::var& v) { gatePendulum = (bool) v; });
-    addCustomParameter (ParamIds::TriggerLoop, false, [this] (const juce::var& v) { gateSettings.loopCopy = (bool) v; });
+    addCustomParameter (ParamIds::TriggerPendulum, false, [this] (const juce::var& v) { pendingGatePendulum.store ((bool) v); });
+    addCustomParameter (ParamIds::TriggerLoop, false, [this] (const juce::var& v) { gateDriver.loop = (bool) v; gateSettings.loopCopy = (bool) v; });
     addCustomParameter (ParamIds::TriggerButton, false, [this] (const juce::var& v)
     {
         getParameterMap().setValue (ParamIds::TriggerButton, (bool) v ? 1.0f : 0.0f);
@@ -104,7 +93,8 @@ void Vandrel::addCustomParameters()
     addCustomParameter (ParamIds::SCrangeU, 0.0, [this, curveOf] (const juce::var& v) { sideChainSettings.curve = curveOf (v); });
     addCustomParameter (ParamIds::tooltipsOnOff, settings.tooltipsOn, none);
     addCustomParameter (ParamIds::isPitchPlusOn, false, none);
-    addCustomParameter (ParamIds::isSmoothingOn, settings.smoothingOn, [] (const juce::var&) {});
+    // The block reads this key every block; it takes it from an atomic copy, never from the store.
+    addCustomParameter (ParamIds::isSmoothingOn, settings.smoothingOn, [this] (const juce::var& v) { smoothingOnFlag.store ((bool) v); });
     addCustomParameter (ParamIds::MakeDefault, false, [] (const juce::var&)
     {
         // The settings file is written here once it exists.

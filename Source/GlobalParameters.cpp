@@ -1,5 +1,8 @@
 // The processor's own 46 host-visible and 7 hidden parameters.
+#include "ParameterMappings.h"
 #include "PluginProcessor.h"
+
+using namespace ParameterMappings;
 
 namespace
 {
@@ -14,18 +17,6 @@ juce::NormalisableRange<float> percent()            { return { 0.0f, 100.0f, 0.0
 juce::NormalisableRange<float> percentSteps()       { return { 0.0f, 100.0f, 1.0f, 1.0f }; }
 juce::NormalisableRange<float> toggle()             { return { 0.0f, 1.0f, 1.0f, 1.0f }; }
 
-/** The proportion a range setter stores. */
-float proportion (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v / 100.0f); }
-
-/** Detection mapping: 0..100 % onto 0.001..70 dB with skew 0.5. */
-float detectionDb (float v) noexcept
-{
-    const float x = v / 100.0f;
-    return 0.001f + (70.0f - 0.001f) * x * x;
-}
-
-/** Follower attack and release: 0.01 s at 0 %, 0.40 s at 100 %. */
-float followerSeconds (float v) noexcept { return v * 0.39f / 100.0f + 0.01f; }
 } // namespace
 
 void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden)
@@ -61,16 +52,16 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
     const auto waveNames = lfoWaveNames;
     add (makeInfo (ParamIds::LFOModeWave, "LFO Wave", {}, { 0.0f, 3.0f, 1.0f, 1.0f }, 0.0f,
                    [waveNames] (float v, int) { const auto i = (int) v; return juce::isPositiveAndBelow (i, waveNames.size()) ? waveNames[i] : juce::String(); }),
-         [this] (float v) { lfoSettings.wave = juce::jlimit (0, 3, (int) v); });
+         [this] (float v) { lfoSettings.wave = juce::jlimit (0, 3, (int) v); lfoSource.setWave (lfoSettings.wave); });
     add (makeInfo (ParamIds::LFOModeLength, "LFO Rate", "Hz", { 0.04f, 6.0f, 0.0f, 0.45f }, 1.0f),
-         [this] (float v) { lfoSettings.freeRate = v; });
+         [this] (float v) { lfoSettings.freeRate = v; lfoSource.setFreeRate (v); });
     add (makeInfo (ParamIds::LFOModeLengthSync, "LFO Rate Sync", {}, { 0.0f, 19.0f, 1.0f, 1.0f }, 2.0f),
          [this] (float v)
          {
              lfoSettings.syncedLength = (float) lfoSyncTable[(size_t) juce::jlimit (0, (int) lfoSyncTable.size() - 1, (int) v)];
              lfoSettings.syncLengthChanged = true;
          });
-    add (makeInfo (ParamIds::LFOModeSmooth, "LFO Smooth", "%", percent(), 0.0f), [this] (float v) { lfoSettings.smoothing = v * 0.01f * 0.5f; });
+    add (makeInfo (ParamIds::LFOModeSmooth, "LFO Smooth", "%", percent(), 0.0f), [this] (float v) { lfoSettings.smoothing = v * 0.01f * 0.5f; lfoSource.setSmoothing (lfoSettings.smoothing); });
     add (makeInfo (ParamIds::LFOModeAmountS, "LFO Range Start", "%", percentSteps(), 0.0f), [this] (float v) { lfoSettings.rangeStart = proportion (v); });
     add (makeInfo (ParamIds::LFOModeAmountE, "LFO Range End", "%", percentSteps(), 100.0f), [this] (float v) { lfoSettings.rangeEnd = proportion (v); });
     add (makeInfo (ParamIds::DryWetDynS, "Global Mix Range Start", "%", percentSteps(), 0.0f), [this] (float v) { mixSettings.rangeStart = proportion (v); });
@@ -112,8 +103,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                  return;
              sequencerSettings.stopRequest = true;
              sequencerSettings.startRequest = false;
-             juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
-                                              { if (safe != nullptr) safe->getCustomState().setValue (ParamIds::RState, 0); });
+             requestRunState (0);
          });
     add (makeInfo (ParamIds::SCsens, "Sidechain Detection", "%", percent(), 50.0f), [this] (float v) { sideChainFollower.detector.threshold = -detectionDb (v); });
     add (makeInfo (ParamIds::SCrangeS, "Sidechain Range Start", "%", percent(), 0.0f), [this] (float v) { sideChainSettings.rangeStart = proportion (v); });
@@ -125,9 +115,15 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
     auto addHidden = [&hidden] (kelo::ParameterInfo info, kelo::ParameterSetter setter) { hidden.push_back ({ std::move (info), std::move (setter) }); };
 
     addHidden (makeInfo (ParamIds::TriggerStart, "Trigger START", {}, toggle(), 0.0f),
-               [this] (float v) { if (triggerTurnedOn (lastTriggerStart, v)) gateRunning = true; });
+               [this] (float v) { if (triggerTurnedOn (lastTriggerStart, v)) gateDriver.running = true; });
     addHidden (makeInfo (ParamIds::TriggerStop, "Trigger STOP", {}, toggle(), 1.0f),
-               [this] (float v) { if (triggerTurnedOn (lastTriggerStop, v)) gateRunning = false; });
+               [this] (float v)
+               {
+                   if (! triggerTurnedOn (lastTriggerStop, v))
+                       return;
+                   gateDriver.running = false;
+                   pendingGateRestart.store (true); // the audio thread sets the phase back before its next block
+               });
     addHidden (makeInfo (ParamIds::AlwOn, "Always On", {}, toggle(), settings.alwaysOn ? 1.0f : 0.0f),
                [this] (float v) { alwaysOn = v != 0.0f; amountDirty = true; });
     addHidden (makeInfo (ParamIds::MidiRand, "Note on Random", {}, { 0.0f, 2.0f, 1.0f, 1.0f }, 0.0f), [] (float) {});
@@ -139,8 +135,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                        return;
                    sequencerSettings.startRequest = true;
                    sequencerSettings.stopRequest = false;
-                   juce::MessageManager::callAsync ([safe = juce::WeakReference<Vandrel> (this)]
-                                                    { if (safe != nullptr) safe->getCustomState().setValue (ParamIds::RState, 1); });
+                   requestRunState (1);
                });
     addHidden (makeInfo (ParamIds::TriggerButton, "Gate Trigger", {}, toggle(), 0.0f),
                [this] (float v)

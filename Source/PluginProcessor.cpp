@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "EffectRegistration.h"
+#include "ParameterMappings.h"
 #include "ProcessorId.h"
 #include "kelo/BlockSlicer.h"
 
@@ -49,10 +50,13 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
 
     resetToInit();
     applyDefaultRanges();
+
+    statusTimer.startTimer (20);
 }
 
 Vandrel::~Vandrel()
 {
+    statusTimer.stopTimer();
     linkListeners.clear();
 }
 
@@ -67,14 +71,35 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
 {
     const auto* input = getBus (true, 0);
     monoInput = input != nullptr && input->getNumberOfChannels() == 1;
-    sampleRate = (float) newSampleRate;
-    preparedBlockSize = juce::jmax (0, maximumExpectedSamplesPerBlock);
 
     const auto* output = getBus (false, 0);
     const int outChannels = output != nullptr ? output->getNumberOfChannels() : 0;
+    const int block = juce::jmax (0, maximumExpectedSamplesPerBlock);
+    preparedBlockSize = block;
+
+    if (wetBuffer.getNumChannels() != outChannels || wetBuffer.getNumSamples() != block)
+        wetBuffer.setSize (outChannels, block);
+
+    sampleRate = (float) newSampleRate;
+
+    wetInputGain.setTarget (0.0f);
+    dryGain.setTarget (1.0f);
+    wetGain.setTarget (1.0f);
+    outputGain.setTarget (1.0f);
+    const int gainSteps = (int) (newSampleRate * 0.025);
+    for (auto* g : { &wetInputGain, &dryGain, &wetGain, &outputGain })
+        g->reset (gainSteps);
+
+    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
+    for (auto* line : { &dryDelay, &smoothingDelay })
+    {
+        line->setMaximumDelayInSamples (100000);
+        line->prepare (spec);
+        line->setDelay ((float) lastLatency);
+    }
 
     for (auto* effect : effects)
-        effect->prepareProcessor (newSampleRate, preparedBlockSize, outChannels);
+        effect->prepareProcessor (newSampleRate, block, outChannels);
 
     {
         // A resend repeats stored values; it must never fire a trigger.
@@ -82,10 +107,35 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         resendAllValues();
     }
 
-    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) outChannels };
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
-    sideChainFollower.prepare ({ newSampleRate, (juce::uint32) preparedBlockSize, 1 });
+    sideChainFollower.prepare ({ newSampleRate, (juce::uint32) block, 1 });
+
+    // The followers' own settings survive a prepare, as the Follower threshold does.
+    using namespace ParameterMappings;
+    const auto& map = getParameterMap();
+    mainFollower.detector.setAttack (followerSeconds (map.getValue (ParamIds::EVFattack)));
+    mainFollower.detector.setRelease (followerSeconds (map.getValue (ParamIds::EVFrelease)));
+    sideChainFollower.detector.threshold = -detectionDb (map.getValue (ParamIds::SCsens));
+    sideChainFollower.detector.setAttack (followerSeconds (map.getValue (ParamIds::SCattack)));
+    sideChainFollower.detector.setRelease (followerSeconds (map.getValue (ParamIds::SCrelease)));
+
+    for (auto* b : { &mainMonoBuffer, &sideChainBuffer })
+        if (b->getNumChannels() != 1 || b->getNumSamples() != block)
+        {
+            b->setSize (1, block);
+            b->clear();
+        }
+
+    lfoSource.prepareProcessor (newSampleRate, block, outChannels);
+    gateDriver.setSampleRate ((float) newSampleRate);
+
+    if (smoothingBuffer.getNumChannels() != outChannels || smoothingBuffer.getNumSamples() != block)
+        smoothingBuffer.setSize (outChannels, block);
+
+    smoothingCopyRamp.reset ((int) std::floor (newSampleRate * 1.25));
+    for (auto* r : { &smoothingWetRamp, &smoothingDryRamp, &smoothingGateRamp })
+        r->reset ((int) std::floor (newSampleRate * 0.005f));
 }
 
 void Vandrel::loadState (const juce::ValueTree& state)
@@ -100,35 +150,6 @@ bool Vandrel::triggerTurnedOn (float& last, float v) noexcept
     const bool turnedOn = v != 0.0f && last == 0.0f && ! triggersMuted();
     last = v;
     return turnedOn;
-}
-
-void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
-}
-
-void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
-{
-    auto main = getBusBuffer (buffer, false, 0);
-
-    // A mono main input is copied to both output channels.
-    if (monoInput && main.getNumChannels() > 1)
-        main.copyFrom (1, 0, main, 0, 0, main.getNumSamples());
-
-    effectChain->update();
-    for (auto id : effectChain->getActiveOrder())
-    {
-        auto* effect = effects[id];
-        effect->onBlockHostInfo (&hostInfo);
-        effect->setModulationAmount (amount);
-        effect->processWithMix (main);
-    }
-    effectChain->applyGain (main);
-}
-
-void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
-{
 }
 
 juce::AudioProcessorEditor* Vandrel::createEditor()

@@ -7,7 +7,10 @@
 #include "Parameters.h"
 #include "ProcessorSettings.h"
 #include "SafetyLimiter.h"
+#include "VLFOMode.h"
 #include "kelo/EasyAudioProcessor.h"
+#include "kelo/dsp/LfoDrivers.h"
+#include "kelo/dsp/SmoothedGain.h"
 #include <array>
 #include <atomic>
 
@@ -104,14 +107,42 @@ public:
     int getMode() const noexcept           { return mode; }
     bool getSemitoneFlag() const noexcept  { return semitoneFlag; }
     bool isAmountDirty() const noexcept    { return amountDirty; }
-    bool isGateRunning() const noexcept    { return gateRunning; }
+    bool isGateRunning() const noexcept    { return gateDriver.running; }
     int getRandomisationCount() const noexcept { return randomisations; }
 
     /** Beats of note value i (0..7): 0.25 x 2^i. */
     static double noteBeats (int i) noexcept { return 0.25 * (double) (1 << juce::jlimit (0, 7, i)); }
 
+    float getAmount() const noexcept       { return amount; }
+    bool isChainActive() const noexcept    { return chainActive; }
+    float getMainLevel() const noexcept    { return mainLevel.load(); }
+    float getSideChainLevel() const noexcept { return sideChainLevel.load(); }
+    float getSequencerValue() const noexcept { return sequencerValue; }
+    float getFollowerValue() const noexcept  { return followerValue; }
+    float getGateValue() const noexcept      { return gateValue; }
+    float getLfoValue() const noexcept       { return lfoValue; }
+    float getSideChainValue() const noexcept { return sideChainValue; }
+    int getTimeSignatureNumerator() const noexcept { return timeSignatureNumerator; }
+    VLFOMode& getLfoSource() noexcept      { return lfoSource; }
+    const kelo::SyncedLfoDriver& getGateDriver() const noexcept { return gateDriver; }
+    /** Writes the values the audio thread handed over into the custom state (message thread, every 20 ms). */
+    void publishStatus();
+
 private:
     void processSlice (juce::AudioBuffer<float>& buffer);
+    void measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept;
+    void updateMixAndOutput (int n) noexcept;
+    void updateSmoothingRamps (bool smoothingOn) noexcept;
+    void runChain (juce::AudioBuffer<float>& wet) noexcept;
+    void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;
+    /** Recomputes the chain latency and reports a change to the host (audio thread). */
+    void updateLatency() noexcept;
+    void updateHostInfo() noexcept;
+    void updateAutorunState() noexcept;
+    void runModeSource (const juce::AudioBuffer<float>& main, int n) noexcept;
+    void updateGlobalAmount (int numSamples) noexcept;
+    void applyEffectGates() noexcept;
+    void requestRunState (int state) noexcept { pendingRunState.store (state); }
 
     void buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden);
     void addCustomParameters();
@@ -148,8 +179,6 @@ private:
     int mode = 0;
     float currentMix = 1.0f;
     bool semitoneFlag = false;
-    bool gateRunning = false;
-    bool gatePendulum = false;
     bool midiCCOn = false;
     bool midiLearnOn = false;
     bool monoInput = false;
@@ -175,6 +204,28 @@ private:
     float lastRandom = 0.0f, lastStart = 0.0f, lastStop = 0.0f, lastTriggerStart = 0.0f, lastTriggerStop = 1.0f;
     std::atomic<int> muteTriggers { 0 };
     int randomisations = 0;
+
+    //==============================================================================
+    // The block path: levels, wet and smoothing copies, gains, latency compensation.
+    std::atomic<float> mainLevel { 0.0f }, sideChainLevel { 0.0f };
+    juce::AudioBuffer<float> mainMonoBuffer { 1, 4096 }, sideChainBuffer { 1, 4096 };
+    juce::AudioBuffer<float> wetBuffer, smoothingBuffer;
+    kelo::SmoothedGain wetInputGain { 500 }, dryGain { 500 }, wetGain { 500 }, outputGain { 500 };
+    int lastLatency = 0;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay, smoothingDelay;
+    juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
+    juce::PluginHostType::HostType hostType = juce::PluginHostType().type;
+    kelo::SyncedLfoDriver gateDriver { &gateValue };
+    VLFOMode lfoSource { &lfoValue };
+
+    // Handed from the setters and the audio thread to the message thread, which
+    // writes the custom-state keys: the audio thread never calls listeners.
+    std::atomic<bool> smoothingOnFlag { false };
+    std::atomic<bool> pendingBypassMirror { false };
+    std::atomic<bool> pendingGatePendulum { false }, pendingGateRestart { false };
+    std::atomic<int> pendingRunState { -1 };
+    std::atomic<bool> stoppedStatus { true }, pitchPlusStatus { false }, blockRan { false };
+    kelo::TimerObject statusTimer { [this] { publishStatus(); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)

@@ -1,0 +1,264 @@
+// One host block: levels, sources, amount, the chain on a wet copy, and the
+// sum of dry, wet and smoothing paths through output gain, limiter and fade.
+#include "PluginProcessor.h"
+#include "kelo/BlockSlicer.h"
+
+namespace
+{
+/** RMS of one channel over n samples, summed in double precision. */
+float rmsOf (const juce::AudioBuffer<float>& b, int n) noexcept
+{
+    if (n < 1 || b.getNumChannels() < 1 || b.hasBeenCleared())
+        return 0.0f;
+
+    const auto* x = b.getReadPointer (0);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += (double) x[i] * (double) x[i];
+
+    const auto r = (float) std::sqrt (sum / n);
+    return std::isfinite (r) ? r : 0.0f;
+}
+
+/** A view of the first n samples of numChannels channels of storage sized at prepare. */
+juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& storage, int numChannels, int n) noexcept
+{
+    return { storage.getArrayOfWritePointers(), juce::jmin (numChannels, storage.getNumChannels()), 0,
+             juce::jmin (n, storage.getNumSamples()) };
+}
+
+/** Multiplies a buffer by a linear ramp, per sample while it moves. */
+void applyRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& ramp) noexcept
+{
+    if (! ramp.isSmoothing())
+    {
+        const auto g = ramp.getTargetValue();
+        if (g != 1.0f)
+            b.applyGain (g);
+        return;
+    }
+
+    auto* const* data = b.getArrayOfWritePointers();
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto g = ramp.getNextValue();
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            data[c][i] *= g;
+    }
+}
+} // namespace
+
+void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
+}
+
+void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+{
+    updateLatency();
+}
+
+void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept
+{
+    // The side chain comes from its own bus whatever the buffer's channel count;
+    // without one it is silence rather than a replay of the last block.
+    auto* sideBus = getBus (true, 1);
+    const bool hasSideChain = sideBus != nullptr && sideBus->isEnabled() && sideBus->getNumberOfChannels() > 0
+                              && getChannelIndexInProcessBlockBuffer (true, 1, 0) < buffer.getNumChannels();
+    if (n > 0)
+    {
+        if (hasSideChain)
+        {
+            const auto side = getBusBuffer (buffer, true, 1);
+            sideChainBuffer.copyFrom (0, 0, side, 0, 0, n);
+        }
+        else
+        {
+            sideChainBuffer.clear (0, 0, n);
+        }
+    }
+    sideChainLevel.store (hasSideChain ? rmsOf (sideChainBuffer, n) : 0.0f);
+
+    if (monoInput && n > 0 && main.getNumChannels() > 1)
+        main.copyFrom (1, 0, main, 0, 0, n);
+
+    if (n > 0)
+    {
+        const int channels = main.getNumChannels();
+        if (main.hasBeenCleared() || channels == 0)
+        {
+            mainMonoBuffer.clear (0, 0, n);
+        }
+        else
+        {
+            mainMonoBuffer.copyFrom (0, 0, main, 0, 0, n);
+            for (int c = 1; c < channels; ++c)
+                mainMonoBuffer.addFrom (0, 0, main, c, 0, n);
+            if (channels > 1)
+                mainMonoBuffer.applyGain (0, 0, n, 1.0f / (float) channels);
+        }
+        mainLevel.store (rmsOf (mainMonoBuffer, n));
+    }
+}
+
+void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
+{
+    auto main = getBusBuffer (buffer, false, 0);
+    const int n = main.getNumSamples();
+    const bool smoothingOn = smoothingOnFlag.load();
+
+    measureInputs (buffer, main, n);
+    updateHostInfo();
+    updateAutorunState();
+    runModeSource (main, n);
+
+    blockRan.store (true);
+    pitchPlusStatus.store (false); // no chained effect is a Pitch+ until that effect exists
+
+    updateGlobalAmount (n);
+    updateMixAndOutput (n);
+    updateSmoothingRamps (smoothingOn);
+
+    auto wet = viewOf (wetBuffer, main.getNumChannels(), n);
+    auto copy = viewOf (smoothingBuffer, main.getNumChannels(), n);
+    for (int c = 0; c < wet.getNumChannels(); ++c)
+    {
+        if (main.hasBeenCleared())
+        {
+            wet.clear (c, 0, n);
+            copy.clear (c, 0, n);
+        }
+        else
+        {
+            wet.copyFrom (c, 0, main, c, 0, n);
+            copy.copyFrom (c, 0, main, c, 0, n);
+        }
+    }
+
+    wetInputGain.process (wet);
+    effectChain->update();
+    updateLatency();
+    runChain (wet);
+    effectChain->applyGain (wet);
+
+    mixPaths (main, wet, copy, smoothingOn);
+}
+
+void Vandrel::updateMixAndOutput (int) noexcept
+{
+    float m = mixSettings.fixedValue;
+    if (bypass)
+        m = 0.0f;
+    else if (mixSettings.dynamic)
+        m = mixSettings.rangeStart + (mixSettings.rangeEnd - mixSettings.rangeStart) * amount;
+    currentMix = m;
+
+    float o = outputSettings.fixedValue;
+    if (bypass)
+        o = 1.0f;
+    else if (outputSettings.dynamic)
+        o = outputSettings.rangeStart + (outputSettings.rangeEnd - outputSettings.rangeStart) * amount;
+
+    outputGain.setTarget (o);
+    wetInputGain.setTarget (chainActive ? 1.0f : 0.0f);
+    dryGain.setTarget (chainActive ? 1.0f - m : 1.0f);
+    wetGain.setTarget ((chainActive || tails) ? m : 0.0f);
+}
+
+void Vandrel::updateSmoothingRamps (bool smoothingOn) noexcept
+{
+    auto jump = [] (juce::SmoothedValue<float>& r, float v) { r.setCurrentAndTargetValue (v); };
+
+    if (! smoothingOn || bypass)
+    {
+        jump (smoothingCopyRamp, 0.0f);
+        jump (smoothingWetRamp, 1.0f);
+        jump (smoothingDryRamp, 1.0f);
+        return;
+    }
+
+    if (alwaysOn)
+    {
+        jump (smoothingCopyRamp, 0.0f);
+        jump (smoothingWetRamp, 1.0f);
+        jump (smoothingDryRamp, 0.0f);
+        return;
+    }
+
+    const float c = (hostInfo.fxActiveChanged && hostInfo.fxActive) ? (amount > 0.0f ? 1.0f : 0.0f)
+                                                                     : (amount <= 0.0f ? 1.0f : 0.0f);
+    const float g = (hostInfo.fxActiveChanged || hostInfo.fxActive || (double) amount > 0.0001) ? 1.0f : 0.0f;
+    smoothingCopyRamp.setTargetValue (c);
+    smoothingWetRamp.setTargetValue (1.0f - c);
+    smoothingDryRamp.setTargetValue (1.0f - c);
+    smoothingGateRamp.setTargetValue (g);
+}
+
+void Vandrel::runChain (juce::AudioBuffer<float>& wet) noexcept
+{
+    for (auto id : effectChain->getActiveOrder())
+    {
+        auto* effect = effects[id];
+        if (amount != 0.0f)
+            effect->setModulationAmount (amount);
+        if (hostInfo.fxActiveChanged && hostInfo.fxActive)
+            effect->resetOnActivation();
+        if (hostInfo.bpmChanged || hostInfo.newBar || hostInfo.playingChanged || hostInfo.fxActiveChanged)
+            effect->onHostInfoChanged (&hostInfo);
+        effect->onBlockHostInfo (&hostInfo);
+        effect->processWithMix (wet);
+    }
+}
+
+void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet,
+                        juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept
+{
+    const int n = main.getNumSamples();
+    const int channels = juce::jmin (main.getNumChannels(), wet.getNumChannels());
+
+    if (n > 0 && channels > 0)
+    {
+        juce::dsp::AudioBlock<float> dryBlock (main.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
+        juce::dsp::AudioBlock<float> copyBlock (copy.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
+        dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dryBlock));
+        smoothingDelay.process (juce::dsp::ProcessContextReplacing<float> (copyBlock));
+    }
+
+    applyRamp (copy, smoothingCopyRamp);
+    applyRamp (copy, smoothingGateRamp);
+    copy.applyGain (0.5f);
+
+    dryGain.process (main);
+    if (! smoothingOn || alwaysOn)
+        applyRamp (main, smoothingDryRamp);
+
+    wetGain.process (wet);
+    applyRamp (wet, smoothingWetRamp);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        main.addFrom (c, 0, wet, c, 0, n);
+        main.addFrom (c, 0, copy, c, 0, n);
+    }
+
+    outputGain.process (main);
+    safetyLimiter.process (main);
+
+    const float fade = presetFadeGain;
+    if (fade != 1.0f)
+        main.applyGain (fade);
+}
+
+void Vandrel::updateLatency() noexcept
+{
+    const int latency = effectChain->getLatency();
+    if (latency == lastLatency)
+        return;
+
+    lastLatency = latency;
+    dryDelay.setDelay ((float) latency);
+    smoothingDelay.setDelay ((float) latency);
+    if (getLatencySamples() != latency)
+        setLatencySamples (latency);
+}

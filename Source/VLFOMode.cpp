@@ -1,0 +1,119 @@
+#include "VLFOMode.h"
+
+VLFOMode::VLFOMode (float* out) : output (out)
+{
+    outputRamp.reset (0);
+    random.setSeedRandomly();
+    startTimer (500);
+}
+
+VLFOMode::~VLFOMode()
+{
+    stopTimer();
+}
+
+void VLFOMode::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    lfoSampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    reset();
+    sampleRate = spec.sampleRate;
+    resetEnableRamp();
+    rampSteps = (int) std::floor (lfoSampleRate * 0.0001f);
+    outputRamp.reset (rampSteps);
+}
+
+void VLFOMode::onHostInfoChanged (const HostInfo* info)
+{
+    hostInfo = info;
+    updateRate();
+}
+
+void VLFOMode::updateRate() noexcept
+{
+    if (sync && hostInfo != nullptr && syncBeats > 0.0f)
+    {
+        rateHz = hostInfo->bpm / ((double) syncBeats * 60.0);
+        phaseIncrement = rateHz / lfoSampleRate;
+        const auto d = hostInfo->ppq / (double) syncBeats;
+        phase = juce::jlimit (0.0, std::nextafter (1.0, 0.0), d - std::floor (d));
+        return;
+    }
+
+    rateHz = freeRateHz;
+    phaseIncrement = rateHz / lfoSampleRate;
+}
+
+void VLFOMode::setFreeRate (float hz) noexcept
+{
+    // A rate from outside that is not a positive number would stall or run the phase wild.
+    if (! std::isfinite (hz) || hz <= 0.0f || hz == freeRateHz)
+        return;
+
+    freeRateHz = hz;
+    updateRate();
+}
+
+void VLFOMode::setSync (bool on) noexcept
+{
+    sync = on;
+    updateRate();
+}
+
+void VLFOMode::setSyncBeats (float beats) noexcept
+{
+    if (! std::isfinite (beats) || beats <= 0.0f)
+        return;
+
+    syncBeats = beats;
+    if (sync && hostInfo != nullptr)
+    {
+        rateHz = hostInfo->bpm / ((double) beats * 60.0);
+        phaseIncrement = rateHz / lfoSampleRate;
+    }
+}
+
+void VLFOMode::setWave (int w) noexcept
+{
+    wave = juce::jlimit (0, 3, w);
+    shapeIndex = wave == 3 ? 0 : wave;
+}
+
+void VLFOMode::setSmoothing (float s) noexcept
+{
+    const auto rate = juce::jmax (1.0e-6f, (float) rateHz);
+    rampSteps = (int) std::floor ((s / (rate * 5.0f) + 0.001f) * lfoSampleRate);
+    outputRamp.reset (juce::jmax (0, rampSteps));
+}
+
+void VLFOMode::renderValues (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double p = phase;
+        double next = p + phaseIncrement;
+        next -= std::floor (next);
+        phase = next < 0.0 ? next + 1.0 : next;
+
+        const auto v = (float) juce::jlimit (0.0, 1.0, shapeTable.evaluate (shapeIndex, p));
+        if (! juce::approximatelyEqual (v, outputRamp.getTargetValue()))
+            outputRamp.setTargetValue (v);
+
+        const float y = outputRamp.getNextValue();
+        *output = low + (high - low) * y;
+    }
+}
+
+void VLFOMode::timerCallback()
+{
+    if (wave == 3)
+    {
+        const float newLow = (float) random.nextInt (lowRange) / 128.0f;
+        const float newHigh = (float) random.nextInt (highRange) / 128.0f;
+        low = newLow;
+        high = newHigh;
+        return;
+    }
+
+    low = 0.0f;
+    high = 1.0f;
+}
