@@ -18,13 +18,13 @@ void Warp::prepare (double newSampleRate)
     if (capture.getNumChannels() != channelCount || capture.getNumSamples() != bufferLength)
         capture.setSize (channelCount, bufferLength);
 
-    speedRamp.reset ((int) std::floor (sampleRate * 0.008));
+    speedRamp.reset ((int) std::floor (sampleRate * 0.008f));
     speedRamp.setCurrentAndTargetValue (1.0f);
     playGain.reset ((int) std::floor (fadeSeconds * sampleRate));
     playGain.setCurrentAndTargetValue (0.0f);
     catchGain.reset ((int) std::floor (catchFadeSeconds * sampleRate));
     catchGain.setCurrentAndTargetValue (0.0f);
-    runGain.reset ((int) std::floor (sampleRate * 0.009));
+    runGain.reset ((int) std::floor (sampleRate * 0.009f));
 
     writePosition = 0;
     readPosition = 0.0;

@@ -94,7 +94,7 @@ TEST (Warp, SlowHeadKeepsPlayingAfterItPassesTheBufferEnd)
 TEST (Warp, StopFadesOutRestartsTheHeadsAndFadesBackIn)
 {
     constexpr double sr = 48000.0;
-    const auto fade = (int) std::floor (0.009 * sr);
+    const auto fade = (int) std::floor (0.009f * sr); // 431 steps at 48 kHz
     kelo::Warp warp;
     warp.prepare (sr);
     runWarp (warp, fixtures::sine (440.0, sr, 24000));
