@@ -1,6 +1,7 @@
 #include "kelo/dsp/Shifter.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/SignalFixtures.h"
+#include "tests/dsp/ShortTermMagnitude.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -36,17 +37,6 @@ struct ShifterFixture
     double sampleRate;
     kelo::Shifter shifter;
 };
-
-/** Mean Goertzel magnitude over short stretches: grains whose phases do not line up
-    still count, as they do for the ear. */
-double shortTermMagnitude (const std::vector<float>& x, double frequency, double sampleRate, int length = 2048)
-{
-    double sum = 0.0;
-    int count = 0;
-    for (size_t start = 0; start + (size_t) length <= x.size(); start += (size_t) length, ++count)
-        sum += fixtures::magnitudeAt (x.data() + start, length, frequency, sampleRate);
-    return sum / juce::jmax (1, count);
-}
 } // namespace
 
 TEST (Shifter, LatencyIsHalfTheWindowAtEveryRate)
@@ -92,8 +82,8 @@ TEST (Shifter, ShiftedSineComesOutAtTheTransposedFrequency)
             ShifterFixture f (sr, pitch, search);
             const auto output = f.run (input);
             const std::vector<float> settled (output.begin() + (long) sr / 2, output.end());
-            EXPECT_GT (shortTermMagnitude (settled, expected, sr), 0.5) << pitch << " search " << search;
-            EXPECT_LT (shortTermMagnitude (settled, 440.0, sr), 0.1) << pitch << " search " << search;
+            EXPECT_GT (pitchtests::shortTermMagnitude (settled, expected, sr), 0.5) << pitch << " search " << search;
+            EXPECT_LT (pitchtests::shortTermMagnitude (settled, 440.0, sr), 0.1) << pitch << " search " << search;
         }
 }
 
