@@ -1,0 +1,12 @@
+#include "kelo/dsp/FftwPlanLock.h"
+
+namespace kelo
+{
+
+std::mutex& getFftwPlanLock() noexcept
+{
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace kelo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <mutex>
+
+namespace kelo
+{
+
+/** FFTW's planner keeps global state and is not thread-safe: every plan made or
+    destroyed anywhere in the process holds this lock (message thread only). */
+std::mutex& getFftwPlanLock() noexcept;
+
+} // namespace kelo

@@ -1,0 +1,86 @@
+#include "kelo/dsp/Repeater.h"
+
+namespace kelo
+{
+
+namespace
+{
+    // Shorter seam fades than this click audibly, whatever the loop length.
+    constexpr float minimumFadeSamples = 560.0f;
+} // namespace
+
+void Repeater::prepare (double newSampleRate, int /*blockSize*/)
+{
+    if (! (newSampleRate > 0.0) || ! std::isfinite (newSampleRate))
+    {
+        jassertfalse;
+        return;
+    }
+
+    sampleRate = newSampleRate;
+
+    if (ring.audio.getNumChannels() != 2 || ring.audio.getNumSamples() != ring.capacity)
+        ring.audio.setSize (2, ring.capacity);
+
+    ring.writePositions.assign (2, 0);
+    ring.sampleRate = (int) sampleRate;
+    ring.wrapLength = juce::jlimit (2, ring.capacity, (int) (recordingSeconds * sampleRate));
+    ring.audio.clear();
+    readPosition = 0.0f;
+    clearLoop();
+    fadeLine.prepare ((float) sampleRate);
+    fadeLine.rampTo (0.0f, fadeLength);
+}
+
+void Repeater::clearLoop() noexcept
+{
+    if (readPosition == 0.0f)
+        return;
+
+    std::fill (ring.writePositions.begin(), ring.writePositions.end(), 0);
+    ring.audio.clear();
+    readPosition = 0.0f;
+}
+
+void Repeater::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto channels = juce::jmin (2, buffer.getNumChannels());
+    if (ring.audio.getNumSamples() == 0 || channels == 0)
+        return;
+
+    // The block is recorded before it is played, so the first pass plays the live input.
+    for (int c = 0; c < channels; ++c)
+        ring.write (c, numSamples, buffer.getReadPointer (c));
+
+    float* out[2] = { buffer.getWritePointer (0), buffer.getWritePointer (channels - 1) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        fadeLength = (float) (loopLength * fadeFraction);
+        if (fadeLength < minimumFadeSamples)
+            fadeLength = minimumFadeSamples;
+
+        if (readPosition <= fadeLength * 0.5f)
+            fadeLine.rampTo (1.0f, fadeLength * 0.5f);
+        else if (readPosition >= loopLength - fadeLength)
+            fadeLine.rampTo (0.0f, fadeLength);
+
+        const auto gain = fadeLine.getNextValue();
+
+        for (int c = 0; c < channels; ++c)
+            out[c][i] = ring.readInterpolated (c, readPosition) * gain;
+
+        readPosition += 1.0f;
+
+        if (readPosition >= loopLength - 1.0f)
+        {
+            readPosition = 0.0f;
+
+            if (pendingLoopLength > 0.0f && std::isfinite (pendingLoopLength))
+                loopLength = pendingLoopLength;
+        }
+    }
+}
+
+} // namespace kelo

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <cstdint>
+#include <vector>
+
+namespace kelo
+{
+
+/** Time-domain pitch shifter: two read taps move through a short delay line at a
+    speed set by the pitch ratio, each weighted by a half-sine window of its
+    position; a tap that runs off the window jumps by a whole window and may look
+    for the extra delay at which its new waveform best matches the other tap's.
+    A sine LFO adds vibrato. Latency: windowSamples / 2. */
+class Shifter
+{
+public:
+    Shifter();
+
+    /** Sizes the delay line and the search ring; the next block resets first (message thread). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Snaps the pitch and mix ramps, clears the delay line and re-places the taps (audio thread). */
+    void reset() noexcept;
+
+    /** Shifts the block in place (audio thread). */
+    void process (float* const* channels, int numSamples) noexcept;
+
+    /** Advances the LFO as `process` would and writes lfoDepth into the first
+        channel, so an owner can tell whether vibrato is in use (audio thread). */
+    void renderLfo (float* const* buffer, int numSamples) noexcept;
+
+    /** The setters are plain stores, made between blocks or from parameter callbacks. */
+    void setPitch (float semitones) noexcept { pitchRamp.setTargetValue (semitones); }
+    void setLfoDepth (float semitones) noexcept { lfoDepth = semitones; }
+    void setLfoRate (float hz) noexcept;
+    void setLfoPhase (float phase) noexcept;
+    void setSearchEnabled (bool shouldSearch) noexcept { searchEnabled = shouldSearch; }
+    void setSearchLength (float seconds) noexcept;
+    void setWindowLength (float seconds) noexcept;
+    void updateStep() noexcept { step = 1.0f - ratio; }
+
+    /** Fades out over 4 ms, resets once silent and fades back in (audio thread). */
+    void requestRestart() noexcept { outputGain.setTargetValue (0.0f); }
+
+    /** The search offset (0..searchSamples) at which the stretch of the search ring
+        starting newTapDelay + offset samples back best matches the stretch starting
+        referenceDelay samples back; an end of -1 means searchSamples (audio thread). */
+    int findBestOffset (int newTapDelay, int referenceDelay, int firstCandidate, int endCandidate, int coarseStep) const noexcept;
+
+    /** Samples of latency the owner reports for this engine (any thread). */
+    int getLatencySamples() const noexcept { return windowSamples / 2; }
+
+    float mix = 0.0f;
+    int numChannels = 2;
+    double sampleRate = 48000.0;
+    float windowSeconds = 0.1f;
+    float searchSeconds = 0.01f;
+    int windowSamples = 0;
+    int searchSamples = 0;
+    int searchStride = 4;
+    bool resetPending = false;
+    float lastPitch = 0.0f;
+    float ratio = 1.0f;
+    float step = 0.0f;
+    float taps[2] {};
+    float windowGains[2] {};
+    int offsets[2] {};
+    bool searchEnabled = true;
+    std::int64_t warmupCount = 0;
+    std::int64_t warmupLimit = 0;
+    juce::SmoothedValue<float> pitchRamp { 0.0f };
+    juce::SmoothedValue<float> mixRamp { 0.0f };
+    juce::SmoothedValue<float> outputGain { 0.0f };
+    int windowTableSize = 2048;
+    juce::dsp::LookupTable<float> windowTable;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+
+    /** The input again, kept apart from the delay line for the offset search. */
+    struct SearchRing
+    {
+        juce::AudioBuffer<float> audio;
+        std::vector<int> writeIndices;
+    };
+    SearchRing searchRing;
+
+    double lfoPhase = 0.0;
+    double lfoIncrement = 0.0;
+    double lfoRate = 1.0;
+    float lfoDepth = 0.0f;
+
+private:
+    float advanceLfo() noexcept;
+    void moveTaps() noexcept;
+    void restoreUsableSettings() noexcept;
+    float ringSample (int channel, int delay) const noexcept;
+    float bestMatchScore (int newTapDelay, int referenceDelay, int candidate, bool& hasEnergy) const noexcept;
+
+    // The last window and LFO increment that could be used, restored when an owner
+    // writes a window of no samples or a non-finite increment into the fields.
+    float goodWindowSeconds = 0.1f;
+    int goodWindowSamples = 1;
+    double goodLfoIncrement = 0.0;
+};
+
+} // namespace kelo

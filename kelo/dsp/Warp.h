@@ -1,0 +1,59 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace kelo
+{
+
+/** Tape-speed engine: records the input into a 60 s stereo buffer and replays it
+    with a read head moving at a variable speed, crossfading against the live
+    input at the start, near the buffer's end, when a fast read head catches up
+    with the write head, and when the owner stops it. */
+class Warp
+{
+public:
+    Warp() = default;
+
+    /** Allocates and clears the capture buffer and restarts both heads (message thread). */
+    void prepare (double newSampleRate);
+
+    /** Records the two channels of the block, then replaces them in place with the
+        played-back signal; `stopped` fades the output to silence (audio thread). */
+    void process (float* const* channels, int numSamples, bool stopped) noexcept;
+
+    /** Moves both heads back to the start of the buffer (audio thread). */
+    void resetPositions() noexcept;
+
+    /** Samples per channel in the capture buffer (any thread). */
+    int getBufferLength() const noexcept { return bufferLength; }
+
+    float fadeSeconds = 0.2f;
+    float catchFadeSeconds = 0.01f;
+    /** Playback speed written by the owner: 1 is real time, above 1 faster. */
+    double speed = 1.0;
+    bool catchingUp = false;
+    /** Set by the owner from the transport: the next catch-up cuts the playback at once. */
+    bool cutOnCatch = false;
+    double sampleRate = 44100.0;
+    int channelCount = 2;
+    juce::AudioBuffer<float> capture;
+    int bufferLength = 0;
+    int writePosition = 0;
+    double readPosition = 0.0;
+    juce::SmoothedValue<float> speedRamp { 0.0f };
+    juce::SmoothedValue<float> playGain { 0.0f };
+    juce::SmoothedValue<float> catchGain { 0.0f };
+    juce::SmoothedValue<float> runGain { 0.0f };
+
+private:
+    void capturePass (const float* const* channels, int numSamples, bool stopped) noexcept;
+    void playbackPass (float* const* channels, int numSamples) noexcept;
+    void readSample (float* const* channels, int index) noexcept;
+
+    // The speed actually used: the owner's value when it is a usable speed, else the
+    // last one that was, so a zero, negative or non-finite speed cannot stall or
+    // poison the read head.
+    double activeSpeed = 1.0;
+};
+
+} // namespace kelo
