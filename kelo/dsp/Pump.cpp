@@ -1,6 +1,7 @@
 #include "Pump.h"
 
 #include "kelo/dsp/PhaseAndTempo.h"
+#include "kelo/dsp/RampSteps.h"
 
 #include <cmath>
 
@@ -76,8 +77,8 @@ void Pump::reset() noexcept
 {
     // Depth follows fast so the amount knob feels direct; shape and smoothing glide
     // over 15 ms so their sweeps stay click-free.
-    const auto shortSteps = (int) std::floor (0.001 * sampleRate);
-    const auto glideSteps = (int) std::floor ((double) 0.015f * sampleRate);
+    const auto shortSteps = rampSteps (sampleRate, 0.001f);
+    const auto glideSteps = rampSteps (sampleRate, 0.015f);
 
     depthRamp.reset (shortSteps);
     skewRamp.reset (glideSteps);
