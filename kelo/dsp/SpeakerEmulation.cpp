@@ -52,6 +52,11 @@ SpeakerEmulation::ImpulseResponse SpeakerEmulation::getImpulseResponse (double r
 
 void SpeakerEmulation::prepare (double newSampleRate, int blockSize)
 {
+    // The room's delay lines would be sized to nothing and read out of bounds;
+    // keep whatever the last usable rate prepared.
+    if (! (std::isfinite (newSampleRate) && newSampleRate > 0.0))
+        return;
+
     sampleRate = newSampleRate;
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, blockSize), 2 };
 

@@ -34,7 +34,8 @@ public:
         rates above 96000 Hz the 192000 Hz one, every other rate the 44100 Hz one (any thread). */
     static ImpulseResponse getImpulseResponse (double sampleRate) noexcept;
 
-    /** Chooses and loads the response, prepares room and mixers; allocates (not the audio thread). */
+    /** Chooses and loads the response, prepares room and mixers; a rate that is not
+        positive and finite is ignored. Allocates (not the audio thread). */
     void prepare (double sampleRate, int blockSize);
 
     /** In place; one or two channels get the room, every channel the speaker (audio thread). */

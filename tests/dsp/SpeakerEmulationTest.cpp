@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -273,9 +274,12 @@ TEST (SpeakerEmulation, MixZeroLeavesTheBlockUntouched)
         ASSERT_EQ (buffer.getSample (1, i), in[(size_t) i]);
 }
 
-TEST (SpeakerEmulation, NothingHappensBeforePrepare)
+TEST (SpeakerEmulation, NothingHappensBeforeAUsablePrepare)
 {
     Speaker speaker;
+    for (double bad : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        speaker.prepare (bad, 64);
+
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
     buffer.setSample (0, 3, 0.7f);
