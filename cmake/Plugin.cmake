@@ -25,6 +25,7 @@ file (GLOB_RECURSE VANDREL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/kelo/*.cpp"
     "${CMAKE_SOURCE_DIR}/PresetManager/*.cpp")
 target_sources (Vandrel PRIVATE ${VANDREL_SOURCES})
+include (cmake/Resources.cmake)
 target_include_directories (Vandrel PUBLIC "${CMAKE_SOURCE_DIR}")
 
 
