@@ -1,4 +1,5 @@
 #include "kelo/dsp/MultiChannelFilter.h"
+#include "RampCase.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
@@ -48,12 +49,6 @@ TEST (SingleChannelFilter, DefaultIsA20kHzLowPassAt48kHz)
     EXPECT_FLOAT_EQ (c.a1, 2.0f * (1.0f - n * n) / d);
     EXPECT_FLOAT_EQ (c.a2, (1.0f - n / 0.71f + n * n) / d);
 }
-
-struct RampCase
-{
-    double sampleRate;
-    int steps;
-};
 
 class FilterRampLength : public ::testing::TestWithParam<RampCase> {};
 
