@@ -78,7 +78,9 @@ void SingleChannelFilter::updateCoefficients() noexcept
 {
     const auto sr = (float) sampleRate;
     const auto f = juce::jmin (cutoff, maxCutoffRatio * sr);
-    const auto w = (f * twoPi) / sr;
+    // Radians per hertz does not depend on the cutoff, so its division stays off the glide's critical path.
+    const auto radiansPerHz = twoPi / sr;
+    const auto w = f * radiansPerHz;
     auto& c = coefficients;
 
     // Coefficients run every sample of a glide, so each type divides once by its denominator.
@@ -115,7 +117,7 @@ void SingleChannelFilter::updateCoefficients() noexcept
 
         case Notch:
         {
-            const auto wn = (f * 0.95f * twoPi) / sr;
+            const auto wn = f * 0.95f * radiansPerHz;
             const auto alpha = Fast::sin (wn) / (2.0f * q);
             const auto r = 1.0f / (1.0f + alpha);
             c.b0 = r;
