@@ -12,7 +12,7 @@ namespace kelo
 class ThreeBandSplitter
 {
 public:
-    /** Sizes the per-channel state for the spec and clears it (not the audio thread). */
+    /** Sizes the per-channel state for the given channel count and clears it (not the audio thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void setLowCrossover (float hz) noexcept;
