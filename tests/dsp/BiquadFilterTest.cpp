@@ -176,6 +176,15 @@ TEST (SingleChannelFilter, TypeChangesAndStageChangesClearTheState)
     EXPECT_NE (f.processSample (0.0f), 0.0f);
 }
 
+TEST (SingleChannelFilter, StageCountStaysWithinTheTwoStages)
+{
+    // Only two stage records exist; a larger count must not run past them.
+    auto f = makeFilter (48000.0, kelo::LowPass, 1000.0f, 0.71f, 1.0f, 3);
+    EXPECT_EQ (f.getNumStages(), 2);
+    const auto two = makeFilter (48000.0, kelo::LowPass, 1000.0f, 0.71f, 1.0f, 2);
+    EXPECT_NEAR (steadyGainDb (f, 3000.0, 48000.0), steadyGainDb (two, 3000.0, 48000.0), 1e-9);
+}
+
 TEST (SingleChannelFilter, CutoffsAboveNyquistAreHeldBelowIt)
 {
     // Owners set 20-22 kHz whatever the rate; at 32 kHz and below that is past Nyquist.
