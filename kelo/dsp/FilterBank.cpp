@@ -102,11 +102,17 @@ float FilterBank::levelPath (Band& band, float x) noexcept
 
 float FilterBank::processSample (float x) noexcept
 {
+    for (auto& band : bands)
+    {
+        band.highPass.advanceRamps();
+        band.lowPass.advanceRamps();
+    }
+
     for (size_t i = 0; i < bands.size(); ++i)
     {
         auto& band = bands[i];
         band.levelOut = levelPath (band, x);
-        const auto y = band.lowPass.processSample (band.highPass.processSample (x));
+        const auto y = band.lowPass.processStages (band.highPass.processStages (x));
         bandOutputs[i] = (y + band.levelOut) * 0.5f;
     }
 

@@ -46,6 +46,7 @@ public:
     /** Level-path allpass coefficient (1 - x) / (1 + x), held inside the unit circle. */
     void setLevelPathCoefficient (int band, float x) noexcept;
 
+    /** One sample through every band: summed, times the output ramp's next value (audio thread). */
     float processSample (float x) noexcept;
 
     int getNumBands() const noexcept { return (int) bands.size(); }

@@ -15,6 +15,16 @@ constexpr float maxCutoffRatio = 0.49f;
 constexpr float twoPi = 6.2831855f;
 
 using Fast = juce::dsp::FastMathApproximations;
+
+/** 1 / Fast::tan (x) in one division: the same Pade approximant, turned over. Coefficients
+    are recomputed on every sample of a glide, where chained divisions set the cost. */
+float fastCot (float x) noexcept
+{
+    const auto x2 = x * x;
+    const auto numerator = x * (-135135.0f + x2 * (17325.0f + x2 * (-378.0f + x2)));
+    const auto denominator = -135135.0f + x2 * (62370.0f + x2 * (-3150.0f + 28.0f * x2));
+    return denominator / numerator;
+}
 } // namespace
 
 SingleChannelFilter::SingleChannelFilter()
@@ -68,50 +78,53 @@ void SingleChannelFilter::updateCoefficients() noexcept
 {
     const auto sr = (float) sampleRate;
     const auto f = juce::jmin (cutoff, maxCutoffRatio * sr);
-    const auto w = (f * twoPi) / sr;
+    // Radians per hertz does not depend on the cutoff, so its division stays off the glide's critical path.
+    const auto radiansPerHz = twoPi / sr;
+    const auto w = f * radiansPerHz;
     auto& c = coefficients;
 
+    // Coefficients run every sample of a glide, so each type divides once by its denominator.
     switch (filterType)
     {
         case LowPass:
         case HighPass:
         {
-            const auto n = 1.0f / Fast::tan (w * 0.5f);
+            const auto n = fastCot (w * 0.5f);
             const auto n2 = n * n;
-            const auto d = 1.0f + n / q + n2;
+            const auto k = n * (1.0f / q);
+            const auto r = 1.0f / (1.0f + k + n2);
             const auto numerator = filterType == LowPass ? 1.0f : n2;
-            c.b0 = numerator / d;
-            c.b1 = (filterType == LowPass ? 2.0f : -2.0f * n2) / d;
-            c.b2 = numerator / d;
-            c.a1 = 2.0f * (1.0f - n2) / d;
-            c.a2 = (1.0f - n / q + n2) / d;
+            c.b0 = numerator * r;
+            c.b1 = (filterType == LowPass ? 2.0f : -2.0f * n2) * r;
+            c.b2 = c.b0;
+            c.a1 = 2.0f * (1.0f - n2) * r;
+            c.a2 = (1.0f - k + n2) * r;
             break;
         }
 
         case BandPass:
         {
             const auto s = std::sin (w);
-            const auto cw = std::cos (w);
             const auto alpha = s / (2.0f * q);
-            const auto d = 1.0f + alpha;
-            c.b0 = 0.5f * s / d;
+            const auto r = 1.0f / (1.0f + alpha);
+            c.b0 = 0.5f * s * r;
             c.b1 = 0.0f;
             c.b2 = -c.b0;
-            c.a1 = -2.0f * cw / d;
-            c.a2 = (1.0f - alpha) / d;
+            c.a1 = -2.0f * std::cos (w) * r;
+            c.a2 = (1.0f - alpha) * r;
             break;
         }
 
         case Notch:
         {
-            const auto wn = (f * 0.95f * twoPi) / sr;
+            const auto wn = f * 0.95f * radiansPerHz;
             const auto alpha = Fast::sin (wn) / (2.0f * q);
-            const auto d = 1.0f + alpha;
-            c.b0 = 1.0f / d;
-            c.b1 = -2.0f * Fast::cos (wn) / d;
-            c.b2 = c.b0;
+            const auto r = 1.0f / (1.0f + alpha);
+            c.b0 = r;
+            c.b1 = -2.0f * Fast::cos (wn) * r;
+            c.b2 = r;
             c.a1 = c.b1;
-            c.a2 = (1.0f - alpha) / d;
+            c.a2 = (1.0f - alpha) * r;
             break;
         }
 
@@ -124,28 +137,28 @@ void SingleChannelFilter::updateCoefficients() noexcept
             const auto beta = std::sqrt (a) * Fast::sin (w) / q;
             const auto sign = filterType == LowShelf ? 1.0f : -1.0f;
             const auto am1c = sign * (a - 1.0f) * cw;
-            const auto d = (a + 1.0f) + am1c + beta;
-            c.b0 = a * ((a + 1.0f) - am1c + beta) / d;
-            c.b1 = sign * 2.0f * a * ((a - 1.0f) - sign * (a + 1.0f) * cw) / d;
-            c.b2 = a * ((a + 1.0f) - am1c - beta) / d;
-            c.a1 = -sign * 2.0f * ((a - 1.0f) + sign * (a + 1.0f) * cw) / d;
-            c.a2 = ((a + 1.0f) + am1c - beta) / d;
+            const auto r = 1.0f / ((a + 1.0f) + am1c + beta);
+            c.b0 = a * ((a + 1.0f) - am1c + beta) * r;
+            c.b1 = sign * 2.0f * a * ((a - 1.0f) - sign * (a + 1.0f) * cw) * r;
+            c.b2 = a * ((a + 1.0f) - am1c - beta) * r;
+            c.a1 = -sign * 2.0f * ((a - 1.0f) + sign * (a + 1.0f) * cw) * r;
+            c.a2 = ((a + 1.0f) + am1c - beta) * r;
             break;
         }
 
         case Peak:
         {
-            const auto n = 1.0f / Fast::tan (w * 0.5f);
+            const auto n = fastCot (w * 0.5f);
             const auto n2 = n * n;
-            const auto k = n / q;
+            const auto k = n * (1.0f / q);
             const auto kb = gain > 1.0f ? k * gain : k;
             const auto ka = gain < 1.0f ? k / gain : k;
-            const auto d = 1.0f + ka + n2;
-            c.b0 = (1.0f + kb + n2) / d;
-            c.b1 = 2.0f * (1.0f - n2) / d;
-            c.b2 = (1.0f - kb + n2) / d;
+            const auto r = 1.0f / (1.0f + ka + n2);
+            c.b0 = (1.0f + kb + n2) * r;
+            c.b1 = 2.0f * (1.0f - n2) * r;
+            c.b2 = (1.0f - kb + n2) * r;
             c.a1 = c.b1;
-            c.a2 = (1.0f - ka + n2) / d;
+            c.a2 = (1.0f - ka + n2) * r;
             break;
         }
 

@@ -55,7 +55,17 @@ public:
     /** Ramps to 15 ms, snapped to their targets; coefficients recomputed; state cleared. */
     void reset() noexcept;
 
+    /** One sample through the cascade, one glide step first (processing thread). */
     float processSample (float x) noexcept
+    {
+        advanceRamps();
+        return processStages (x);
+    }
+
+    /** The first half of processSample: advances the glides by one sample and recomputes the
+        coefficients while any runs. Owners of many filters advance them all first, which lets
+        the independent coefficient computations overlap. */
+    void advanceRamps() noexcept
     {
         if (cutoffRamp.isSmoothing() || qRamp.isSmoothing() || gainRamp.isSmoothing())
         {
@@ -64,7 +74,11 @@ public:
             gain = gainRamp.getNextValue();
             updateCoefficients();
         }
+    }
 
+    /** The second half of processSample: the stage cascade with the present coefficients. */
+    float processStages (float x) noexcept
+    {
         for (int i = 0; i < numStages; ++i)
         {
             auto& st = stages[i];

@@ -1,4 +1,5 @@
 #include "kelo/dsp/MultiChannelFilter.h"
+#include "RampCase.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
@@ -48,12 +49,6 @@ TEST (SingleChannelFilter, DefaultIsA20kHzLowPassAt48kHz)
     EXPECT_FLOAT_EQ (c.a1, 2.0f * (1.0f - n * n) / d);
     EXPECT_FLOAT_EQ (c.a2, (1.0f - n / 0.71f + n * n) / d);
 }
-
-struct RampCase
-{
-    double sampleRate;
-    int steps;
-};
 
 class FilterRampLength : public ::testing::TestWithParam<RampCase> {};
 
@@ -179,6 +174,15 @@ TEST (SingleChannelFilter, TypeChangesAndStageChangesClearTheState)
     run (f, fixtures::noise (100));
     f.setCutoff (800.0f);
     EXPECT_NE (f.processSample (0.0f), 0.0f);
+}
+
+TEST (SingleChannelFilter, StageCountStaysWithinTheTwoStages)
+{
+    // Only two stage records exist; a larger count must not run past them.
+    auto f = makeFilter (48000.0, kelo::LowPass, 1000.0f, 0.71f, 1.0f, 3);
+    EXPECT_EQ (f.getNumStages(), 2);
+    const auto two = makeFilter (48000.0, kelo::LowPass, 1000.0f, 0.71f, 1.0f, 2);
+    EXPECT_NEAR (steadyGainDb (f, 3000.0, 48000.0), steadyGainDb (two, 3000.0, 48000.0), 1e-9);
 }
 
 TEST (SingleChannelFilter, CutoffsAboveNyquistAreHeldBelowIt)

@@ -1,4 +1,5 @@
 #include "kelo/dsp/FilterBank.h"
+#include "RampCase.h"
 #include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
@@ -163,13 +164,7 @@ TEST_F (PreparedBank, ResetTurnsTheLevelPathIntoAOneSampleDelay)
     EXPECT_EQ (bank.getBand (2).levelOut, 0.0f);
 }
 
-struct GainRampCase
-{
-    double sampleRate;
-    int steps;
-};
-
-class FilterBankGainRamp : public ::testing::TestWithParam<GainRampCase> {};
+class FilterBankGainRamp : public ::testing::TestWithParam<RampCase> {};
 
 TEST_P (FilterBankGainRamp, OutputGainFallsLinearlyOver15ms)
 {
@@ -198,7 +193,7 @@ TEST_P (FilterBankGainRamp, OutputGainFallsLinearlyOver15ms)
 }
 
 INSTANTIATE_TEST_SUITE_P (SampleRates, FilterBankGainRamp,
-                          ::testing::Values (GainRampCase { 44100.0, 661 }, GainRampCase { 48000.0, 719 }));
+                          ::testing::Values (RampCase { 44100.0, 661 }, RampCase { 48000.0, 719 }));
 
 TEST (FilterBank, NoBandsGiveSilence)
 {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace kelo
+{
+
+/** Linear output-gain ramps for channels 0 and 1, aimed together but stepped per channel:
+    each channel's ramp advances only when that channel is processed. */
+class ChannelGainRamps
+{
+public:
+    void setTargetValue (float gain) noexcept
+    {
+        for (auto& ramp : ramps)
+            ramp.setTargetValue (gain);
+    }
+
+    /** floor (sampleRate x seconds) steps, snapped to the target. */
+    void reset (double sampleRate, float seconds) noexcept
+    {
+        for (auto& ramp : ramps)
+            ramp.reset (sampleRate, (double) seconds);
+    }
+
+    float getNextValue (int channel) noexcept { return ramps[channel].getNextValue(); }
+
+private:
+    juce::SmoothedValue<float> ramps[2];
+};
+
+} // namespace kelo

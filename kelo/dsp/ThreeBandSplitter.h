@@ -1,0 +1,41 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace kelo
+{
+
+/** Splits each channel into low, mid and high bands with two fourth-order Linkwitz-Riley
+    crossovers; the low band also passes an allpass at the high crossover so that the three
+    bands sum to an allpass of the input. Crossover changes apply at once (no glide); they
+    are plain stores, so a setter may run on the thread that changed the parameter. */
+class ThreeBandSplitter
+{
+public:
+    /** Sizes the per-channel state for the given channel count and clears it (not the audio thread). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    void setLowCrossover (float hz) noexcept;
+    void setHighCrossover (float hz) noexcept;
+    /** Recomputes the three filters from the stored crossovers. */
+    void updateCrossovers() noexcept;
+    void reset() noexcept;
+
+    void split (int channel, float x, float& low, float& mid, float& high) noexcept
+    {
+        float low0 = 0.0f, high0 = 0.0f;
+        lowSplit.processSample (channel, x, low0, high0);
+        low = lowAllpass.processSample (channel, low0);
+        highSplit.processSample (channel, high0, mid, high);
+    }
+
+    float getLowCrossover() const noexcept { return lowCrossover; }
+    float getHighCrossover() const noexcept { return highCrossover; }
+
+private:
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, lowAllpass;
+    float lowCrossover = 83.3f;
+    float highCrossover = 2500.0f;
+};
+
+} // namespace kelo
