@@ -1,0 +1,158 @@
+#include "kelo/dsp/SingleChannelFilter.h"
+
+namespace kelo
+{
+
+namespace
+{
+// Cutoff, Q and gain glide over 15 ms, short enough to follow a knob, long enough not to click.
+constexpr float rampSeconds = 0.015f;
+
+// The bilinear angle and the fast sin/cos approximations only hold below Nyquist; owners
+// may ask for 20-22 kHz at 32 kHz and below, so the formulas never see more than this share.
+constexpr float maxCutoffRatio = 0.49f;
+
+constexpr float twoPi = 6.2831855f;
+
+using Fast = juce::dsp::FastMathApproximations;
+} // namespace
+
+SingleChannelFilter::SingleChannelFilter()
+{
+    cutoffRamp.setCurrentAndTargetValue (cutoff);
+    qRamp.setCurrentAndTargetValue (q);
+    gainRamp.setCurrentAndTargetValue (gain);
+    setFilterType (LowPass);
+}
+
+void SingleChannelFilter::setFilterType (FilterType type) noexcept
+{
+    filterType = static_cast<int> (type);
+    updateCoefficients();
+    clearStages();
+}
+
+void SingleChannelFilter::setNumStages (int n) noexcept
+{
+    // Only two stage records exist.
+    jassert (n == 1 || n == 2);
+    numStages = juce::jlimit (1, 2, n);
+    clearStages();
+}
+
+void SingleChannelFilter::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    reset();
+}
+
+void SingleChannelFilter::reset() noexcept
+{
+    for (auto* ramp : { &cutoffRamp, &qRamp, &gainRamp })
+        ramp->reset (sampleRate, (double) rampSeconds);
+
+    cutoff = cutoffRamp.getTargetValue();
+    q = qRamp.getTargetValue();
+    gain = gainRamp.getTargetValue();
+    updateCoefficients();
+    clearStages();
+}
+
+void SingleChannelFilter::clearStages() noexcept
+{
+    for (auto& st : stages)
+        st = {};
+}
+
+void SingleChannelFilter::updateCoefficients() noexcept
+{
+    const auto sr = (float) sampleRate;
+    const auto f = juce::jmin (cutoff, maxCutoffRatio * sr);
+    const auto w = (f * twoPi) / sr;
+    auto& c = coefficients;
+
+    switch (filterType)
+    {
+        case LowPass:
+        case HighPass:
+        {
+            const auto n = 1.0f / Fast::tan (w * 0.5f);
+            const auto n2 = n * n;
+            const auto d = 1.0f + n / q + n2;
+            const auto numerator = filterType == LowPass ? 1.0f : n2;
+            c.b0 = numerator / d;
+            c.b1 = (filterType == LowPass ? 2.0f : -2.0f * n2) / d;
+            c.b2 = numerator / d;
+            c.a1 = 2.0f * (1.0f - n2) / d;
+            c.a2 = (1.0f - n / q + n2) / d;
+            break;
+        }
+
+        case BandPass:
+        {
+            const auto s = std::sin (w);
+            const auto cw = std::cos (w);
+            const auto alpha = s / (2.0f * q);
+            const auto d = 1.0f + alpha;
+            c.b0 = 0.5f * s / d;
+            c.b1 = 0.0f;
+            c.b2 = -c.b0;
+            c.a1 = -2.0f * cw / d;
+            c.a2 = (1.0f - alpha) / d;
+            break;
+        }
+
+        case Notch:
+        {
+            const auto wn = (f * 0.95f * twoPi) / sr;
+            const auto alpha = Fast::sin (wn) / (2.0f * q);
+            const auto d = 1.0f + alpha;
+            c.b0 = 1.0f / d;
+            c.b1 = -2.0f * Fast::cos (wn) / d;
+            c.b2 = c.b0;
+            c.a1 = c.b1;
+            c.a2 = (1.0f - alpha) / d;
+            break;
+        }
+
+        case LowShelf:
+        case HighShelf:
+        {
+            // A = sqrt (g), so the plateau has the linear gain g.
+            const auto a = std::sqrt (gain);
+            const auto cw = Fast::cos (w);
+            const auto beta = std::sqrt (a) * Fast::sin (w) / q;
+            const auto sign = filterType == LowShelf ? 1.0f : -1.0f;
+            const auto am1c = sign * (a - 1.0f) * cw;
+            const auto d = (a + 1.0f) + am1c + beta;
+            c.b0 = a * ((a + 1.0f) - am1c + beta) / d;
+            c.b1 = sign * 2.0f * a * ((a - 1.0f) - sign * (a + 1.0f) * cw) / d;
+            c.b2 = a * ((a + 1.0f) - am1c - beta) / d;
+            c.a1 = -sign * 2.0f * ((a - 1.0f) + sign * (a + 1.0f) * cw) / d;
+            c.a2 = ((a + 1.0f) + am1c - beta) / d;
+            break;
+        }
+
+        case Peak:
+        {
+            const auto n = 1.0f / Fast::tan (w * 0.5f);
+            const auto n2 = n * n;
+            const auto k = n / q;
+            const auto kb = gain > 1.0f ? k * gain : k;
+            const auto ka = gain < 1.0f ? k / gain : k;
+            const auto d = 1.0f + ka + n2;
+            c.b0 = (1.0f + kb + n2) / d;
+            c.b1 = 2.0f * (1.0f - n2) / d;
+            c.b2 = (1.0f - kb + n2) / d;
+            c.a1 = c.b1;
+            c.a2 = (1.0f - ka + n2) / d;
+            break;
+        }
+
+        default:
+            // Unnamed types keep whatever the previous type computed.
+            break;
+    }
+}
+
+} // namespace kelo
