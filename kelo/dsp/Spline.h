@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+namespace kelo
+{
+
+/** A natural cubic spline (second derivative 0 at both ends) through a set of points.
+
+    Built once from hand-placed or computed points, then read at any position;
+    beyond the first and last points the end segments extrapolate.
+*/
+template <typename XType, typename YType>
+class Spline
+{
+public:
+    /** Builds the segments; x must be strictly increasing (not checked). Vectors of
+        different lengths or fewer than three points leave an empty spline that reads 0.
+        Allocates (message thread or construction). */
+    Spline (const std::vector<XType>& x, const std::vector<YType>& y);
+
+    Spline (const Spline&) = default;
+    Spline (Spline&&) noexcept = default;
+    Spline& operator= (const Spline&) = default;
+    Spline& operator= (Spline&&) noexcept = default;
+    virtual ~Spline() = default;
+
+    /** The curve at a position: a binary search over the segments and one cubic (any thread). */
+    YType evaluate (const XType& position) const noexcept;
+
+private:
+    /** One interval: a + b·t + c·t² + d·t³ with t = position − x. */
+    struct Segment
+    {
+        XType x;
+        YType a, b, c, d;
+    };
+
+    std::vector<Segment> segments;
+};
+
+extern template class Spline<double, double>;
+
+} // namespace kelo
