@@ -1,6 +1,9 @@
 // Delay, modulation and reverb kernels on ten seconds of stereo noise at 48 kHz per
 // iteration, in host-sized blocks, with settings a user would dial in.
 #include "BenchUtil.h"
+#include "kelo/dsp/Chorus.h"
+#include "kelo/dsp/Delay.h"
+#include "kelo/dsp/Flanger.h"
 #include "kelo/dsp/Phaser.h"
 
 namespace
@@ -43,6 +46,36 @@ void phaser (benchmark::State& state)
     kernel.setMix (0.5f);
     runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels, 0, n); });
 }
+
+void delay (benchmark::State& state, int mode)
+{
+    kelo::Delay kernel;
+    kernel.prepare (stereoSpec);
+    kernel.setDelayTime (0, 0.25f);
+    kernel.setDelayTime (1, 0.375f);
+    kernel.setFeedback (0.5f);
+    kernel.setMix (0.5f);
+    kernel.setLowPass (10000.0f, 0.71f);
+    kernel.setHighPass (250.0f, 0.71f);
+    kernel.setMode (mode);
+    runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels, n); });
+}
+
+template <typename Kernel>
+void modulatedDelay (benchmark::State& state)
+{
+    Kernel kernel;
+    kernel.prepare (stereoSpec);
+    kernel.setRate (0.7);
+    kernel.setDepth (0.5f);
+    kernel.setFeedback (0.2f);
+    kernel.setMix (0.5f);
+    runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels, 0, n); });
+}
 } // namespace
 
 BENCHMARK (phaser)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (delay, stereo, 0)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (delay, pingPong, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (modulatedDelay, kelo::Chorus)->Unit (benchmark::kMillisecond);
+BENCHMARK_TEMPLATE (modulatedDelay, kelo::Flanger)->Unit (benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "kelo/dsp/Phaser.h"
+#include "kelo/dsp/PhaseAndTempo.h"
 #include "kelo/dsp/RampSteps.h"
 
 namespace kelo
@@ -14,12 +15,6 @@ constexpr float maxFeedbackMagnitude = 0.99f;
 
 constexpr float lowestCutoff = 20.0f;
 constexpr float highestCutoff = 20000.0f;
-
-double wrapUnit (double x) noexcept
-{
-    x -= std::trunc (x);
-    return x < 0.0 ? x + 1.0 : x;
-}
 } // namespace
 
 Phaser::Phaser()
@@ -75,7 +70,7 @@ void Phaser::setRate (double hz) noexcept
     }
 }
 
-void Phaser::setPhase (double newPhase) noexcept { phase = wrapUnit (newPhase); }
+void Phaser::setPhase (double newPhase) noexcept { wrapPhase (newPhase, phase); }
 void Phaser::setDepth (float newDepth) noexcept { depthRamp.setTargetValue (newDepth); }
 void Phaser::setFeedback (float newFeedback) noexcept { feedbackRamp.setTargetValue (newFeedback); }
 void Phaser::setMix (float newMix) noexcept { mixRamp.setTargetValue (newMix); }
@@ -84,7 +79,7 @@ void Phaser::updateSweep() noexcept
 {
     const auto b = depthRamp.getNextValue();
     const auto p = phase;
-    phase = wrapUnit (phase + phaseIncrement);
+    wrapPhase (phase + phaseIncrement, phase);
 
     float v;
     if (lfoOn)
