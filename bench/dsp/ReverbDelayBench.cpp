@@ -5,6 +5,7 @@
 #include "kelo/dsp/Delay.h"
 #include "kelo/dsp/Flanger.h"
 #include "kelo/dsp/Phaser.h"
+#include "kelo/dsp/Reverb.h"
 
 namespace
 {
@@ -72,6 +73,23 @@ void modulatedDelay (benchmark::State& state)
     kernel.setMix (0.5f);
     runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels, 0, n); });
 }
+
+void reverb (benchmark::State& state)
+{
+    kelo::Reverb kernel;
+    kernel.prepare (bench::sampleRate, 1.0);
+    kernel.setHighPassCutoff (300.0f);
+    kernel.setLowPassCutoff (12500.0f);
+    kernel.setSize (0.0289);
+    kernel.setDecay (1.4);
+    kernel.setWet (0.5);
+    juce::SmoothedValue<float> inputGain (1.0f);
+    runTenSeconds (state, [&] (float* const* channels, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            kernel.processSample (channels[0][i], channels[1][i], inputGain);
+    });
+}
 } // namespace
 
 BENCHMARK (phaser)->Unit (benchmark::kMillisecond);
@@ -79,3 +97,4 @@ BENCHMARK_CAPTURE (delay, stereo, 0)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (delay, pingPong, 1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Chorus)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Flanger)->Unit (benchmark::kMillisecond);
+BENCHMARK (reverb)->Unit (benchmark::kMillisecond);
