@@ -1,0 +1,76 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <cstdint>
+
+namespace kelo::tessolin
+{
+
+/** A low-frequency oscillator reading one of eight single-cycle tables of 256
+    entries with an 8.24 fixed-point phase that wraps by integer overflow.
+
+    Waveforms: 0 triangle (sine phase), 1 sine, 2 cosine, 3 rising ramp, 4 square,
+    5 exponential rise and fall, 6 gate, 7 linear rise and fall. Values are bipolar
+    (−1..1, the gate 0.05..1.05); owners wanting 0..1 use (value + 1) × 0.5.
+    Single-threaded: run and set it on the audio thread.
+*/
+class LFO
+{
+public:
+    static constexpr int tableSize = 256;
+    static constexpr int numWaveforms = 8;
+
+    /** Phase 0, waveform 0 at 1 Hz. */
+    explicit LFO (float sampleRate);
+    virtual ~LFO() = default;
+
+    /** Rebuilds the table for waveform 0..7 (257 writes, no allocation); any other
+        number is stored but leaves the current table in place. Phase and increment are kept. */
+    void setWaveform (int newWaveform) noexcept;
+
+    /** Keeps the phase. A rate that is not finite is ignored and the last good one kept;
+        negative rates run backwards and rates at or above the sample rate fold. */
+    void setFrequency (float hz) noexcept;
+
+    /** A rate that is not above 0 or not finite counts as 44100; restarts the phase at 0. */
+    void setSampleRate (float rate) noexcept;
+
+    /** Phase back to 0, increment recomputed from the kept frequency. */
+    void reset() noexcept;
+
+    /** The interpolated value at the current phase, then one increment forward. */
+    float nextValue() noexcept
+    {
+        const auto index = phase >> 24;
+        const auto fraction = (float) (phase & 0xffffffu) * fractionScale;
+        const auto value = (1.0f - fraction) * table[index] + fraction * table[index + 1];
+        phase += increment;
+        return value;
+    }
+
+    /** Moves the phase by a step of the caller's choosing (one-shot runs use half steps). */
+    void advancePhase (uint32_t step) noexcept { phase += step; }
+
+    uint32_t getPhase() const noexcept { return phase; }
+    uint32_t getIncrement() const noexcept { return increment; }
+    float getFrequency() const noexcept { return frequency; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    int getWaveform() const noexcept { return waveform; }
+
+    /** Entry 0..256 of the current table (256 is the end entry). */
+    float getTableValue (int index) const noexcept { return table[(size_t) index]; }
+
+private:
+    // Turns the low 24 bits of the phase into a fraction between two entries.
+    static constexpr float fractionScale = 1.0f / 16777216.0f;
+
+    float sampleRate = 44100.0f;
+    uint32_t phase = 0;
+    uint32_t increment = 0;
+    float frequency = 1.0f;
+    std::array<float, tableSize + 1> table {};
+    int32_t waveform = 0;
+};
+
+} // namespace kelo::tessolin
