@@ -6,6 +6,7 @@
 #include "kelo/dsp/Flanger.h"
 #include "kelo/dsp/Phaser.h"
 #include "kelo/dsp/Reverb.h"
+#include "kelo/dsp/RetroVerb.h"
 
 namespace
 {
@@ -90,6 +91,25 @@ void reverb (benchmark::State& state)
             kernel.processSample (channels[0][i], channels[1][i], inputGain);
     });
 }
+
+void retroVerb (benchmark::State& state)
+{
+    const auto rate = (float) bench::sampleRate;
+    kelo::RetroVerb kernel;
+    kernel.wetRamp.reset ((int) std::floor (rate * 0.12));
+    kernel.feedbackRamp.reset ((int) std::floor (rate * 0.12));
+    kernel.prepare (rate, bench::blockSize);
+    kernel.jumpNext = true;
+    for (auto& line : kernel.lines)
+        line.prepare (rate, bench::blockSize);
+    kernel.preDelay.prepare (rate, bench::blockSize);
+    kernel.setHighPassCutoff (300.0f);
+    kernel.setLowPassCutoff (12500.0f);
+    kernel.setWet (0.4f);
+    kernel.setFeedback (0.855f);
+    kernel.setModulationDepth (0.3f);
+    runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels[0], channels[1], n); });
+}
 } // namespace
 
 BENCHMARK (phaser)->Unit (benchmark::kMillisecond);
@@ -98,3 +118,4 @@ BENCHMARK_CAPTURE (delay, pingPong, 1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Chorus)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Flanger)->Unit (benchmark::kMillisecond);
 BENCHMARK (reverb)->Unit (benchmark::kMillisecond);
+BENCHMARK (retroVerb)->Unit (benchmark::kMillisecond);
