@@ -11,7 +11,7 @@ VProcessor::~VProcessor() = default;
 
 void VProcessor::resetEnableRamp()
 {
-    enableRamp.reset (rampSteps (sampleRate, 0.008f));
+    enableRamp.reset (kelo::rampSteps (sampleRate, 0.008f));
 }
 
 void VProcessor::prepareProcessor (double sr, int maximumBlockSize, int numChannels)
@@ -21,8 +21,8 @@ void VProcessor::prepareProcessor (double sr, int maximumBlockSize, int numChann
 
     prepare ({ sr, (juce::uint32) juce::jmax (0, maximumBlockSize), (juce::uint32) juce::jmax (0, numChannels) });
 
-    auxRamp.reset (rampSteps (sr, 0.1f));
-    mixRamp.reset (rampSteps (sr, 0.15f));
+    auxRamp.reset (kelo::rampSteps (sr, 0.1f));
+    mixRamp.reset (kelo::rampSteps (sr, 0.15f));
 }
 
 void VProcessor::processWithMix (juce::AudioBuffer<float>& block)

@@ -2,6 +2,7 @@
 
 #include "ModulatedParameter.h"
 #include "Source/HostInfo.h"
+#include "kelo/dsp/RampSteps.h"
 
 /** Base of every effect module: the dry copy, the 8 ms on/off fade and the wet
     fade around the effect's own processing, and its two parameter lists. */
@@ -58,9 +59,3 @@ public:
     juce::SmoothedValue<float> enableRamp { 1.0f };
     double sampleRate = 44100.0;
 };
-
-/** Ramp length in samples for a time in seconds, as every fade of the plug-in counts it. */
-inline int rampSteps (double sampleRate, double seconds) noexcept
-{
-    return (int) std::floor (sampleRate * seconds);
-}

@@ -5,13 +5,13 @@
 namespace kelo
 {
 
-/** Steps of a ramp lasting `seconds` at `sampleRate`, rounded down. The seconds
-    arrive as single-precision constants and are widened before the product, so
-    0.015 s at 48000 Hz gives 719 steps, not 720: ramp lengths stay identical to
-    those the presets were voiced with. */
-inline int rampSteps (double sampleRate, float seconds) noexcept
+/** Number of steps of a ramp lasting the given time: floor (sampleRate x seconds) in
+    double precision. Callers pass their times as float literals where the sound was
+    voiced that way (0.015f widened is a hair below 0.015, so 15 ms at 48 kHz is 719
+    steps, not 720). */
+inline int rampSteps (double sampleRate, double seconds) noexcept
 {
-    return (int) std::floor (sampleRate * (double) seconds);
+    return (int) std::floor (sampleRate * seconds);
 }
 
 } // namespace kelo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "kelo/dsp/MultiChannelFilter.h"
+#include <JuceHeader.h>
+#include <array>
+
+namespace kelo
+{
+
+/** Feedback delay of up to ten seconds per channel, with a low-pass and a high-pass
+    tone filter inside the feedback path, delay times that glide multiplicatively over
+    half a second, ramped feedback and mix, in a stereo mode (0) or a ping-pong mode (1)
+    that bounces the echoes between two channels. */
+class Delay
+{
+public:
+    Delay();
+
+    /** Sizes the line for ten seconds at the spec's rate and resets. Allocates (not the audio thread). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Snaps every ramp to its target with its standard length; the line keeps its
+        echoes (audio thread). */
+    void reset() noexcept;
+
+    /** Empties the line, then resets (audio thread). */
+    void clear() noexcept;
+
+    /** Delay time of channel 0 or 1 in seconds, reached along a 0.5 s glide (any thread). */
+    void setDelayTime (int channel, float seconds) noexcept;
+
+    /** Feedback amount, 0..1 (any thread). */
+    void setFeedback (float newFeedback) noexcept;
+
+    /** Wet share, limited to 0..1 (any thread). */
+    void setMix (float newMix) noexcept;
+
+    /** 0 stereo, 1 ping-pong; a one-channel delay stays in stereo mode (any thread). */
+    void setMode (int newMode) noexcept;
+
+    /** Cutoff and Q targets of the tone filters in the feedback path (any thread). */
+    void setLowPass (float cutoffHz, float q) noexcept;
+    void setHighPass (float cutoffHz, float q) noexcept;
+
+    /** Processes numSamples samples of the prepared channels in place (audio thread). */
+    void process (float* const* channels, int numSamples) noexcept;
+
+    int getMode() const noexcept { return mode; }
+
+    /** Ramps, exposed read-only for displays and tests (audio thread). */
+    const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
+    const juce::SmoothedValue<float>& getFeedbackRamp() const noexcept { return feedbackRamp; }
+    const auto& getDelayTimeRamp (int channel) const noexcept         { return delayTimeRamps[(size_t) channel]; }
+
+private:
+    using DelayTimeRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
+    static constexpr int maxTimedChannels = 2;
+
+    void stepMix() noexcept;
+    float readEcho (int channel) noexcept;
+    void processStereo (float* const* channels, int numSamples) noexcept;
+    void processPingPong (float* const* channels, int numSamples) noexcept;
+
+    int numChannels = 2;
+    double sampleRate = 44100.0;
+    int rampLength = 512;
+    float dry = 1.0f;
+    float wet = 0.0f;
+    juce::SmoothedValue<float> mixRamp;
+    juce::SmoothedValue<float> feedbackRamp;
+    int mode = 0;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    std::array<DelayTimeRamp, maxTimedChannels> delayTimeRamps;
+    MultiChannelFilter lowPassTone, highPassTone;
+};
+
+} // namespace kelo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "kelo/dsp/LfoShapeTable.h"
+#include "kelo/dsp/ModulatedDelay.h"
+
+namespace kelo
+{
+
+/** Flanger: a delay swept between 0.6 ms and 10 ms by one sine shared by all channels
+    (a mono source stays mono). With the LFO stopped, the depth sets a fixed delay. */
+class Flanger : public ModulatedDelay
+{
+public:
+    Flanger();
+
+    /** Sizes the line for the longest delay and resets (audio thread, before processing). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** LFO rate in Hz; zero or less stops the LFO at the top of its sweep (any thread). */
+    void setRate (double hz) noexcept;
+
+    /** LFO phase in cycles; only the fractional part counts (tempo sync; any thread). */
+    void setPhase (double newPhase) noexcept;
+
+    /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
+    void process (float* const* channels, int startSample, int numSamples) noexcept;
+
+    /** Sweep limits in samples at the prepared rate. */
+    float getMinDelay() const noexcept { return minDelay; }
+    float getMaxDelay() const noexcept { return maxDelay; }
+
+private:
+    float minDelay = 0.0f, maxDelay = 0.0f, range = 0.0f;
+    LfoShapeTable shapes;
+    bool lfoOn = true;
+};
+
+} // namespace kelo

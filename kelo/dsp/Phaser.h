@@ -1,0 +1,70 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <vector>
+
+namespace kelo
+{
+
+/** Six first-order allpass stages per channel with a common corner that a sine LFO
+    sweeps logarithmically from 20 Hz to min (0.49 x sample rate, 20 kHz), a feedback
+    path from the chain's output to its input and a dry/wet mix. The LFO and the
+    corner are refreshed on every fourth sample only. */
+class Phaser
+{
+public:
+    Phaser();
+
+    /** Sizes the per-channel state and resets (audio thread, before processing). */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the filter and feedback states, restarts the LFO at phase 0 and snaps
+        every ramp (audio thread). */
+    void reset() noexcept;
+
+    /** LFO rate in Hz; zero or less stops the LFO (any thread, plain stores). */
+    void setRate (double hz) noexcept;
+
+    /** LFO phase in cycles; only the fractional part counts (tempo sync; any thread). */
+    void setPhase (double newPhase) noexcept;
+
+    /** Sweep depth 0..0.5 (any thread). */
+    void setDepth (float newDepth) noexcept;
+
+    /** Feedback amount; the owner passes -1..0, which makes the loop feedback positive (any thread). */
+    void setFeedback (float newFeedback) noexcept;
+
+    /** Wet share 0..0.5 (any thread). */
+    void setMix (float newMix) noexcept;
+
+    /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
+    void process (float* const* channels, int startSample, int numSamples) noexcept;
+
+    /** Ramps, exposed read-only for displays and tests (audio thread). */
+    const juce::SmoothedValue<float>& getDepthRamp() const noexcept    { return depthRamp; }
+    const juce::SmoothedValue<float>& getFeedbackRamp() const noexcept { return feedbackRamp; }
+    const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
+
+    /** The corner frequency of the stages, in Hz (audio thread). */
+    float getCutoff() const noexcept { return stages[0].getCutoffFrequency(); }
+
+private:
+    void updateSweep() noexcept;
+
+    double phase = 0.0;
+    double phaseIncrement = 0.0;
+    double rate = 1.0;
+    std::array<juce::dsp::FirstOrderTPTFilter<float>, 6> stages;
+    juce::SmoothedValue<float> depthRamp, feedbackRamp, mixRamp;
+    std::vector<float> feedbackState;
+    double sampleRate = 48000.0;
+    int numChannels = 0;
+    float centre = 0.5f;
+    float dry = 1.0f;
+    float wet = 0.0f;
+    bool lfoOn = true;
+    int updateCounter = 3;
+};
+
+} // namespace kelo

@@ -1,0 +1,285 @@
+#include "kelo/dsp/RetroVerb.h"
+
+namespace kelo
+{
+
+namespace
+{
+struct LineSetting
+{
+    double delaySeconds, depthSeconds;
+    float rateHz;
+};
+
+// Mutually prime lengths (sample counts at 44.1 kHz) so the lines' echoes never line
+// up; each line wobbles at its own rate and depth.
+constexpr LineSetting lineSettings[8] = {
+    { 2572.0 / 44100.0, 0.0011, 3.1f }, { 2768.0 / 44100.0, 0.0012, 2.5f },
+    { 3215.0 / 44100.0, 0.0016, 1.1f }, { 3657.0 / 44100.0, 0.0006, 3.9f },
+    { 3904.0 / 44100.0, 0.0014, 2.3f }, { 4128.0 / 44100.0, 0.0012, 1.8f },
+    { 2144.0 / 44100.0, 0.0018, 1.3f }, { 1935.0 / 44100.0, 0.0007, 1.2f },
+};
+
+// The lines run at a third of their nominal lengths.
+constexpr float lineLengthScale = 0.33f;
+
+constexpr float preDelaySeconds = 0.00375f;
+constexpr float bufferSeconds = 6.0f;
+
+// Delays at or beyond this many samples (at any rate) are treated as broken and read at 0.
+constexpr float longestDelaySamples = 44100.0f;
+
+constexpr float maxFeedback = 0.955f;
+
+// The bilinear tangent turns negative at Nyquist and the filters would blow up; a
+// 20 kHz tone setting at 32 kHz and below must stay just under it.
+constexpr float maxCutoffRatio = 0.49f;
+
+constexpr float flushThreshold = 1e-25f;
+
+inline float flush (float x) noexcept { return std::abs (x) < flushThreshold ? 0.0f : x; }
+} // namespace
+
+//==============================================================================
+void RetroVerb::DelayUnit::prepare (float newSampleRate, int)
+{
+    sampleRate = newSampleRate;
+    length = (int) (newSampleRate * bufferSeconds);
+    delaySamples = (float) length;
+
+    if ((int) buffer.size() != length)
+        buffer.resize ((size_t) length);
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+    writeIndex = 0;
+    smoothedDelay = bufferSeconds;
+    firstRun = true;
+}
+
+float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
+{
+    if (firstRun)
+        smoothedDelay = targetSeconds;
+    else
+        smoothedDelay -= (smoothedDelay - targetSeconds) * 0.001f;
+
+    delaySamples = smoothedDelay * sampleRate;
+    if (delaySamples < 0.0f || delaySamples >= longestDelaySamples)
+        delaySamples = 0.0f;
+
+    if (writeIndex < 0)
+        writeIndex += length;
+    else if (writeIndex >= length)
+        writeIndex -= length;
+    buffer[(size_t) writeIndex] = input;
+
+    // Wrap into [0, length): a position rounding up to length itself would read one
+    // past the end of the buffer.
+    readPosition = (float) writeIndex - delaySamples;
+    if (readPosition < 0.0f)
+        readPosition += (float) length;
+    if (readPosition >= (float) length)
+        readPosition -= (float) length;
+
+    const auto i = (int) readPosition;
+    const auto j = i + 1 == length ? 0 : i + 1;
+    const auto f = readPosition - (float) i;
+    const auto output = (1.0f - f) * buffer[(size_t) i] + f * buffer[(size_t) j];
+
+    if (++writeIndex >= length)
+        writeIndex = 0;
+
+    return output;
+}
+
+//==============================================================================
+float RetroVerb::Biquad::process (float x) noexcept
+{
+    const auto y = b0 * x + s1;
+    s1 = b1 * x - a1 * y + s2;
+    s2 = b2 * x - a2 * y;
+
+    // Both states go together: zeroing one alone upsets the balance of the pair and
+    // leaves a tiny limit cycle ringing forever.
+    if (std::abs (s1) < flushThreshold && std::abs (s2) < flushThreshold)
+        s1 = s2 = 0.0f;
+
+    return y;
+}
+
+RetroVerb::RetroVerb() = default;
+RetroVerb::~RetroVerb() = default;
+
+void RetroVerb::prepare (float newSampleRate, int blockSize)
+{
+    sampleRate = newSampleRate;
+
+    auto restart = [&] (DelayUnit& unit, float targetSeconds)
+    {
+        unit.prepare (sampleRate, blockSize);
+        unit.targetDelay = targetSeconds;
+        unit.delaySamples = 0.0f;
+        unit.writeIndex = 0;
+        unit.readPosition = 0.0f;
+        unit.smoothedDelay = 0.0f;
+    };
+
+    for (size_t k = 0; k < lines.size(); ++k)
+    {
+        lfos[k] = std::make_unique<tessolin::LFO> (sampleRate); // waveform 0: triangle
+        lfos[k]->setFrequency (lineSettings[k].rateHz);
+        restart (lines[k], (float) lineSettings[k].delaySeconds);
+    }
+
+    restart (preDelay, preDelaySeconds);
+
+    for (auto& a : allpasses)
+        a = {};
+    clearStates();
+}
+
+void RetroVerb::clearStates() noexcept
+{
+    for (auto& d : damping)
+        d.state = 0.0f;
+    inputHighPass.clear();
+    inputLowPass.clear();
+}
+
+void RetroVerb::reset() noexcept
+{
+    for (auto& a : allpasses)
+        a = {};
+    clearStates();
+}
+
+void RetroVerb::setWet (float wet) noexcept
+{
+    if (jumpNext)
+        wetRamp.setCurrentAndTargetValue (wet);
+    else
+        wetRamp.setTargetValue (wet);
+}
+
+void RetroVerb::setFeedback (float feedback) noexcept
+{
+    feedbackValue = std::min (feedback + 0.1f, maxFeedback);
+
+    if (jumpNext)
+        feedbackRamp.setCurrentAndTargetValue (feedbackValue);
+    else
+        feedbackRamp.setTargetValue (feedbackValue);
+}
+
+void RetroVerb::updateInputFilters (float highPassHz, float lowPassHz) noexcept
+{
+    // Q 0.5 (k = 2): two coincident real poles, no resonance.
+    constexpr double k = 2.0;
+    const auto pi = juce::MathConstants<float>::pi;
+    const auto nyquistGuard = maxCutoffRatio * sampleRate;
+
+    auto design = [&] (float hz, Biquad& filter, bool highPass)
+    {
+        const auto K = (double) std::tan (std::min (hz, nyquistGuard) / sampleRate * pi);
+        const auto d = k * K;
+        const auto e = K * K;
+        const auto D = (double) (float) (d + 1.0 + e);
+
+        if (highPass)
+        {
+            filter.b0 = filter.b2 = (float) (1.0 / D);
+            filter.b1 = (float) (-2.0 / D);
+        }
+        else
+        {
+            filter.b0 = filter.b2 = (float) (e / D);
+            filter.b1 = (float) (2.0 * e / D);
+        }
+        filter.a1 = (float) (2.0 * (e - 1.0) / D);
+        filter.a2 = (float) ((1.0 - d + e) / D);
+    };
+
+    design (highPassHz, inputHighPass, true);
+    design (lowPassHz, inputLowPass, false);
+}
+
+void RetroVerb::updateDamping() noexcept
+{
+    const auto p = std::exp (-2.0 * (double) juce::MathConstants<float>::pi * (double) dampingFrequency);
+    for (auto& d : damping)
+    {
+        d.feed = flush ((float) (1.0 - p));
+        d.pole = flush ((float) p);
+    }
+}
+
+void RetroVerb::process (float* left, float* right, int numSamples) noexcept
+{
+    // The damping corner is a constant of the sound; its coefficients are the same on
+    // every sample, so they are worked out once per block.
+    dampingFrequency = 0.8f;
+    updateDamping();
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto highPassHz = highPassCutoffRamp.getNextValue();
+        const auto lowPassHz = lowPassCutoffRamp.getNextValue();
+        updateInputFilters (highPassHz, lowPassHz);
+
+        const auto x = inputLowPass.process (left[n]);
+        const auto u = preDelay.process (x, preDelay.targetDelay);
+        const auto a = inputHighPass.process (u);
+
+        std::array<float, 8> r;
+        for (size_t k = 0; k < 8; ++k)
+            r[k] = damping[k].state;
+
+        auto g = feedbackRamp.getNextValue();
+        if (jumpNext)
+            g = feedbackValue;
+
+        // Each line's contribution counts four times less than the next one's.
+        auto s = 0.0f;
+        for (auto value : r)
+            s = (s + value) * 0.25f;
+        const auto m = (a + s) * 0.5f;
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const auto v = lfos[k]->nextValue();
+            lines[k].targetDelay = (float) std::abs ((double) v * modulationDepth * lineSettings[k].depthSeconds
+                                                     + lineSettings[k].delaySeconds * lineLengthScale);
+
+            auto& ap = allpasses[k];
+            const auto xk = (m - r[k]) * g;
+            ap.coefficient = flush (ap.coefficient);
+            const auto wRaw = ap.state - ap.coefficient * xk;
+            ap.state = flush (ap.coefficient * wRaw + xk);
+            const auto w = flush (wRaw);
+
+            const auto o = lines[k].process (w, lines[k].targetDelay);
+
+            auto& d = damping[k];
+            d.state = flush (d.feed * o - d.pole * d.state);
+            r[k] = d.state;
+        }
+
+        const auto w1 = wetRamp.getNextValue();
+        const auto w2 = wetRamp.getNextValue();
+        left[n] = (1.0f - w1) * left[n] + w2 * (r[0] + r[2] + r[4] + r[6]);
+
+        if (right != nullptr)
+        {
+            const auto w3 = wetRamp.getNextValue();
+            const auto w4 = wetRamp.getNextValue();
+            right[n] = (1.0f - w3) * right[n] + w4 * (r[1] + r[3] + r[5] + r[7]);
+        }
+    }
+
+    jumpNext = false;
+    preDelay.firstRun = false;
+    for (auto& line : lines)
+        line.firstRun = false;
+}
+
+} // namespace kelo

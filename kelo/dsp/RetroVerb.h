@@ -1,0 +1,110 @@
+#pragma once
+
+#include "kelo/dsp/TessolinLfo.h"
+#include <JuceHeader.h>
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kelo
+{
+
+/** Single-precision reverb of eight slowly modulated delay lines in a common feedback
+    loop, fed from the left input through a band-limiting filter pair and a short
+    pre-delay; the even lines feed the left output, the odd lines the right one. Each
+    line's delay follows its own triangle LFO. Values below 1e-25 are flushed to zero
+    in every recursive state, so silence never decays into denormals.
+
+    The owner drives the ramps, the delay units and jumpNext directly: after prepare it
+    gives the ramps their lengths, sets jumpNext and prepares the delay units again.
+    One thread at a time. */
+class RetroVerb
+{
+public:
+    /** One interpolating delay line whose delay glides towards a target in seconds. */
+    struct DelayUnit
+    {
+        /** Six seconds of buffer at the given rate, cleared; the next step jumps to its
+            target. Allocates only when the length changes. */
+        void prepare (float newSampleRate, int blockSize);
+
+        /** Writes one sample and reads it back delayed (audio thread). */
+        float process (float input, float targetSeconds) noexcept;
+
+        bool firstRun = true;
+        float delaySamples = 0.0f;
+        float targetDelay = 6.0f;
+        std::vector<float> buffer;
+        int writeIndex = 0;
+        int length = 0;
+        float readPosition = 0.0f;
+        float smoothedDelay = 0.0f;
+        float sampleRate = 44100.0f;
+    };
+
+    RetroVerb();
+    ~RetroVerb();
+
+    /** Creates the eight LFOs and sizes the delay units for the rate. Allocates (not the audio thread). */
+    void prepare (float sampleRate, int blockSize);
+
+    /** Clears the allpass, damping and input filter states; the delay buffers keep
+        their contents (audio thread). */
+    void reset() noexcept;
+
+    /** Wet share 0..1; while jumpNext is set it applies at once (any thread). */
+    void setWet (float wet) noexcept;
+
+    /** Loop gain: the value plus 0.1, at most 0.955 (any thread). */
+    void setFeedback (float feedback) noexcept;
+
+    /** Depth of the delay modulation, 0..0.6 (any thread). */
+    void setModulationDepth (float depth) noexcept { modulationDepth = depth; }
+
+    /** Targets of the input filters' cutoff ramps in Hz (any thread). */
+    void setHighPassCutoff (float hz) noexcept { highPassCutoffRamp.setTargetValue (hz); }
+    void setLowPassCutoff (float hz) noexcept { lowPassCutoffRamp.setTargetValue (hz); }
+
+    /** In place; right may be null (audio thread). */
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    DelayUnit preDelay;
+    std::array<DelayUnit, 8> lines;
+    bool jumpNext = true;
+    float feedbackValue = 0.1f;
+    float modulationDepth = 0.6f;
+    juce::SmoothedValue<float> wetRamp, feedbackRamp, highPassCutoffRamp, lowPassCutoffRamp;
+
+private:
+    struct Biquad
+    {
+        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        float s1 = 0.0f, s2 = 0.0f;
+
+        float process (float x) noexcept;
+        void clear() noexcept { s1 = s2 = 0.0f; }
+    };
+
+    struct Allpass
+    {
+        float coefficient = 0.0f, state = 0.0f;
+    };
+
+    struct OnePole
+    {
+        float feed = 1.0f, pole = 0.0f, state = 0.0f;
+    };
+
+    void updateInputFilters (float highPassHz, float lowPassHz) noexcept;
+    void updateDamping() noexcept;
+    void clearStates() noexcept;
+
+    Biquad inputHighPass, inputLowPass;
+    std::array<Allpass, 8> allpasses;
+    std::array<OnePole, 8> damping;
+    std::array<std::unique_ptr<tessolin::LFO>, 8> lfos;
+    float sampleRate = 44100.0f;
+    float dampingFrequency = 0.8f;
+};
+
+} // namespace kelo
