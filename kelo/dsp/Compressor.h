@@ -19,7 +19,7 @@ public:
     class Band
     {
     public:
-        /** Sizes the envelope for the spec's channels (not the audio thread). */
+        /** Sizes the envelope for the process spec's channels (not the audio thread). */
         void prepare (const juce::dsp::ProcessSpec& spec);
         /** Derives the reciprocals and the envelope's ballistics from the stored values. */
         void update() noexcept;

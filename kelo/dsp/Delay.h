@@ -16,7 +16,7 @@ class Delay
 public:
     Delay();
 
-    /** Sizes the line for ten seconds at the spec's rate and resets. Allocates (not the audio thread). */
+    /** Sizes the line for ten seconds at the process spec's rate and resets. Allocates (not the audio thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Snaps every ramp to its target with its standard length; the line keeps its

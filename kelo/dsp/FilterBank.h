@@ -25,7 +25,7 @@ public:
     /** Builds numBands bands; edges holds a lower and an upper edge in Hz per band (message thread). */
     FilterBank (int numBands, const std::vector<float>& edges);
 
-    /** Unit gains, every band on, the filters at the spec's rate with fresh 15 ms ramps.
+    /** Unit gains, every band on, the filters at the process spec's rate with fresh 15 ms ramps.
         Leaves the output ramp, the amount and the level paths alone. */
     void prepare (const juce::dsp::ProcessSpec& spec);
 

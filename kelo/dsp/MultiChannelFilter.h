@@ -9,7 +9,7 @@ namespace kelo
 class MultiChannelFilter
 {
 public:
-    /** Rebuilds one default filter (low-pass, one stage, 20 kHz) per channel at the spec's
+    /** Rebuilds one default filter (low-pass, one stage, 20 kHz) per channel at the process spec's
         rate; the owner re-applies type, stages and targets afterwards. Allocates (not the audio thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
