@@ -40,7 +40,7 @@ public:
 
     Distortion();
 
-    /** Filters, oversamplers and mixer for the spec; then reset (not the audio thread: allocates). */
+    /** Filters, oversamplers and mixer for the process spec; then reset (not the audio thread: allocates). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears oversamplers and mixer and lines the dry delay up with the current latency (audio thread). */
