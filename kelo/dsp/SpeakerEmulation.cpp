@@ -60,13 +60,16 @@ void SpeakerEmulation::prepare (double newSampleRate, int blockSize)
     sampleRate = newSampleRate;
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, blockSize), 2 };
 
-    convolution.prepare (spec);
+    // Loaded before prepare, the response is installed by prepare itself: the
+    // first blocks are already convolved instead of passing raw (and x6 hot)
+    // through the drive stage until a background load finishes.
     const auto response = getImpulseResponse (sampleRate);
     convolution.loadImpulseResponse (response.data, response.size,
                                      juce::dsp::Convolution::Stereo::no,
                                      juce::dsp::Convolution::Trim::no,
                                      impulseLength,
                                      juce::dsp::Convolution::Normalise::yes);
+    convolution.prepare (spec);
     convolution.reset();
 
     mixer.prepare (spec);
