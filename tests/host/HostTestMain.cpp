@@ -19,14 +19,15 @@ int main (int argc, char** argv)
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const auto dataRoot = juce::File::createTempFile ("vandrel-host-test");
-    dataRoot.createDirectory();
+    auto& scratch = host_test::scratchFolder();
+    scratch = juce::File::createTempFile ("vandrel-host-test");
+    scratch.getChildFile ("data").createDirectory();
    #if ! JUCE_WINDOWS
     // The Linux modules keep presets and settings below $XDG_DATA_HOME.
-    setenv ("XDG_DATA_HOME", dataRoot.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", scratch.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
    #endif
 
     const auto result = RUN_ALL_TESTS();
-    dataRoot.deleteRecursively();
+    scratch.deleteRecursively();
     return result;
 }

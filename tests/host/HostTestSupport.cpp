@@ -11,6 +11,12 @@ ModulePaths& modulePaths()
     return paths;
 }
 
+juce::File& scratchFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
 juce::String expectedVersion (bool isVst3)
 {
     return (isVst3 && sizeof (void*) == 8) ? "1.2" : "2.2";

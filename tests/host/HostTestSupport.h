@@ -18,6 +18,9 @@ struct ModulePaths
 
 ModulePaths& modulePaths();
 
+/** A temporary folder of this test process, removed at exit. */
+juce::File& scratchFolder();
+
 /** While the processor passes audio through, the output must equal the input.
     Effects will change the sound: then set this to false and only finiteness is checked. */
 inline constexpr bool expectPassThrough = true;

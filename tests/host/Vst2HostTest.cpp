@@ -113,15 +113,20 @@ protected:
         if (modulePaths().vst2.isEmpty())
             FAIL() << "no VST2 module given (--vst2=FILE)";
 
-        // Like a host, the module stays loaded for the life of the process.
-        static juce::DynamicLibrary library;
-        if (library.getNativeHandle() == nullptr)
+        if (library().getNativeHandle() == nullptr)
         {
-            ASSERT_TRUE (library.open (modulePaths().vst2)) << modulePaths().vst2;
+            ASSERT_TRUE (library().open (modulePaths().vst2)) << modulePaths().vst2;
         }
 
-        entryPoint = reinterpret_cast<EntryPoint> (library.getFunction ("VSTPluginMain"));
+        entryPoint = reinterpret_cast<EntryPoint> (library().getFunction ("VSTPluginMain"));
         ASSERT_NE (entryPoint, nullptr);
+    }
+
+    /** Like a host, the module stays loaded for the life of the process. */
+    static juce::DynamicLibrary& library()
+    {
+        static juce::DynamicLibrary module;
+        return module;
     }
 
     std::unique_ptr<Vst2Effect> createEffect()
@@ -156,6 +161,10 @@ TEST_F (Vst2Module, ReportsIdentityAndPins)
     EXPECT_EQ (plugin->callForString (effGetVendorString), expectedVendor);
     EXPECT_EQ (versionFromCode (plugin->call (effGetVendorVersion)), expectedVersion (false));
     EXPECT_EQ (effect->uniqueID, (VstInt32) CCONST ('V', 'n', 'd', '2'));
+    if (sizeof (void*) == 4)
+    {
+        EXPECT_NE (library().getFunction ("main"), nullptr) << "old 32-bit hosts look for this entry point";
+    }
     EXPECT_EQ (plugin->call (effGetPlugCategory), kPlugCategEffect);
     EXPECT_NE (effect->flags & effFlagsCanReplacing, 0);
     EXPECT_NE (effect->flags & effFlagsProgramChunks, 0); // else hosts never ask for the state

@@ -2,10 +2,44 @@
 #include "HostTestSupport.h"
 #include <numeric>
 
+#if JUCE_LINUX
+ #include <sys/utsname.h>
+#endif
+
 using namespace host_test;
 
 namespace
 {
+/** JUCE's VST3 hosting looks for the module in Contents/<machine>-linux with the
+    kernel's machine name, not this process's architecture: a 32-bit host sees
+    "x86_64" on a 64-bit kernel and "i686" under an emulator, while 32-bit modules
+    live in "i386-linux". Returns the bundle itself, or a twin in the scratch
+    folder whose folder of the searched name links to this host's module. */
+juce::File bundleJuceFinds (const juce::File& bundle)
+{
+   #if JUCE_LINUX
+    struct utsname names {};
+    if (uname (&names) != 0)
+        return bundle;
+
+    const auto searched = juce::String (names.machine) + "-linux";
+    const auto own = juce::String (sizeof (void*) == 8 ? "x86_64" : "i386") + "-linux";
+    if (searched == own)
+        return bundle;
+
+    const auto twin = scratchFolder().getChildFile ("bundles").getChildFile (bundle.getFileName());
+    const auto link = twin.getChildFile ("Contents").getChildFile (searched);
+    if (! link.exists())
+    {
+        link.getParentDirectory().createDirectory();
+        bundle.getChildFile ("Contents").getChildFile (own).createSymbolicLink (link, false);
+    }
+    return twin;
+   #else
+    return bundle;
+   #endif
+}
+
 class Vst3Module : public ::testing::Test
 {
 protected:
@@ -14,7 +48,7 @@ protected:
         if (modulePaths().vst3.isEmpty())
             FAIL() << "no VST3 module given (--vst3=BUNDLE)";
 
-        format.findAllTypesForFile (types, modulePaths().vst3);
+        format.findAllTypesForFile (types, bundleJuceFinds (juce::File (modulePaths().vst3)).getFullPathName());
         ASSERT_EQ (types.size(), 1) << modulePaths().vst3;
     }
 
