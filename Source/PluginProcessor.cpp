@@ -51,6 +51,13 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
     resetToInit();
     applyDefaultRanges();
 
+    {
+        // Every field follows the registered values from the start, so a state
+        // saved before the first prepare restores to the same state.
+        const TriggerMute mute (muteTriggers);
+        resendAllValues();
+    }
+
     statusTimer.startTimer (20);
 }
 

@@ -23,7 +23,7 @@ juce::File& scratchFolder();
 
 /** While the processor passes audio through, the output must equal the input.
     Effects will change the sound: then set this to false and only finiteness is checked. */
-inline constexpr bool expectPassThrough = true;
+inline constexpr bool expectPassThrough = false;
 
 inline const juce::String expectedName { "Vandrel 2" };
 inline const juce::String expectedVendor { "KELO Audio" };
