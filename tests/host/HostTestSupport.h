@@ -26,6 +26,8 @@ juce::File& scratchFolder();
 inline constexpr bool expectPassThrough = false;
 
 inline const juce::String expectedName { "Vandrel 2" };
+/** The 46 global parameters and the 28 effect switches; effects add their own. */
+inline constexpr int expectedMinimumParameters = 46 + 28;
 inline const juce::String expectedVendor { "KELO Audio" };
 inline const juce::String expectedStateType { "Vandrel2" };
 

@@ -178,6 +178,10 @@ TEST_F (Vst2Module, ReportsIdentityAndPins)
     EXPECT_EQ (plugin->pinLabel (true, 3), "Sidechain R");
     EXPECT_EQ (plugin->pinLabel (false, 0), "Output L");
     EXPECT_EQ (plugin->pinLabel (false, 1), "Output R");
+
+    // The host sees the global parameters first, then every effect's switch.
+    EXPECT_GE (effect->numParams, expectedMinimumParameters);
+    EXPECT_TRUE (plugin->callForString (effGetParamName, 0).startsWith ("1. MA"));
 }
 
 TEST_F (Vst2Module, PassesAudioAtEveryRateAndBlockSize)

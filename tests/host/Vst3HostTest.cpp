@@ -131,6 +131,16 @@ TEST_F (Vst3Module, ReportsIdentityAndBuses)
     auto mono = layout;
     mono.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
     EXPECT_TRUE (instance->checkBusesLayoutSupported (mono));
+
+    // The host sees the global parameters first, then every effect's switch.
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), expectedMinimumParameters);
+    EXPECT_EQ (parameters[0]->getName (64), "1. MACRO CONTROL");
+    juce::StringArray names;
+    for (auto* p : parameters)
+        names.add (p->getName (64));
+    EXPECT_TRUE (names.contains ("Autopan Enable"));
+    EXPECT_TRUE (names.contains ("Mod Filter Enable"));
 }
 
 TEST_F (Vst3Module, PassesAudioAtEveryRateAndBlockSize)

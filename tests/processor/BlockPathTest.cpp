@@ -162,3 +162,18 @@ TEST_F (BlockFixture, BlockPathAllocatesNothingInAnyMode)
         EXPECT_EQ (counter.count(), 0u) << "mode " << mode;
     }
 }
+
+TEST_F (BlockFixture, HostBlockLargerThanPreparedRunsInSlices)
+{
+    chain ("[0, 3]");
+    map.setValue ("Amount", 60.0f);
+    const auto in = fixtures::sine (300.0, 48000.0, block * 5 + 17);
+    juce::AudioBuffer<float> big (4, (int) in.size());
+    big.clear();
+    big.copyFrom (0, 0, in.data(), (int) in.size());
+    big.copyFrom (1, 0, in.data(), (int) in.size());
+    juce::MidiBuffer midi;
+    processor.processBlock (big, midi);
+    EXPECT_TRUE (fixtures::allFinite (big));
+    EXPECT_GT (fixtures::rms (channel (big, 0), block * 4), 0.1);
+}
