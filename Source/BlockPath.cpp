@@ -50,6 +50,10 @@ void applyRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& ramp) n
 
 void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // JUCE's wrappers prepare before they process; a host that does not gets its audio back untouched.
+    if (preparedBlockSize <= 0)
+        return;
+
     juce::ScopedNoDenormals noDenormals;
     kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
 }
