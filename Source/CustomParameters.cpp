@@ -28,8 +28,8 @@ void Vandrel::addCustomParameters()
     addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; });
     addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; });
     addCustomParameter (ParamIds::OutMacro, false, [this] (const juce::var& v) { outputSettings.dynamic = (bool) v; });
-    addCustomParameter (ParamIds::MidiCCOnOff, settings.midiCCOn, [this] (const juce::var& v) { midiCCOn = (bool) v; });
-    addCustomParameter (ParamIds::MidiLearnOnOff, false, [this] (const juce::var& v) { midiLearnOn = (bool) v; });
+    addCustomParameter (ParamIds::MidiCCOnOff, settings.midiCCOn, [this] (const juce::var& v) { setCcEnabled ((bool) v); });
+    addCustomParameter (ParamIds::MidiLearnOnOff, false, [this] (const juce::var& v) { setLearnMode ((bool) v); });
     addCustomParameter (ParamIds::ShSemi, false, [this] (const juce::var& v)
     {
         semitoneFlag = (bool) v;

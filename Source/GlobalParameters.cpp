@@ -154,4 +154,6 @@ void Vandrel::showGateLengthButton (int)
 void Vandrel::randomiseFromHost()
 {
     ++randomisations;
+    randomiseUnlockedSlots();
+    randomiseAllEffects();
 }

@@ -50,6 +50,7 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
 
     resetToInit();
     applyDefaultRanges();
+    initialiseMidiLearn();
 
     {
         // Every field follows the registered values from the start, so a state
@@ -117,6 +118,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
     sideChainFollower.prepare ({ newSampleRate, (juce::uint32) block, 1 });
+    loadMappings();
 
     // The followers' own settings survive a prepare, as the Follower threshold does.
     using namespace ParameterMappings;
@@ -150,6 +152,7 @@ void Vandrel::loadState (const juce::ValueTree& state)
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
     kelo::EasyAudioProcessor::loadState (state);
+    loadMappings();
 }
 
 bool Vandrel::triggerTurnedOn (float& last, float v) noexcept

@@ -9,6 +9,7 @@
 #include "SafetyLimiter.h"
 #include "VLFOMode.h"
 #include "kelo/EasyAudioProcessor.h"
+#include "kelo/MidiLearn.h"
 #include "kelo/dsp/LfoDrivers.h"
 #include "kelo/dsp/SmoothedGain.h"
 #include <array>
@@ -16,7 +17,8 @@
 
 /** The plug-in's audio processor, one per plug-in instance: global parameters
     and custom state, the 28 effects and the seven-slot chain over them. */
-class Vandrel : public kelo::EasyAudioProcessor
+class Vandrel : public kelo::EasyAudioProcessor,
+                public kelo::MidiLearn
 {
 public:
     //==============================================================================
@@ -179,8 +181,6 @@ private:
     int mode = 0;
     float currentMix = 1.0f;
     bool semitoneFlag = false;
-    bool midiCCOn = false;
-    bool midiLearnOn = false;
     bool monoInput = false;
 
     std::unique_ptr<EffectChain> effectChain;
@@ -226,6 +226,66 @@ private:
     std::atomic<int> pendingRunState { -1 };
     std::atomic<bool> stoppedStatus { true }, pitchPlusStatus { false }, blockRan { false };
     kelo::TimerObject statusTimer { [this] { publishStatus(); } };
+
+    //==============================================================================
+    // MIDI learn (MidiMappings.cpp) and randomisation (Randomisation.cpp).
+public:
+    /** One block's MIDI, then arms learning with the id changed last, so a block
+        binds to the id armed in the block before (audio thread). */
+    void handleMidi (juce::MidiBuffer& midi) noexcept;
+    /** Learned bindings and MIDI values of message-thread parameters, applied here;
+        a 20 ms timer calls it (message thread). */
+    void handOverMidi();
+
+    void applyLearnedValue (int target, float value) noexcept override;
+    void storeMappings (MappingList list) override;
+    void loadMappings() override;
+
+    /** Refills all seven slots with different random effects, all switched on (message thread). */
+    void randomiseAllSlots();
+    /** Refills the slots whose "PLock" flag is set (message thread, or the thread of "5. RANDOM"). */
+    void randomiseUnlockedSlots();
+    /** Randomises every chained effect within its random limits, with the Utility gain link (same threads). */
+    void randomiseAllEffects();
+    /** Every knob and parameter of one effect anywhere in its range; flags and limits ignored (message thread). */
+    void randomiseEffect (int id);
+    /** The knobs and parameters of one effect whose R flag is set, within their limits (same threads). */
+    void randomiseEffectInRanges (int id);
+    /** randomiseEffect for every chained effect, in slot order (message thread). */
+    void randomiseChainEffects();
+    /** Sets the R and RM flag of every knob of every effect (message thread). */
+    void setRandomFlagsForAll (bool on);
+    /** Makes the randomisation repeatable; tests use it (message thread). */
+    void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
+
+    /** Passed by the editor's all-flags button to setRandomFlagsForAll, which then inverts it. */
+    bool randomFlagsToggle = false;
+
+private:
+    void initialiseMidiLearn();
+
+    void drawSlot (EffectChain::Order& order, int slot);
+    void writeChain (const EffectChain::Order& order);
+    float drawKnobValue (const juce::String& base, float lo, float hi);
+    std::pair<float, float> drawMotionPair (const juce::String& base, float lo, float hi);
+    void randomiseKnob (const juce::String& base);
+    void randomiseKnobInRange (const juce::String& base, int owner);
+    void randomiseParameter (const juce::String& id);
+    void randomiseParameterInRange (const juce::String& id);
+    void linkUtilityGain();
+
+    // Per learn target (the framework's id index): its parameter, and where its
+    // value waits when its setter must run on the message thread.
+    struct LearnTarget { juce::RangedAudioParameter* parameter = nullptr; int deferredSlot = -1; };
+    struct DeferredValue
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        std::atomic<float> value { 0.0f };
+        std::atomic<bool> pending { false };
+    };
+    std::vector<LearnTarget> learnTargets;
+    std::array<DeferredValue, 24> deferredValues;
+    kelo::TimerObject midiHandOverTimer { [this] { handOverMidi(); } };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)

@@ -88,6 +88,10 @@ public:
 
     /** The id of the parameter or custom key with a callback that changed last (any thread, lock-free). */
     juce::String getLastChangedId() const;
+    /** The last changed id as its index in getRegisteredIds(), -1 before any change (any thread, lock-free). */
+    int getLastChangedIndex() const noexcept { return lastChangedIndex.load (std::memory_order_acquire); }
+    /** Every id with a setter or callback, in registration order; fixed after construction (any thread). */
+    const std::vector<juce::String>& getRegisteredIds() const noexcept { return idTable; }
 
     juce::AudioProcessorValueTreeState& getVisibleTree() noexcept { return visibleTree; }
     juce::AudioProcessorValueTreeState& getHiddenTree() noexcept  { return hiddenTree; }
