@@ -48,13 +48,15 @@ void applyRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& ramp) n
 }
 } // namespace
 
-void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     // JUCE's wrappers prepare before they process; a host that does not gets its audio back untouched.
     if (preparedBlockSize <= 0)
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    // The MIDI buffer covers the whole host block, so it is handled once, before the slices.
+    handleMidi (midi);
     kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
 }
 
