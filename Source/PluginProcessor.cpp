@@ -92,7 +92,7 @@ void Vandrel::loadState (const juce::ValueTree& state)
 {
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
-    kelo::EasyAudioProcessor::loadState (state);
+    applyStateTree (state);
 }
 
 bool Vandrel::triggerTurnedOn (float& last, float v) noexcept

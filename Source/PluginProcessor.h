@@ -176,6 +176,24 @@ private:
     std::atomic<int> muteTriggers { 0 };
     int randomisations = 0;
 
+    //==============================================================================
+    // State, presets and the settings file: StateContent.cpp, StateMigration.cpp,
+    // PresetApplication.cpp, PresetInterface.cpp, SettingsFile.cpp.
+public:
+    /** The base state without the ids no saved state holds (host's state thread or message thread). */
+    juce::ValueTree saveState() override;
+    /** Removes every entry of the listed ids from every section of the tree. */
+    static void removeIds (juce::ValueTree& tree, const juce::StringArray& ids);
+    /** Converts a "0.1" or "0.2" tree in place to "0.3"; other trees stay as they are. A value
+        that an old converter cannot carry over takes its parameter's default from parameters,
+        or is dropped when there are none. */
+    static void updateStateVersion (juce::ValueTree& tree, const kelo::ParameterMap* parameters = nullptr);
+
+private:
+    /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
+    void applyStateTree (const juce::ValueTree& state);
+
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)
 };
