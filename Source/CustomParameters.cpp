@@ -105,8 +105,9 @@ void Vandrel::addCustomParameters()
     addCustomParameter (ParamIds::tooltipsOnOff, settings.tooltipsOn, none);
     addCustomParameter (ParamIds::isPitchPlusOn, false, none);
     addCustomParameter (ParamIds::isSmoothingOn, settings.smoothingOn, [] (const juce::var&) {});
-    addCustomParameter (ParamIds::MakeDefault, false, [] (const juce::var&)
+    addCustomParameter (ParamIds::MakeDefault, false, [this] (const juce::var& v)
     {
-        // The settings file is written here once it exists.
+        if ((bool) v)
+            saveSettings();
     });
 }

@@ -29,6 +29,9 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
     lfoSyncTable = { 32.0, 24.0, 16.0, 12.0, 8.0, 6.0, 4.0, 3.0, 2.0, 1.5, (double) 0.6666f, 1.0, 0.75,
                      (double) 0.33f, 0.5, 0.375, (double) 0.16666f, 0.25, 0.125, 0.015625 };
 
+    // Before any registration: the file's values are the defaults of their keys.
+    loadSettings();
+
     kelo::ParameterList visible, hidden;
     buildGlobalParameters (visible, hidden);
 

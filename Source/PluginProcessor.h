@@ -189,6 +189,12 @@ public:
         or is dropped when there are none. */
     static void updateStateVersion (juce::ValueTree& tree, const kelo::ParameterMap* parameters = nullptr);
 
+    /** Reads the settings file into the built-in defaults (constructor). */
+    void loadSettings();
+    /** Writes the current values of the eight settings to the settings file; false when it failed (message thread). */
+    bool saveSettings();
+    const SavedSettings& getSavedSettings() const noexcept { return settings; }
+
 private:
     /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
     void applyStateTree (const juce::ValueTree& state);
