@@ -51,7 +51,12 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
         effect->prepareProcessor (48000.0, 512, 2);
 
     resetToInit();
+    if (startupPresetFile.existsAsFile())
+        loadPresetFile (startupPresetFile);
     applyDefaultRanges();
+
+    // 79 steps of 1 ms: the single-precision 0.08 lies just below 0.08.
+    presetFade.setStepsToTarget ((int) std::floor ((double) NextPresetFade::fadeSeconds * 1000.0));
 }
 
 Vandrel::~Vandrel()
@@ -89,6 +94,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
     sideChainFollower.prepare ({ newSampleRate, (juce::uint32) preparedBlockSize, 1 });
+    presetFade.setSampleRate ((int) newSampleRate);
 }
 
 void Vandrel::loadState (const juce::ValueTree& state)
