@@ -251,7 +251,7 @@ void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>
     outputGain.process (main);
     safetyLimiter.process (main);
 
-    const float fade = presetFadeGain;
+    const float fade = presetFadeGain.load (std::memory_order_relaxed);
     if (fade != 1.0f)
         main.applyGain (fade);
 }

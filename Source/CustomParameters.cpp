@@ -66,7 +66,9 @@ void Vandrel::addCustomParameters()
 
     addCustomParameter (ParamIds::ROn, 0, [this] (const juce::var& v)
     {
-        mode = (int) v;
+        // A saved mode from outside may be any number; one out of range simply gives no amount.
+        const auto d = (double) v;
+        mode = (std::isfinite (d) && std::abs (d) < 1000.0) ? (int) d : -1;
         sequencerSettings.sequencerMode = mode == ModulationMode::Sequencer;
         if (mode != ModulationMode::Sequencer && sequencerSettings.running)
             sequencerSettings.stopRequest = true;
@@ -95,8 +97,9 @@ void Vandrel::addCustomParameters()
     addCustomParameter (ParamIds::isPitchPlusOn, false, none);
     // The block reads this key every block; it takes it from an atomic copy, never from the store.
     addCustomParameter (ParamIds::isSmoothingOn, settings.smoothingOn, [this] (const juce::var& v) { smoothingOnFlag.store ((bool) v); });
-    addCustomParameter (ParamIds::MakeDefault, false, [] (const juce::var&)
+    addCustomParameter (ParamIds::MakeDefault, false, [this] (const juce::var& v)
     {
-        // The settings file is written here once it exists.
+        if ((bool) v)
+            saveSettings();
     });
 }

@@ -30,6 +30,9 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
     lfoSyncTable = { 32.0, 24.0, 16.0, 12.0, 8.0, 6.0, 4.0, 3.0, 2.0, 1.5, (double) 0.6666f, 1.0, 0.75,
                      (double) 0.33f, 0.5, 0.375, (double) 0.16666f, 0.25, 0.125, 0.015625 };
 
+    // Before any registration: the file's values are the defaults of their keys.
+    loadSettings();
+
     kelo::ParameterList visible, hidden;
     buildGlobalParameters (visible, hidden);
 
@@ -49,6 +52,8 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
         effect->prepareProcessor (48000.0, 512, 2);
 
     resetToInit();
+    if (startupPresetFile.existsAsFile())
+        loadPresetFile (startupPresetFile);
     applyDefaultRanges();
     initialiseMidiLearn();
 
@@ -60,6 +65,9 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
     }
 
     statusTimer.startTimer (20);
+
+    // 79 steps of 1 ms: the single-precision 0.08 lies just below 0.08.
+    presetFade.setStepsToTarget ((int) std::floor ((double) NextPresetFade::fadeSeconds * 1000.0));
 }
 
 Vandrel::~Vandrel()
@@ -118,6 +126,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
     sideChainFollower.prepare ({ newSampleRate, (juce::uint32) block, 1 });
+    presetFade.setSampleRate ((int) newSampleRate);
     loadMappings();
 
     // The followers' own settings survive a prepare, as the Follower threshold does.
@@ -151,7 +160,7 @@ void Vandrel::loadState (const juce::ValueTree& state)
 {
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
-    kelo::EasyAudioProcessor::loadState (state);
+    applyStateTree (state);
     loadMappings();
 }
 

@@ -4,10 +4,12 @@
 #include "EffectChain.h"
 #include "EnvelopeFollower.h"
 #include "HostInfo.h"
+#include "NextPresetFade.h"
 #include "Parameters.h"
 #include "ProcessorSettings.h"
 #include "SafetyLimiter.h"
 #include "VLFOMode.h"
+#include "PresetManager/PresetManagerProcessor.h"
 #include "kelo/EasyAudioProcessor.h"
 #include "kelo/MidiLearn.h"
 #include "kelo/dsp/LfoDrivers.h"
@@ -18,6 +20,7 @@
 /** The plug-in's audio processor, one per plug-in instance: global parameters
     and custom state, the 28 effects and the seven-slot chain over them. */
 class Vandrel : public kelo::EasyAudioProcessor,
+                public PresetManager::PresetManagerProcessor,
                 public kelo::MidiLearn
 {
 public:
@@ -195,7 +198,7 @@ private:
     std::vector<double> lfoSyncTable;
     juce::StringArray lfoWaveNames;
     juce::NormalisableRange<float> percentRange { 0.0f, 100.0f, 0.01f, 1.0f };
-    float presetFadeGain = 1.0f;
+    std::atomic<float> presetFadeGain { 1.0f };
     float sampleRate = 44100.0f;
     int preparedBlockSize = 0;
     SavedSettings settings;
@@ -286,6 +289,60 @@ private:
     std::vector<LearnTarget> learnTargets;
     std::array<DeferredValue, 24> deferredValues;
     kelo::TimerObject midiHandOverTimer { [this] { handOverMidi(); } };
+
+    //==============================================================================
+    // State, presets and the settings file: StateContent.cpp, StateMigration.cpp,
+    // PresetApplication.cpp, PresetInterface.cpp, SettingsFile.cpp.
+public:
+    /** The base state without the ids no saved state holds (host's state thread or message thread). */
+    juce::ValueTree saveState() override;
+    /** Removes every entry of the listed ids from every section of the tree. */
+    static void removeIds (juce::ValueTree& tree, const juce::StringArray& ids);
+    /** Converts a "0.1" or "0.2" tree in place to "0.3"; other trees stay as they are. A value
+        that an old converter cannot carry over takes its parameter's default from parameters,
+        or is dropped when there are none. */
+    static void updateStateVersion (juce::ValueTree& tree, const kelo::ParameterMap* parameters = nullptr);
+
+    /** The tree a preset file stores (message thread). */
+    juce::ValueTree createPresetState();
+    /** Applies a preset file unless it is missing, unreadable or the current preset file (message thread). */
+    void loadPresetFile (const juce::File& file);
+    /** The single-effect preset tree of one effect, from the current state (message thread). */
+    juce::ValueTree createModuleState (int id);
+    /** Applies a single-effect preset tree to that effect only (message thread). */
+    void loadModuleState (int id, const juce::ValueTree& tree);
+    /** The parameter ids, or the custom-state ids, that one effect's single-effect preset holds. */
+    juce::StringArray getModuleIds (int id, bool customKeys);
+
+    /** Reads the settings file into the built-in defaults (constructor). */
+    void loadSettings();
+    /** Writes the current values of the eight settings to the settings file; false when it failed (message thread). */
+    bool saveSettings();
+    const SavedSettings& getSavedSettings() const noexcept { return settings; }
+
+    // PresetManager::PresetManagerProcessor, all on the message thread.
+    void setCurrentPreset (juce::String path) override;
+    juce::File getCurrentPresetFile() override;
+    juce::Array<juce::File> getSelectedPacks() override;
+    void setSelectedPacks (juce::Array<juce::File> packs) override;
+    bool savePreset (juce::String path) override;
+    void loadPresetWithFade (const juce::File& file) override;
+    void loadInitPreset() override;
+    bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
+    bool getOptionFlag() override { return false; }
+
+    /** The file the preset operations made current; loadPresetFile never applies it again. */
+    const juce::File& getCurrentPresetRecord() const noexcept { return currentPresetFile; }
+    const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
+    NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
+    float getPresetFadeGain() const noexcept                  { return presetFadeGain.load (std::memory_order_relaxed); }
+
+private:
+    /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
+    void applyStateTree (const juce::ValueTree& state);
+
+    juce::File startupPresetFile { Vandrel2::getFactoryPackFolders()[0].getChildFile ("A Fold Before It Starts.kelo") };
+    NextPresetFade presetFade { presetFadeGain };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)

@@ -1,0 +1,60 @@
+#include "PresetManagerProcessor.h"
+#include "Source/Parameters.h"
+
+namespace PresetManager
+{
+
+PresetManagerProcessor::PresetManagerProcessor()
+    : initFile (Vandrel2::getInitPresetFile())
+{
+    // Listed with "*" and filtered here: preset names compare without regard to case.
+    juce::Array<juce::File> presets;
+    for (const auto& f : Vandrel2::getPresetsFolder().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*"))
+        if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
+            presets.add (f);
+
+    if (presets.isEmpty())
+        return;
+
+    defaultFile = presets.getFirst();
+    for (const auto& f : presets)
+        if (f.getFileName().compareIgnoreCase (defaultFile.getFileName()) < 0)
+            defaultFile = f;
+}
+
+juce::String PresetManagerProcessor::encodePacks (const juce::Array<juce::File>& packs)
+{
+    juce::StringArray paths;
+    for (const auto& pack : packs)
+        paths.add (pack.getFullPathName().substring (0, maxStoredPathLength));
+
+    return paths.joinIntoString (packSeparator);
+}
+
+juce::Array<juce::File> PresetManagerProcessor::decodePacks (const juce::String& text)
+{
+    juce::Array<juce::File> packs;
+
+    // A selection written on another system names folders that cannot exist here.
+    if (text.isEmpty() || text.contains ("/Library/Application"))
+        return packs;
+
+    auto rest = text;
+    for (;;)
+    {
+        const auto at = rest.indexOf (packSeparator);
+        const auto piece = at < 0 ? rest : rest.substring (0, at);
+
+        // Only absolute paths: a relative one would resolve against the host's working folder.
+        if (juce::File::isAbsolutePath (piece) && juce::File (piece).exists())
+            packs.add (juce::File (piece));
+
+        if (at < 0)
+            break;
+        rest = rest.substring (at + packSeparator.length());
+    }
+
+    return packs;
+}
+
+} // namespace PresetManager

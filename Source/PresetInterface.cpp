@@ -1,0 +1,65 @@
+// The processor's side of the preset bar and browser: current preset, pack
+// selection, save, and the load behind the output fade.
+#include "PluginProcessor.h"
+#include "ProcessorId.h"
+
+void Vandrel::setCurrentPreset (juce::String path)
+{
+    // A relative path would resolve against the host's working folder.
+    if (! juce::File::isAbsolutePath (path))
+        return;
+
+    currentPresetFile = juce::File (path);
+    getCustomState().setValue (ParamIds::Preset, getPresetRelativePath (currentPresetFile.getFullPathName()));
+}
+
+juce::File Vandrel::getCurrentPresetFile()
+{
+    return Vandrel2::getPresetsFolder().getChildFile (getCustomState().getValue (ParamIds::Preset).toString());
+}
+
+juce::Array<juce::File> Vandrel::getSelectedPacks()
+{
+    return decodePacks (getCustomState().getValue (ParamIds::Packs).toString());
+}
+
+void Vandrel::setSelectedPacks (juce::Array<juce::File> packs)
+{
+    getCustomState().setValue (ParamIds::Packs, encodePacks (packs));
+}
+
+bool Vandrel::savePreset (juce::String path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    const juce::File file (path);
+    const auto xml = createPresetState().createXml();
+
+    // Writes through a temporary file beside the target. Only a file that was
+    // really written may be applied: otherwise an older file of that name, or
+    // none, would replace the sound the user just meant to keep.
+    if (xml == nullptr || ! xml->writeTo (file))
+        return false;
+
+    loadPresetFile (file);
+    return true;
+}
+
+void Vandrel::loadPresetWithFade (const juce::File& file)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    if (file == juce::File())
+        return;
+
+    presetFade.fadeOut();
+    loadPresetFile (file);
+    getCustomState().setValue (ParamIds::Preset, getPresetRelativePath (file.getFullPathName()));
+    currentPresetFile = file;
+    presetFade.fadeIn();
+}
+
+void Vandrel::loadInitPreset()
+{
+    resetToInit();
+}
