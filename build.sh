@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-in modules in Release and installs
-# them for the current user.
+# them for the current user. ./build.sh --i386 does the same for the 32-bit x86
+# modules.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
+
+[ "${1:-}" != "--i386" ] || exec ./scripts/i386.sh release
 
 ./scripts/setup.sh
 build="$root/build/release"
@@ -13,8 +16,10 @@ cmake --build "$build" --target Vandrel_VST3 Vandrel_VST
 vst3_dir="$HOME/.vst3"
 vst2_dir="$HOME/.vst"
 mkdir -p "$vst3_dir" "$vst2_dir"
-rm -rf "$vst3_dir/Vandrel 2.vst3"
-cp -r "$build/Vandrel_artefacts/Release/VST3/Vandrel 2.vst3" "$vst3_dir/"
+# Only this architecture's folder is replaced: the bundle may hold the 32-bit module too.
+rm -rf "$vst3_dir/Vandrel 2.vst3/Contents/x86_64-linux"
+mkdir -p "$vst3_dir/Vandrel 2.vst3"
+cp -r "$build/Vandrel_artefacts/Release/VST3/Vandrel 2.vst3/." "$vst3_dir/Vandrel 2.vst3/"
 cp "$build/Vandrel_artefacts/Release/VST/libVandrel 2.so" "$vst2_dir/"
 
 echo "Installed the VST3 module to $vst3_dir/Vandrel 2.vst3"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the tests and runs every test.
+# Installs what is missing, builds everything with the tests and runs every test,
+# then builds the 32-bit x86 modules and runs the host-loading test on them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -12,3 +13,6 @@ cmake --build "$build"
 # GUI code needs a display; xvfb-run gives one without a screen.
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
+
+# The 32-bit x86 modules and their host-loading test.
+"$root/scripts/i386.sh" test

@@ -12,6 +12,10 @@ namespace kelo
 template <typename ValueType>
 class TimerUpdater : private juce::Timer
 {
+    // The audio thread stores into it; a lock inside the atomic would block that
+    // thread, and on 32-bit x86 an 8-byte value is lock-free only through cmpxchg8b.
+    static_assert (std::atomic<ValueType>::is_always_lock_free, "the audio thread must not take a lock");
+
 public:
     explicit TimerUpdater (std::function<void (ValueType)> deliver) : function (std::move (deliver))
     {
@@ -70,6 +74,8 @@ private:
 template <typename ValueType>
 class MessageThreadUpdater : public juce::AsyncUpdater
 {
+    static_assert (std::atomic<ValueType>::is_always_lock_free, "the audio thread must not take a lock");
+
 public:
     explicit MessageThreadUpdater (std::function<void (ValueType)> f) : function (std::move (f)) {}
     ~MessageThreadUpdater() override { cancelPendingUpdate(); }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; runs apt-get only when one is missing.
+# setup.sh [--i386] [extra packages...]: installs the Debian packages the build
+# needs; runs apt-get only when one is missing. --i386 adds what the 32-bit x86
+# build and its tests need.
 set -euo pipefail
 
 packages=(
@@ -10,17 +12,54 @@ packages=(
     libfftw3-dev libgtest-dev libbenchmark-dev
     xvfb xauth fonts-inter
 )
-packages+=("$@")
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+i386=0
+for arg in "$@"; do
+    if [ "$arg" = "--i386" ]; then
+        i386=1
+    else
+        packages+=("$arg")
+    fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=""
-    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+
+# One query for every installed package: a call per package costs seconds.
+native_arch="$(dpkg --print-architecture)"
+declare -A installed=()
+while IFS=$'\t' read -r name status; do
+    [[ "$status" == ii* ]] && installed["$name"]=1
+done < <(dpkg-query -W -f='${binary:Package}\t${db:Status-Abbrev}\n' 2>/dev/null)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        [ -n "${installed[$p]:-}" ] || [ -n "${installed[$p:$native_arch]:-}" ] || missing+=("$p")
+    done
+
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        $sudo_cmd apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+if [ "$i386" -eq 1 ]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo_cmd dpkg --add-architecture i386
+    packages+=(
+        g++-multilib
+        libfreetype-dev:i386 libjpeg62-turbo-dev:i386 libpng-dev:i386 zlib1g-dev:i386
+        libasound2-dev:i386 libx11-dev:i386 libxext-dev:i386 libxrandr-dev:i386
+        libxinerama-dev:i386 libxcursor-dev:i386 libfftw3-dev:i386 libgtest-dev:i386
+    )
+fi
+
+install_missing "${packages[@]}"
+
+# Kernels without IA-32 emulation (some virtual machines) run no 32-bit
+# program; the 32-bit tests then run under qemu's user-mode emulator. The probe
+# runs the i386 dynamic loader itself.
+if [ "$i386" -eq 1 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    install_missing qemu-user
 fi

@@ -1,0 +1,127 @@
+#include "HostTestSupport.h"
+#include "support/SignalFixtures.h"
+#include <cstring>
+
+namespace host_test
+{
+
+ModulePaths& modulePaths()
+{
+    static ModulePaths paths;
+    return paths;
+}
+
+juce::File& scratchFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+juce::String expectedVersion (bool isVst3)
+{
+    return (isVst3 && sizeof (void*) == 8) ? "1.2" : "2.2";
+}
+
+const std::vector<ProcessCase>& processCases()
+{
+    static const std::vector<ProcessCase> cases = [] {
+        std::vector<ProcessCase> all;
+        for (auto rate : { 44100.0, 96000.0 })
+            for (auto block : { 1, 64, 512, 4096 })
+                all.push_back ({ rate, block });
+        return all;
+    }();
+    return cases;
+}
+
+std::vector<int> blockLengths (int blockSize)
+{
+    // At least 8192 samples and three full blocks, so that state carried from
+    // block to block is exercised at every size.
+    const auto numFull = std::max (3, (8192 + blockSize - 1) / blockSize);
+    std::vector<int> lengths ((size_t) numFull, blockSize);
+    if (blockSize > 1)
+        lengths.push_back (std::max (1, blockSize / 3));
+    return lengths;
+}
+
+Channels makeInput (int numMainChannels, int numSideChannels, int length, double sampleRate)
+{
+    Channels channels;
+    for (int c = 0; c < numMainChannels; ++c)
+        channels.push_back (fixtures::sine (220.0 * (c + 1) + 17.0, sampleRate, length, 0.5f));
+    for (int c = 0; c < numSideChannels; ++c)
+        channels.push_back (fixtures::noise (length, 100 + c, 0.25f));
+    return channels;
+}
+
+Channels expectedOutput (const Channels& input, int numMainInputs, int numOutputs)
+{
+    Channels out;
+    for (int c = 0; c < numOutputs; ++c)
+        out.push_back (input[(size_t) std::min (c, numMainInputs - 1)]);
+    return out;
+}
+
+::testing::AssertionResult outputIsValid (const Channels& output, const Channels& expected)
+{
+    if (output.size() != expected.size())
+        return ::testing::AssertionFailure() << output.size() << " output channels, expected " << expected.size();
+
+    for (size_t c = 0; c < output.size(); ++c)
+    {
+        if (output[c].size() != expected[c].size())
+            return ::testing::AssertionFailure() << "channel " << c << " has " << output[c].size() << " samples";
+
+        for (size_t i = 0; i < output[c].size(); ++i)
+        {
+            const auto x = output[c][i];
+            if (! std::isfinite (x))
+                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << x;
+            if (expectPassThrough && x != expected[c][i])
+                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << x
+                                                     << ", input was " << expected[c][i];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult readStateBlob (const juce::MemoryBlock& blob, bool allowTrailingData, juce::String& xmlText)
+{
+    constexpr size_t headerSize = 8;
+    const auto* bytes = static_cast<const char*> (blob.getData());
+    const auto size = blob.getSize();
+
+    if (size < headerSize + 1 || std::memcmp (bytes, "VC2!", 4) != 0)
+        return ::testing::AssertionFailure() << "no state header in " << size << " bytes";
+
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto end = headerSize + length;
+    if (end + 1 > size || (! allowTrailingData && end + 1 != size))
+        return ::testing::AssertionFailure() << "text length " << length << " does not fit a blob of " << size << " bytes";
+    if (bytes[end] != 0)
+        return ::testing::AssertionFailure() << "the text is not followed by a zero byte";
+
+    xmlText = juce::String::fromUTF8 (bytes + headerSize, (int) length);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult isPluginState (const juce::String& xmlText, const juce::String& version)
+{
+    const auto xml = juce::parseXML (xmlText);
+    if (xml == nullptr)
+        return ::testing::AssertionFailure() << "not XML: " << xmlText.substring (0, 200);
+    if (! xml->hasTagName (expectedStateType))
+        return ::testing::AssertionFailure() << "root is " << xml->getTagName();
+    if (xml->getStringAttribute ("version") != version)
+        return ::testing::AssertionFailure() << "version is \"" << xml->getStringAttribute ("version")
+                                             << "\", expected \"" << version << "\"";
+
+    for (auto* section : { "PARAMSv2", "HPARAMSv2", "CPARAMSv2" })
+        if (xml->getChildByName (section) == nullptr)
+            return ::testing::AssertionFailure() << "no " << section << " section";
+
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace host_test

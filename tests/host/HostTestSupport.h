@@ -1,0 +1,69 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+/** What the host-loading tests of both formats share: the modules to load, the
+    identity they must report, the rate and block-size table, the test signal
+    and the reading of the state blob. */
+namespace host_test
+{
+
+/** Module paths from the command line (--vst3=BUNDLE, --vst2=FILE); a test of a format whose path is missing fails. */
+struct ModulePaths
+{
+    juce::String vst3, vst2;
+};
+
+ModulePaths& modulePaths();
+
+/** A temporary folder of this test process, removed at exit. */
+juce::File& scratchFolder();
+
+/** While the processor passes audio through, the output must equal the input.
+    Effects will change the sound: then set this to false and only finiteness is checked. */
+inline constexpr bool expectPassThrough = true;
+
+inline const juce::String expectedName { "Vandrel 2" };
+inline const juce::String expectedVendor { "KELO Audio" };
+inline const juce::String expectedStateType { "Vandrel2" };
+
+/** "1.2" for the x86-64 VST3 module, "2.2" for every other one; the host is
+    built for the same architecture as the module it loads. */
+juce::String expectedVersion (bool isVst3);
+
+struct ProcessCase
+{
+    double sampleRate;
+    int blockSize;
+};
+
+/** 44.1 and 96 kHz, each with blocks of 1, 64, 512 and 4096 samples. */
+const std::vector<ProcessCase>& processCases();
+
+/** Host block lengths for one run: full blocks, then a shorter last one as
+    hosts send at the end of a loop or a bounce. */
+std::vector<int> blockLengths (int blockSize);
+
+using Channels = std::vector<std::vector<float>>;
+
+/** Distinct sines on the main channels and noise on the side-chain channels,
+    so that any mixing of channels or buses shows in the output. */
+Channels makeInput (int numMainChannels, int numSideChannels, int length, double sampleRate);
+
+/** The main output a pass-through gives: each input channel, a mono input on both. */
+Channels expectedOutput (const Channels& input, int numMainInputs, int numOutputs);
+
+/** Every sample finite and, while expectPassThrough holds, equal to the expected output. */
+::testing::AssertionResult outputIsValid (const Channels& output, const Channels& expected);
+
+/** The XML text of a state blob in JUCE's binary format: "VC2!", the text
+    length in 4 little-endian bytes, the text, a zero byte. A VST3 component
+    state may carry the wrapper's own data after it. */
+::testing::AssertionResult readStateBlob (const juce::MemoryBlock& blob, bool allowTrailingData, juce::String& xmlText);
+
+/** Root type, version attribute and the three sections of a saved state. */
+::testing::AssertionResult isPluginState (const juce::String& xmlText, const juce::String& version);
+
+} // namespace host_test
