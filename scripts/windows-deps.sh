@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # windows-deps.sh ARCH WORK_DIR: builds the static libraries a Windows build
 # links besides the MinGW runtime (JPEG and PNG for JUCE's image loaders, FFTW
-# in single precision) from Debian's source packages, for ARCH (x86_64 or
-# i686), into WORK_DIR/ARCH/deps. The source packages are fetched once into
+# in single precision) from Debian's source packages, and GoogleTest for the
+# tests from the googletest package's sources, for ARCH (x86_64 or i686), into
+# WORK_DIR/ARCH/deps. The source packages are fetched once into
 # WORK_DIR/sources; a library whose stamp matches its source version and this
 # recipe is not built again. zlib comes from libz-mingw-w64-dev.
 set -euo pipefail
@@ -129,8 +130,19 @@ build_fftw() {
     mark_current fftw "$src"
 }
 
+build_gtest() {
+    local src=/usr/src/googletest version
+    version="googletest-$(dpkg-query -W -f='${Version}' googletest)"
+    is_current gtest "$version" && return
+    echo "Building GoogleTest for $arch"
+    # Windows' own threads; gmock is not used.
+    cmake_build gtest "$src" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
+    mark_current gtest "$version"
+}
+
 fetch_sources
 mkdir -p "$prefix" "$builds"
 build_jpeg
 build_png
 build_fftw
+build_gtest

@@ -26,3 +26,6 @@ set (CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Debian's JUCE config and its juceaide are the build machine's own.
 set (JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "")
 set (VANDREL_JUCE_DIR "${JUCE_DIR}" CACHE PATH "Folder of JUCEConfig.cmake")
+
+# The tests of a cross build (and gtest's test discovery) run under Wine.
+get_filename_component (CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run.sh" ABSOLUTE)
