@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # windows.sh [--test]: cross-builds the four Windows modules (VST3 and VST2,
 # x86-64 and 32-bit x86) with MinGW-w64 and gathers them in build/windows/out.
-# With --test it also builds the host-loading test for both architectures and
-# runs it under Wine against each module.
+# With --test it also builds the host-loading test and the Windows platform
+# tests for both architectures and runs them under Wine: the 64-bit ones
+# always, the 32-bit ones where the kernel runs 32-bit programs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
