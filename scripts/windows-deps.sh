@@ -37,6 +37,9 @@ add_source_entries() {
     local list=/etc/apt/sources.list.d/debian.sources twin=/etc/apt/sources.list.d/debian-src.sources
     if [ ! -e "$twin" ] && [ -e "$list" ]; then
         sed 's/^Types: deb$/Types: deb-src/' "$list" | as_root tee "$twin" >/dev/null
+    elif [ ! -e "$list" ] && [ -e /etc/apt/sources.list ] && [ ! -e /etc/apt/sources.list.d/debian-src.list ]; then
+        # The older one-line format.
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     fi
     as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
 }
@@ -74,7 +77,6 @@ source_dir() {
     echo "$dir"
 }
 
-recipe="$(cat "$0" "$toolchain" "$root/cmake/toolchains/mingw-common.cmake" | sha1sum | cut -c1-12)"
 is_current() { [ "$(cat "$prefix/.stamp-$1" 2>/dev/null)" = "$(basename "$2") $recipe" ]; }
 mark_current() { echo "$(basename "$2") $recipe" > "$prefix/.stamp-$1"; }
 
@@ -139,6 +141,11 @@ build_gtest() {
     cmake_build gtest "$src" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
     mark_current gtest "$version"
 }
+
+# What a library's build depends on besides its source: its recipe below and
+# the toolchain files (fetching and unpacking do not count).
+recipe="$( (declare -f cmake_build build_jpeg build_png build_fftw build_gtest
+            cat "$toolchain" "$root/cmake/toolchains/mingw-common.cmake") | sha1sum | cut -c1-12)"
 
 fetch_sources
 mkdir -p "$prefix" "$builds"
