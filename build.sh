@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the plug-in modules in Release and installs
 # them for the current user. ./build.sh --i386 does the same for the 32-bit x86
-# modules.
+# modules; ./build.sh --windows cross-builds the four Windows modules instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 
 [ "${1:-}" != "--i386" ] || exec ./scripts/i386.sh release
+[ "${1:-}" != "--windows" ] || exec ./scripts/windows.sh
 
 ./scripts/setup.sh
 build="$root/build/release"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the tests and runs every test,
-# then builds the 32-bit x86 modules and runs the host-loading test on them.
+# then builds the 32-bit x86 modules and runs the host-loading test on them, then
+# the same for the Windows modules under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -16,3 +17,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
 
 # The 32-bit x86 modules and their host-loading test.
 "$root/scripts/i386.sh" test
+
+# The Windows modules, both architectures, and their tests under Wine.
+"$root/scripts/windows.sh" --test

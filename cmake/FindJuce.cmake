@@ -4,6 +4,8 @@ set (VANDREL_JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "F
 
 if (CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT CMAKE_CROSSCOMPILING)
     find_package (JUCE 7.0.5 CONFIG REQUIRED HINTS "${VANDREL_JUCE_DIR}")
+elseif (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    include ("${CMAKE_CURRENT_LIST_DIR}/JuceMinGW32.cmake")
 else()
     include ("${VANDREL_JUCE_DIR}/JUCEConfig.cmake")
 endif()

@@ -59,3 +59,11 @@ set (VANDREL_VST2_OUT "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST")
 if (CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_compile_options (Vandrel_VST3 PRIVATE -include "${CMAKE_SOURCE_DIR}/kelo/platform/Vst3VersionX64.h")
 endif()
+
+if (WIN32)
+    # Windows hosts list VST2 modules by file name: "Vandrel 2.dll", not "libVandrel 2.dll".
+    set_target_properties (Vandrel_VST PROPERTIES PREFIX "")
+    if (CMAKE_SIZEOF_VOID_P EQUAL 4)
+        target_sources (Vandrel_VST PRIVATE "${CMAKE_SOURCE_DIR}/cmake/windows/vst2-x86.def")
+    endif()
+endif()

@@ -10,7 +10,7 @@ using namespace host_test;
 
 namespace
 {
-/** JUCE's VST3 hosting looks for the module in Contents/<machine>-linux with the
+/** Linux: JUCE's VST3 hosting looks for the module in Contents/<machine>-linux with the
     kernel's machine name, not this process's architecture: a 32-bit host sees
     "x86_64" on a 64-bit kernel and "i686" under an emulator, while 32-bit modules
     live in "i386-linux". Returns the bundle itself, or a twin in the scratch
@@ -35,6 +35,14 @@ juce::File bundleJuceFinds (const juce::File& bundle)
         bundle.getChildFile ("Contents").getChildFile (own).createSymbolicLink (link, false);
     }
     return twin;
+   #elif JUCE_WINDOWS
+    // JUCE's Windows hosting loads the file it is given as the DLL, so a
+    // bundle folder is handed over as this host's architecture's module in it.
+    if (! bundle.isDirectory())
+        return bundle;
+    return bundle.getChildFile ("Contents")
+                 .getChildFile (sizeof (void*) == 8 ? "x86_64-win" : "x86-win")
+                 .getChildFile (bundle.getFileName());
    #else
     return bundle;
    #endif

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# wine-run.sh PROGRAM.exe [ARGS...]: runs a Windows program of a cross build
+# under Wine; the MinGW toolchains name it as CMake's test emulator. The Wine
+# prefix lives in the build tree (build/windows/wine unless WINEPREFIX is set)
+# and is created on first use.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$root/build/windows/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No prompts to install Wine's .NET and HTML engines, and no debugger that
+# waits for a click after a crash: a crashed test fails at once.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}"
+
+# Debian's wine64 package keeps its loader out of PATH.
+wine64=/usr/lib/wine/wine64
+[ -x "$wine64" ] || wine64="$(command -v wine64)"
+
+# Tests start in parallel: one of them creates the prefix, the others wait.
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    (
+        flock 9
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            WINEARCH=win64 "$wine64" wineboot --init >/dev/null 2>&1 || true
+            "$(dirname "$wine64")/wineserver" -w || true
+        fi
+    ) 9>"$WINEPREFIX.lock"
+fi
+
+# A 64-bit program runs under the 64-bit loader; a 32-bit one needs Wine's
+# i386 build, which needs a kernel that runs 32-bit programs.
+if file -b "$1" | grep -q 'PE32+'; then
+    exec "$wine64" "$@"
+fi
+exec wine "$@"
