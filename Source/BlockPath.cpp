@@ -123,7 +123,7 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     pitchPlusStatus.store (false); // no chained effect is a Pitch+ until that effect exists
 
     updateGlobalAmount (n);
-    updateMixAndOutput (n);
+    updateMixAndOutput();
     updateSmoothingRamps (smoothingOn);
 
     auto wet = viewOf (wetBuffer, main.getNumChannels(), n);
@@ -151,7 +151,7 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     mixPaths (main, wet, copy, smoothingOn);
 }
 
-void Vandrel::updateMixAndOutput (int) noexcept
+void Vandrel::updateMixAndOutput() noexcept
 {
     float m = mixSettings.fixedValue;
     if (bypass)

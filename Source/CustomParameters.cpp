@@ -5,7 +5,7 @@
 void Vandrel::addCustomParameters()
 {
     auto none = std::function<void (const juce::var&)>();
-    auto curveOf = [] (const juce::var& v) { return ModulatedParameter::curveCoefficient (juce::jlimit (-1.0f, 1.0f, std::isfinite ((float) v) ? (float) v : 0.0f)); };
+    auto curveOf = [] (const juce::var& v) { return ModulatedParameter::curveCoefficient ((float) v); };
 
     addCustomParameter (ParamIds::Preset, juce::String(), none);
     addCustomParameter (ParamIds::Packs, juce::String(), none);

@@ -1,15 +1,7 @@
 // The transport record, the Sequencer, the per-block mode sources and the
 // global amount that every moving knob follows.
 #include "PluginProcessor.h"
-
-namespace
-{
-/** A source value through a mode's curve and range. */
-float mapThrough (float x, float k, float start, float end) noexcept
-{
-    return (k + 1.0f) * x / (k * x + 1.0f) * (end - start) + start;
-}
-} // namespace
+#include "main/ModulatedParameter.h"
 
 void Vandrel::updateHostInfo() noexcept
 {
@@ -225,7 +217,7 @@ void Vandrel::updateGlobalAmount (int) noexcept
 
             case ModulationMode::Follower:
                 followerChannel.publish (followerValue);
-                followerValue = mapThrough (followerValue, followerSettings.curve, followerSettings.rangeStart, followerSettings.rangeEnd);
+                followerValue = ModulatedParameter::mapThroughCurve (followerValue, followerSettings.curve, followerSettings.rangeStart, followerSettings.rangeEnd);
                 amount = followerValue;
                 break;
 
@@ -236,12 +228,12 @@ void Vandrel::updateGlobalAmount (int) noexcept
 
             case ModulationMode::LFO:
                 lfoChannel.publish (randomWave ? juce::jlimit (0.03f, 0.97f, lfoValue) : lfoValue);
-                amount = mapThrough (lfoValue, lfoSettings.curve, lfoSettings.rangeStart, lfoSettings.rangeEnd);
+                amount = ModulatedParameter::mapThroughCurve (lfoValue, lfoSettings.curve, lfoSettings.rangeStart, lfoSettings.rangeEnd);
                 break;
 
             case ModulationMode::Sidechain:
                 sideChainChannel.publish (sideChainValue);
-                sideChainValue = mapThrough (sideChainValue, sideChainSettings.curve, sideChainSettings.rangeStart, sideChainSettings.rangeEnd);
+                sideChainValue = ModulatedParameter::mapThroughCurve (sideChainValue, sideChainSettings.curve, sideChainSettings.rangeStart, sideChainSettings.rangeEnd);
                 amount = sideChainValue;
                 break;
 

@@ -136,7 +136,7 @@ public:
 private:
     void processSlice (juce::AudioBuffer<float>& buffer);
     void measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept;
-    void updateMixAndOutput (int n) noexcept;
+    void updateMixAndOutput() noexcept;
     void updateSmoothingRamps (bool smoothingOn) noexcept;
     void runChain (juce::AudioBuffer<float>& wet) noexcept;
     void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;

@@ -22,14 +22,14 @@ void ModulatedParameter::setStaticValue (float v) { staticValue = v; update(); }
 void ModulatedParameter::setModulated (bool on)   { modulated = on; update(); }
 void ModulatedParameter::setCurve (float u)
 {
-    // The setting comes from saved state and presets: keep it inside -1..1 so k stays finite.
-    curve = curveCoefficient (std::isfinite (u) ? juce::jlimit (-1.0f, 1.0f, u) : 0.0f);
+    curve = curveCoefficient (u);
     update();
 }
 
 float ModulatedParameter::curveCoefficient (float u) noexcept
 {
     // u in -1..1 maps to x in 0.025..0.975, which keeps k finite at both ends.
+    u = std::isfinite (u) ? juce::jlimit (-1.0f, 1.0f, u) : 0.0f;
     const float x = ((u + 1.0f) * 1.9f * 0.5f - 0.95f + 1.0f) * 0.5f;
     return (2.0f * x - 1.0f) / (1.0f - x);
 }
@@ -39,11 +39,7 @@ void ModulatedParameter::update()
     float v = staticValue;
 
     if (modulated)
-    {
-        const float a = amount;
-        const float k = curve;
-        v = ((k + 1.0f) * a) / (a * k + 1.0f) * (end - start) + start;
-    }
+        v = mapThroughCurve (amount, curve, start, end);
 
     setter (info.range.convertFrom0to1 (v));
 }

@@ -21,8 +21,16 @@ public:
     /** Computes the value and hands it to the effect's setter. */
     void update();
 
-    /** The curve coefficient for a curve setting u. */
+    /** The curve coefficient for a curve setting u; u comes from outside, so it is
+        held in -1..1 (NaN counts as 0) and k stays finite. */
     static float curveCoefficient (float u) noexcept;
+
+    /** A position a in 0..1 through curve k onto start..end; the knobs and the
+        modulation modes share it. */
+    static float mapThroughCurve (float a, float k, float start, float end) noexcept
+    {
+        return ((k + 1.0f) * a) / (a * k + 1.0f) * (end - start) + start;
+    }
 
     const kelo::ParameterInfo info;
 
