@@ -55,13 +55,21 @@ void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         return;
 
     juce::ScopedNoDenormals noDenormals;
-    // The MIDI buffer covers the whole host block, so it is handled once, before the slices.
+    const AudioCallbackScope inCallback (*this);
+    // The MIDI buffer covers the whole host block, so it is handled once, before the slices;
+    // what it and every other thread changed is applied before any sample is processed.
     handleMidi (midi);
+    applyAudioChanges();
     kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
 }
 
 void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
+    if (preparedBlockSize <= 0)
+        return;
+
+    const AudioCallbackScope inCallback (*this);
+    applyAudioChanges();
     updateLatency();
 }
 
@@ -143,6 +151,8 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     }
 
     wetInputGain.process (wet);
+    for (auto* effect : effects)
+        effect->updateModulatedParameters();
     effectChain->update();
     updateLatency();
     runChain (wet);
@@ -153,30 +163,35 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
 
 void Vandrel::updateMixAndOutput() noexcept
 {
+    const bool bypassed = bypass.load (std::memory_order_relaxed);
     float m = mixSettings.fixedValue;
-    if (bypass)
+    if (bypassed)
         m = 0.0f;
     else if (mixSettings.dynamic)
         m = mixSettings.rangeStart + (mixSettings.rangeEnd - mixSettings.rangeStart) * amount;
     currentMix = m;
 
     float o = outputSettings.fixedValue;
-    if (bypass)
+    if (bypassed)
         o = 1.0f;
     else if (outputSettings.dynamic)
         o = outputSettings.rangeStart + (outputSettings.rangeEnd - outputSettings.rangeStart) * amount;
 
-    outputGain.setTarget (o);
-    wetInputGain.setTarget (chainActive ? 1.0f : 0.0f);
-    dryGain.setTarget (chainActive ? 1.0f - m : 1.0f);
-    wetGain.setTarget ((chainActive || tails) ? m : 0.0f);
+    const bool snap = snapOutputStage;
+    snapOutputStage = false;
+    outputGain.setTarget (o, snap);
+    wetInputGain.setTarget (chainActive ? 1.0f : 0.0f, snap);
+    dryGain.setTarget (chainActive ? 1.0f - m : 1.0f, snap);
+    wetGain.setTarget ((chainActive || tails) ? m : 0.0f, snap);
+    if (snap)
+        safetyLimiter.snapToTarget();
 }
 
 void Vandrel::updateSmoothingRamps (bool smoothingOn) noexcept
 {
     auto jump = [] (juce::SmoothedValue<float>& r, float v) { r.setCurrentAndTargetValue (v); };
 
-    if (! smoothingOn || bypass)
+    if (! smoothingOn || bypass.load (std::memory_order_relaxed))
     {
         jump (smoothingCopyRamp, 0.0f);
         jump (smoothingWetRamp, 1.0f);
@@ -250,10 +265,25 @@ void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>
 
     outputGain.process (main);
     safetyLimiter.process (main);
+    applyPresetFade (main);
+}
 
-    const float fade = presetFadeGain.load (std::memory_order_relaxed);
-    if (fade != 1.0f)
-        main.applyGain (fade);
+void Vandrel::applyPresetFade (juce::AudioBuffer<float>& main) noexcept
+{
+    // The fade timer moves the gain in 1 ms steps; a ramp across the block
+    // turns each step into a slope instead of a jump at the block start.
+    const float target = presetFadeGain.load (std::memory_order_relaxed);
+    const float start = lastFadeGain;
+    lastFadeGain = target;
+
+    if (start == target)
+    {
+        if (target != 1.0f)
+            main.applyGain (target);
+        return;
+    }
+
+    main.applyGainRamp (0, main.getNumSamples(), start, target);
 }
 
 void Vandrel::updateLatency() noexcept
@@ -265,6 +295,5 @@ void Vandrel::updateLatency() noexcept
     lastLatency = latency;
     dryDelay.setDelay ((float) latency);
     smoothingDelay.setDelay ((float) latency);
-    if (getLatencySamples() != latency)
-        setLatencySamples (latency);
+    chainLatency.store (latency);
 }

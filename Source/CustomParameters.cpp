@@ -10,24 +10,20 @@ void Vandrel::addCustomParameters()
     addCustomParameter (ParamIds::Preset, juce::String(), none);
     addCustomParameter (ParamIds::Packs, juce::String(), none);
     addCustomParameter (ParamIds::MidiCCs, juce::String(), none);
-    addCustomParameter (ParamIds::Byp, false, [this] (const juce::var& v)
+    addCustomParameter (ParamIds::Byp, false, [this] (const juce::var&)
     {
-        const bool b = (bool) v;
-        auto* mix = getParameterMap().getParameter (ParamIds::Mix);
-        currentMix = b ? 0.0f : (mix != nullptr ? mix->getValue() : 1.0f);
-
         // The host parameter follows on the message thread (publishStatus). It
         // reads the key when it runs, so quick toggles settle on the last value
         // instead of bouncing between the two stores.
         pendingBypassMirror.store (true);
     });
     addCustomParameter (ParamIds::isStuck, false, none);
-    addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); });
+    addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::isStopped, false, none);
     addCustomParameter (ParamIds::MidiRand, 0, none);
-    addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; });
-    addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; });
-    addCustomParameter (ParamIds::OutMacro, false, [this] (const juce::var& v) { outputSettings.dynamic = (bool) v; });
+    addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::OutMacro, false, [this] (const juce::var& v) { outputSettings.dynamic = (bool) v; }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::MidiCCOnOff, settings.midiCCOn, [this] (const juce::var& v) { setCcEnabled ((bool) v); });
     addCustomParameter (ParamIds::MidiLearnOnOff, false, [this] (const juce::var& v) { setLearnMode ((bool) v); });
     addCustomParameter (ParamIds::ShSemi, false, [this] (const juce::var& v)
@@ -37,7 +33,7 @@ void Vandrel::addCustomParameters()
             for (auto& [info, setter] : effect->getOtherParameters())
                 if (info.id == ParamIds::ShSemi && setter)
                     setter (semitoneFlag ? 1.0f : 0.0f);
-    });
+    }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::SeqToggle, false, none);
     addCustomParameter (ParamIds::RLock, false, none);
     addCustomParameter (ParamIds::ModeLock, false, [] (const juce::var&) {});
@@ -73,7 +69,7 @@ void Vandrel::addCustomParameters()
         if (mode != ModulationMode::Sequencer && sequencerSettings.running)
             sequencerSettings.stopRequest = true;
         amountDirty = true;
-    });
+    }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::RState, 0, none);
     addCustomParameter (ParamIds::RLen, 4.0, [this] (const juce::var& v)
     {
@@ -81,18 +77,18 @@ void Vandrel::addCustomParameters()
         const auto beats = (double) v;
         if (std::isfinite (beats) && beats > 0.0)
             sequencerSettings.length = beats;
-    });
-    addCustomParameter (ParamIds::RPend, false, [this] (const juce::var& v) { sequencerSettings.pendulum = (bool) v; });
-    addCustomParameter (ParamIds::RLoop, false, [this] (const juce::var& v) { sequencerSettings.loop = (bool) v; });
+    }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::RPend, false, [this] (const juce::var& v) { sequencerSettings.pendulum = (bool) v; }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::RLoop, false, [this] (const juce::var& v) { sequencerSettings.loop = (bool) v; }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::TriggerPendulum, false, [this] (const juce::var& v) { pendingGatePendulum.store ((bool) v); });
-    addCustomParameter (ParamIds::TriggerLoop, false, [this] (const juce::var& v) { gateDriver.loop = (bool) v; gateSettings.loopCopy = (bool) v; });
+    addCustomParameter (ParamIds::TriggerLoop, false, [this] (const juce::var& v) { gateDriver.loop = (bool) v; gateSettings.loopCopy = (bool) v; }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::TriggerButton, false, [this] (const juce::var& v)
     {
         getParameterMap().setValue (ParamIds::TriggerButton, (bool) v ? 1.0f : 0.0f);
     });
-    addCustomParameter (ParamIds::EVFrangeU, 0.0, [this, curveOf] (const juce::var& v) { followerSettings.curve = curveOf (v); });
-    addCustomParameter (ParamIds::LFOModeSync, false, [this] (const juce::var& v) { lfoSettings.sync = (bool) v; });
-    addCustomParameter (ParamIds::SCrangeU, 0.0, [this, curveOf] (const juce::var& v) { sideChainSettings.curve = curveOf (v); });
+    addCustomParameter (ParamIds::EVFrangeU, 0.0, [this, curveOf] (const juce::var& v) { followerSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::LFOModeSync, false, [this] (const juce::var& v) { lfoSettings.sync = (bool) v; }, kelo::ApplyThread::audio);
+    addCustomParameter (ParamIds::SCrangeU, 0.0, [this, curveOf] (const juce::var& v) { sideChainSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::tooltipsOnOff, settings.tooltipsOn, none);
     addCustomParameter (ParamIds::isPitchPlusOn, false, none);
     // The block reads this key every block; it takes it from an atomic copy, never from the store.

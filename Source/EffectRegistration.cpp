@@ -50,6 +50,8 @@ void appendEffectParameters (kelo::EasyAudioProcessor& processor, int id, VProce
             auto info = base;
             info.id = PID (base.id, hostSuffixes[k].first);
             info.name = base.name + hostSuffixes[k].second;
+            // The knob stores the position atomically; the audio thread applies it.
+            info.setterThread = kelo::ApplyThread::caller;
             visible.push_back ({ info, positionSetter (m, stores[k]) });
         }
 
@@ -74,7 +76,9 @@ void appendEffectParameters (kelo::EasyAudioProcessor& processor, int id, VProce
     for (const auto& entry : others)
         visible.push_back (entry);
 
-    visible.push_back ({ { getEnableParameterId (id), getDisplayName (id) + " Enable", {}, { 0.0f, 1.0f, 1.0f, 1.0f }, 1.0f, {} },
+    // The chain keeps the switches in one atomic word that the audio thread reads.
+    visible.push_back ({ { getEnableParameterId (id), getDisplayName (id) + " Enable", {}, { 0.0f, 1.0f, 1.0f, 1.0f }, 1.0f, {},
+                           kelo::ApplyThread::caller },
                          [setEnabled, id] (float v) { setEnabled (id, v != 0.0f); } });
 }
 

@@ -144,6 +144,7 @@ void Vandrel::runModeSource (const juce::AudioBuffer<float>& main, int n) noexce
                 gateDriver.setPendulum (pendulum);
 
             gateDriver.synced = true;
+            gateSettings.length = gateLength.load (std::memory_order_relaxed);
             const double beats = (double) gateSettings.length;
             if (beats > 0.0)
                 gateDriver.syncedRate = (float) ((double) gateSettings.tempo / (beats * 60.0));
@@ -288,7 +289,16 @@ void Vandrel::applyEffectGates() noexcept
 
 void Vandrel::publishStatus()
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     auto& state = getCustomState();
+
+    applyMessageChanges();
+
+    // The host hears of a new latency here: setLatencySamples takes JUCE's
+    // listener lock and posts an update, neither of which the audio thread may do.
+    const auto latency = chainLatency.load();
+    if (getLatencySamples() != latency)
+        setLatencySamples (latency);
 
     const auto run = pendingRunState.exchange (-1);
     if (run >= 0)

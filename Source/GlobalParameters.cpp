@@ -13,6 +13,14 @@ kelo::ParameterInfo makeInfo (const juce::String& id, const juce::String& name, 
     return { id, name, label, range, def, std::move (text) };
 }
 
+/** Setters that write custom state, other parameters or randomise the chain
+    take a lock and allocate: they run on the message thread from every source. */
+kelo::ParameterInfo onMessageThread (kelo::ParameterInfo info)
+{
+    info.setterThread = kelo::ApplyThread::message;
+    return info;
+}
+
 juce::NormalisableRange<float> percent()            { return { 0.0f, 100.0f, 0.0f, 1.0f }; }
 juce::NormalisableRange<float> percentSteps()       { return { 0.0f, 100.0f, 1.0f, 1.0f }; }
 juce::NormalisableRange<float> toggle()             { return { 0.0f, 1.0f, 1.0f, 1.0f }; }
@@ -30,13 +38,13 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
          [this] (float v) { mixSettings.fixedValue = v / 100.0f; currentMix = v / 100.0f; });
     add (makeInfo (ParamIds::Gain, "3. GLOBAL OUTPUT", "dB", { -60.0f, 15.0f, 0.0f, 1.0f }, 0.0f),
          [this] (float v) { outputSettings.fixedValue = (v == -60.0f || v <= -100.0f) ? 0.0f : std::pow (10.0f, 0.05f * v); });
-    add (makeInfo (ParamIds::GRand, "5. RANDOM", {}, toggle(), 0.0f),
+    add (onMessageThread (makeInfo (ParamIds::GRand, "5. RANDOM", {}, toggle(), 0.0f)),
          [this] (float v) { if (triggerTurnedOn (lastRandom, v)) randomiseFromHost(); });
-    add (makeInfo (ParamIds::Byp, "4. BYPASS", {}, toggle(), 0.0f),
+    add (onMessageThread (makeInfo (ParamIds::Byp, "4. BYPASS", {}, toggle(), 0.0f)),
          [this] (float v)
          {
-             bypass = v != 0.0f;
-             getCustomState().setValue (ParamIds::Byp, bypass);
+             bypass.store (v != 0.0f);
+             getCustomState().setValue (ParamIds::Byp, v != 0.0f);
          });
 
     // Follower, output range, LFO, mix range, Sequencer and Gate ranges.
@@ -79,7 +87,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                                      ParamIds::Gate1, ParamIds::Gate2, ParamIds::Gate4, ParamIds::Gate8 };
 
     for (int i = 0; i < 8; ++i)
-        add (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f),
+        add (onMessageThread (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f)),
              [this, i] (float v)
              {
                  if (v != 0.0f)
@@ -87,10 +95,10 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
              });
 
     for (int i = 0; i < 8; ++i)
-        add (makeInfo (gateIds[i], "Gate " + juce::String (noteNames[i]), {}, toggle(), 0.0f),
+        add (onMessageThread (makeInfo (gateIds[i], "Gate " + juce::String (noteNames[i]), {}, toggle(), 0.0f)),
              [this, i] (float v)
              {
-                 gateSettings.length = (float) noteBeats (i);
+                 gateLength.store ((float) noteBeats (i));
                  getCustomState().setValue (ParamIds::TriggerButton, v != 0.0f);
                  showGateLengthButton (i);
              });
@@ -137,7 +145,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                    sequencerSettings.stopRequest = false;
                    requestRunState (1);
                });
-    addHidden (makeInfo (ParamIds::TriggerButton, "Gate Trigger", {}, toggle(), 0.0f),
+    addHidden (onMessageThread (makeInfo (ParamIds::TriggerButton, "Gate Trigger", {}, toggle(), 0.0f)),
                [this] (float v)
                {
                    const auto& map = getParameterMap();

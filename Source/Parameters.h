@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "kelo/StateFormat.h"
 
 /** The constants every part of the plug-in shares: product identity, folders on
     disk, the state format's identifiers and the parameter and custom-state keys. */
@@ -54,6 +55,11 @@ namespace StateIds
     inline const juce::Identifier version { "version" };
     inline const juce::Identifier param { "PARAM" };
 }
+
+/** The state names handed to the framework (any thread). */
+kelo::StateFormat getStateFormat();
+/** Buses "Input", "Output" and "Sidechain", declared stereo (any thread). */
+kelo::BusList getBuses();
 
 } // namespace Vandrel2
 

@@ -17,7 +17,7 @@ struct TriggerMute
 
 Vandrel::Vandrel() : Vandrel (createProcessor) {}
 
-Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::stateType)
+Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat())
 {
     random.setSeedRandomly();
 
@@ -62,6 +62,7 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::s
         // saved before the first prepare restores to the same state.
         const TriggerMute mute (muteTriggers);
         resendAllValues();
+        resendKnobs();
     }
 
     statusTimer.startTimer (20);
@@ -118,9 +119,11 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         effect->prepareProcessor (newSampleRate, block, outChannels);
 
     {
-        // A resend repeats stored values; it must never fire a trigger.
+        // A resend repeats stored values (and so applies whatever other threads
+        // stored while nothing was processed); it must never fire a trigger.
         const TriggerMute mute (muteTriggers);
         resendAllValues();
+        resendKnobs();
     }
 
     safetyLimiter.prepare (spec);
@@ -154,6 +157,15 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     smoothingCopyRamp.reset ((int) std::floor (newSampleRate * 1.25));
     for (auto* r : { &smoothingWetRamp, &smoothingDryRamp, &smoothingGateRamp })
         r->reset ((int) std::floor (newSampleRate * 0.005f));
+
+    lastFadeGain = presetFadeGain.load();
+    snapOutputStage = true;
+}
+
+void Vandrel::resendKnobs() noexcept
+{
+    for (auto* effect : effects)
+        effect->resendModulatedParameters();
 }
 
 void Vandrel::loadState (const juce::ValueTree& state)

@@ -18,7 +18,17 @@
 #include <atomic>
 
 /** The plug-in's audio processor, one per plug-in instance: global parameters
-    and custom state, the 28 effects and the seven-slot chain over them. */
+    and custom state, the 28 effects and the seven-slot chain over them.
+
+    Threads. The signal path's state (setting records, sources, effects and
+    their kernels) is written by the audio thread only. Every other thread
+    stores plain atomics or leaves a change in the framework's hand-over, and
+    processBlock applies what changed through the same setters before any
+    sample is processed. Setters that write custom state, set other parameters
+    or randomise ("4. BYPASS", "5. RANDOM", the note switches, "Gate Trigger")
+    run on the message thread from every source, including host automation
+    inside the audio callback; publishStatus hands them over every 20 ms, and
+    reports a new latency to the host there too. */
 class Vandrel : public kelo::EasyAudioProcessor,
                 public PresetManager::PresetManagerProcessor,
                 public kelo::MidiLearn
@@ -100,13 +110,15 @@ public:
     const ModeSettings& getSideChainSettings() const noexcept     { return sideChainSettings; }
     const SequencerSettings& getSequencerSettings() const noexcept { return sequencerSettings; }
     const GateSettings& getGateSettings() const noexcept          { return gateSettings; }
+    /** The Gate's note length in beats as the switches set it (any thread). */
+    float getGateLength() const noexcept                          { return gateLength.load (std::memory_order_relaxed); }
     const FollowerSettings& getFollowerSettings() const noexcept  { return followerSettings; }
     const EnvelopeFollower& getMainFollower() const noexcept      { return mainFollower; }
     const EnvelopeFollower& getSideChainFollower() const noexcept { return sideChainFollower; }
     const SafetyLimiter& getSafetyLimiter() const noexcept        { return safetyLimiter; }
     float getMacroValue() const noexcept   { return macroValue; }
     float getCurrentMix() const noexcept   { return currentMix; }
-    bool isBypassed() const noexcept       { return bypass; }
+    bool isBypassed() const noexcept       { return bypass.load (std::memory_order_relaxed); }
     bool isAlwaysOn() const noexcept       { return alwaysOn; }
     bool hasTails() const noexcept         { return tails; }
     int getMode() const noexcept           { return mode; }
@@ -130,7 +142,9 @@ public:
     int getTimeSignatureNumerator() const noexcept { return timeSignatureNumerator; }
     VLFOMode& getLfoSource() noexcept      { return lfoSource; }
     const kelo::SyncedLfoDriver& getGateDriver() const noexcept { return gateDriver; }
-    /** Writes the values the audio thread handed over into the custom state (message thread, every 20 ms). */
+    /** Writes the values the audio thread handed over into the custom state, applies the
+        parameter changes other threads left for the message thread and reports a new
+        latency to the host (message thread, every 20 ms). */
     void publishStatus();
 
 private:
@@ -140,8 +154,12 @@ private:
     void updateSmoothingRamps (bool smoothingOn) noexcept;
     void runChain (juce::AudioBuffer<float>& wet) noexcept;
     void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;
-    /** Recomputes the chain latency and reports a change to the host (audio thread). */
+    /** Recomputes the chain latency and hands a change to the message thread (audio thread). */
     void updateLatency() noexcept;
+    /** Every knob's value to its effect, after a resend (message thread, never during processing). */
+    void resendKnobs() noexcept;
+    /** Multiplies the output by the preset fade, ramped across the block (audio thread). */
+    void applyPresetFade (juce::AudioBuffer<float>& main) noexcept;
     void updateHostInfo() noexcept;
     void updateAutorunState() noexcept;
     void runModeSource (const juce::AudioBuffer<float>& main, int n) noexcept;
@@ -154,8 +172,10 @@ private:
     void randomiseFromHost();
     void showGateLengthButton (int index);
 
-    /** True while values are re-sent or a state is restored: triggers then only record their value. */
-    bool triggersMuted() const noexcept { return muteTriggers.load() > 0; }
+    /** True while values are re-sent or a state is restored, or while such a change is
+        applied later: triggers then only record their value. */
+    bool triggersMuted() const noexcept { return muteTriggers.load() > 0 || isApplyingQuietChange(); }
+    bool changesAreQuiet() const noexcept override { return muteTriggers.load() > 0; }
     /** A trigger acts only on a real change to on, never on a resend or restore. */
     bool triggerTurnedOn (float& last, float v) noexcept;
 
@@ -163,7 +183,8 @@ private:
     juce::OwnedArray<VProcessor> effects;
     SequencerSettings sequencerSettings;
     GainStageSettings outputSettings, mixSettings;
-    bool bypass = false;
+    std::atomic<bool> bypass { false };
+    std::atomic<float> gateLength { 1.0f }; // beats; the Gate note switches set it on the message thread
     ModeSettings lfoSettings, sideChainSettings;
     GateSettings gateSettings;
     FollowerSettings followerSettings;
@@ -215,6 +236,11 @@ private:
     juce::AudioBuffer<float> wetBuffer, smoothingBuffer;
     kelo::SmoothedGain wetInputGain { 500 }, dryGain { 500 }, wetGain { 500 }, outputGain { 500 };
     int lastLatency = 0;
+    std::atomic<int> chainLatency { 0 }; // reported to the host by the message thread
+    float lastFadeGain = 1.0f;
+    // Until the first block after a prepare, the output stage jumps to its settings
+    // (a restored -15 dB must not start at unity); after that it glides.
+    bool snapOutputStage = true;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay, smoothingDelay;
     juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
     juce::PluginHostType::HostType hostType = juce::PluginHostType().type;
@@ -236,8 +262,7 @@ public:
     /** One block's MIDI, then arms learning with the id changed last, so a block
         binds to the id armed in the block before (audio thread). */
     void handleMidi (juce::MidiBuffer& midi) noexcept;
-    /** Learned bindings and MIDI values of message-thread parameters, applied here;
-        a 20 ms timer calls it (message thread). */
+    /** Learned bindings, applied here; a 20 ms timer calls it (message thread). */
     void handOverMidi();
 
     void applyLearnedValue (int target, float value) noexcept override;
@@ -277,17 +302,8 @@ private:
     void randomiseParameterInRange (const juce::String& id);
     void linkUtilityGain();
 
-    // Per learn target (the framework's id index): its parameter, and where its
-    // value waits when its setter must run on the message thread.
-    struct LearnTarget { juce::RangedAudioParameter* parameter = nullptr; int deferredSlot = -1; };
-    struct DeferredValue
-    {
-        juce::RangedAudioParameter* parameter = nullptr;
-        std::atomic<float> value { 0.0f };
-        std::atomic<bool> pending { false };
-    };
-    std::vector<LearnTarget> learnTargets;
-    std::array<DeferredValue, 24> deferredValues;
+    // Per learn target (the framework's id index): its parameter, null for a custom key.
+    std::vector<juce::RangedAudioParameter*> learnTargets;
     kelo::TimerObject midiHandOverTimer { [this] { handOverMidi(); } };
 
     //==============================================================================

@@ -1,6 +1,5 @@
 #include "ProcessorId.h"
 #include "Source/main/PassThroughEffect.h"
-#include "Source/ui/EffectArt.h"
 
 namespace
 {
@@ -68,21 +67,6 @@ int getProcessorIdFromShortCode (const juce::String& text)
             return id;
 
     return NoProcessor;
-}
-
-juce::Image getEffectImage (int id, bool dark)
-{
-    return EffectArt::getCardBackground (getPictureFamily (id), dark);
-}
-
-std::unique_ptr<juce::Drawable> getEffectIcon (int id, bool lit)
-{
-    return EffectArt::createCardIcon (getCardIconName (id), lit ? EffectArt::IconKind::lit : EffectArt::IconKind::unlitLight);
-}
-
-std::unique_ptr<juce::Drawable> getEffectIconData (int id)
-{
-    return EffectArt::createCardIcon (getCardIconName (id), EffectArt::IconKind::unlitDark);
 }
 
 juce::String getPresetRelativePath (const juce::String& path)

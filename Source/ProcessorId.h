@@ -27,15 +27,9 @@ juce::String getEnableParameterId (int id);
 /** The first id whose short code is a prefix of the text, in id order; 28 when none. */
 int getProcessorIdFromShortCode (const juce::String& text);
 
-/** The card background of the id's picture family, decoded once per process and shared (message thread). */
-juce::Image getEffectImage (int id, bool dark);
-/** A new drawing of the effect's lit icon, or its unlit light-theme icon (message thread). */
-std::unique_ptr<juce::Drawable> getEffectIcon (int id, bool lit);
-/** A new drawing of the effect's unlit dark-theme icon (message thread). */
-std::unique_ptr<juce::Drawable> getEffectIconData (int id);
-/** The name of the icon set of an effect, "Clear" for none. */
+/** The name of the icon set of an effect, "Clear" for none (any thread). */
 juce::String getCardIconName (int id);
-/** The picture family of an effect's card background, 0 for the empty picture. */
+/** The picture family of an effect's card background, 0 for the empty picture (any thread). */
 int getPictureFamily (int id);
 
 /** A preset path as "Preset" stores it: the last folder name, "/" and the file name. */

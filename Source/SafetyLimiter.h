@@ -8,6 +8,8 @@ struct SafetyLimiter
 {
     /** Sizes the work buffer and sets the fixed detector settings (message thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Ends the on/off crossfade at "Safety"'s setting, so a fresh start is limited from its first sample (audio thread). */
+    void snapToTarget() noexcept { onOffRamp.setCurrentAndTargetValue (onTarget); }
     /** Limits channels 0 and 1 in place (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 

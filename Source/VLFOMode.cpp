@@ -74,8 +74,8 @@ void VLFOMode::setSyncBeats (float beats) noexcept
 
 void VLFOMode::setWave (int w) noexcept
 {
-    wave = juce::jlimit (0, 3, w);
-    shapeIndex = wave == 3 ? 0 : wave;
+    wave.store (juce::jlimit (0, 3, w), std::memory_order_relaxed);
+    shapeIndex = wave.load (std::memory_order_relaxed) == 3 ? 0 : wave.load (std::memory_order_relaxed);
 }
 
 void VLFOMode::setSmoothing (float s) noexcept
@@ -87,6 +87,8 @@ void VLFOMode::setSmoothing (float s) noexcept
 
 void VLFOMode::renderValues (int numSamples) noexcept
 {
+    const float lo = low.load (std::memory_order_relaxed), hi = high.load (std::memory_order_relaxed);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double p = phase;
@@ -99,21 +101,21 @@ void VLFOMode::renderValues (int numSamples) noexcept
             outputRamp.setTargetValue (v);
 
         const float y = outputRamp.getNextValue();
-        *output = low + (high - low) * y;
+        *output = lo + (hi - lo) * y;
     }
 }
 
 void VLFOMode::timerCallback()
 {
-    if (wave == 3)
+    if (wave.load (std::memory_order_relaxed) == 3)
     {
         const float newLow = (float) random.nextInt (lowRange) / 128.0f;
         const float newHigh = (float) random.nextInt (highRange) / 128.0f;
-        low = newLow;
-        high = newHigh;
+        low.store (newLow, std::memory_order_relaxed);
+        high.store (newHigh, std::memory_order_relaxed);
         return;
     }
 
-    low = 0.0f;
-    high = 1.0f;
+    low.store (0.0f, std::memory_order_relaxed);
+    high.store (1.0f, std::memory_order_relaxed);
 }

@@ -2,6 +2,7 @@
 
 #include "Source/main/VProcessor.h"
 #include "kelo/dsp/LfoShapeTable.h"
+#include <atomic>
 
 /** The LFO modulation mode's source: a free or host-locked low-frequency
     oscillator over a 64-point shape table, smoothed and written sample by
@@ -38,8 +39,8 @@ public:
     double getPhase() const noexcept          { return phase; }
     double getPhaseIncrement() const noexcept { return phaseIncrement; }
     double getRate() const noexcept           { return rateHz; }
-    float getLow() const noexcept             { return low; }
-    float getHigh() const noexcept            { return high; }
+    float getLow() const noexcept             { return low.load (std::memory_order_relaxed); }
+    float getHigh() const noexcept            { return high.load (std::memory_order_relaxed); }
     int getRampSteps() const noexcept         { return rampSteps; }
     void setRandomSeed (juce::int64 seed)     { random.setSeed (seed); }
 
@@ -52,7 +53,7 @@ private:
     double rateHz = 1.0;
     double lfoSampleRate = 44100.0;
     int shapeIndex = 0;
-    int wave = 0;
+    std::atomic<int> wave { 0 }; // the bounds' timer reads it
     bool sync = false;
     float freeRateHz = 1.0f;
     float syncBeats = 1.0f;
@@ -61,6 +62,6 @@ private:
     juce::Random random;
     juce::Range<int> lowRange { 0, 64 };
     juce::Range<int> highRange { 65, 128 };
-    float low = 0.0f;
-    float high = 1.0f;
+    // Drawn by the message thread's timer, read once per block.
+    std::atomic<float> low { 0.0f }, high { 1.0f };
 };

@@ -1,24 +1,31 @@
 #include "EasyAudioProcessor.h"
-#include "Source/Parameters.h"
 
 namespace kelo
 {
 
-EasyAudioProcessor::EasyAudioProcessor (const juce::String& type)
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                                .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)),
-      stateType (type),
-      version (Vandrel2::getVersionString()),
+juce::AudioProcessor::BusesProperties EasyAudioProcessor::makeBuses (const BusList& buses)
+{
+    BusesProperties properties;
+    for (const auto& bus : buses)
+        properties.addBus (bus.isInput, bus.name, bus.layout, true);
+    return properties;
+}
+
+EasyAudioProcessor::EasyAudioProcessor (const BusList& buses, const StateFormat& f)
+    : juce::AudioProcessor (makeBuses (buses)),
+      format (f),
       visibleTree (*this, nullptr),
       hiddenTree (dummyProcessor, nullptr),
-      customState (Vandrel2::StateIds::customParams)
+      customState (f.customParams)
 {
 }
 
 EasyAudioProcessor::~EasyAudioProcessor()
 {
+    for (auto& forwarder : forwarders)
+        if (forwarder->entry.parameter != nullptr)
+            forwarder->entry.parameter->removeListener (forwarder.get());
+
     for (const auto& entry : customCallbacks)
         customState.removeListener (this, entry.first);
 }
@@ -53,13 +60,17 @@ void EasyAudioProcessor::addParameter (const ParameterInfo& info, ParameterSette
 
     // A repeated id is refused by the tree and yields null: the first
     // registration keeps its parameter, setter and listener.
-    if (parameter == nullptr)
+    if (parameter == nullptr || setters.find (info.id) != setters.end())
         return;
 
-    tree.addParameterListener (info.id, this);
+    auto& entry = setters[info.id];
+    entry.setter = std::move (setter);
+    entry.idIndex = indexForId (info.id);
+    entry.thread = info.setterThread;
+    entry.parameter = parameter;
 
-    if (setters.find (info.id) == setters.end())
-        setters.emplace (info.id, SetterEntry { std::move (setter), indexForId (info.id) });
+    forwarders.push_back (std::make_unique<Forwarder> (*this, entry));
+    parameter->addListener (forwarders.back().get());
 
     parameterMap.add (info.id, parameter);
 }
@@ -71,13 +82,15 @@ void EasyAudioProcessor::addParameters (ParameterList& list, bool hostVisible, b
 
     if (createStateTrees)
     {
-        visibleTree.state = juce::ValueTree (Vandrel2::StateIds::params);
-        hiddenTree.state = juce::ValueTree (Vandrel2::StateIds::hiddenParams);
+        visibleTree.state = juce::ValueTree (format.params);
+        hiddenTree.state = juce::ValueTree (format.hiddenParams);
     }
+
+    assignSlots();
 }
 
 void EasyAudioProcessor::addCustomParameter (const juce::String& id, const juce::var& defaultValue,
-                                             std::function<void (const juce::var&)> callback)
+                                             std::function<void (const juce::var&)> callback, ApplyThread thread)
 {
     customState.addEntry (id, defaultValue);
 
@@ -87,19 +100,100 @@ void EasyAudioProcessor::addCustomParameter (const juce::String& id, const juce:
     customState.addListener (this, id);
 
     if (customCallbacks.find (id) == customCallbacks.end())
-        customCallbacks.emplace (id, CallbackEntry { std::move (callback), indexForId (id) });
+    {
+        customCallbacks.emplace (id, CallbackEntry { std::move (callback), indexForId (id), thread });
+        assignSlots();
+    }
+}
+
+void EasyAudioProcessor::assignSlots()
+{
+    // Registration happens during construction only, so rebuilding the tables
+    // after each addition costs nothing while processing.
+    audioSetters.clear();
+    messageSetters.clear();
+    audioCallbacks.clear();
+
+    for (auto& [id, entry] : setters)
+    {
+        auto* table = entry.thread == ApplyThread::audio ? &audioSetters
+                    : entry.thread == ApplyThread::message ? &messageSetters : nullptr;
+        entry.slot = table != nullptr ? (int) table->size() : -1;
+        if (table != nullptr)
+            table->push_back (&entry);
+    }
+
+    for (auto& [id, entry] : customCallbacks)
+    {
+        entry.slot = entry.thread == ApplyThread::audio ? (int) (audioSetters.size() + audioCallbacks.size()) : -1;
+        if (entry.thread == ApplyThread::audio)
+            audioCallbacks.push_back (&entry);
+    }
+
+    audioChanges.setSize ((int) (audioSetters.size() + audioCallbacks.size()));
+    messageChanges.setSize ((int) messageSetters.size());
 }
 
 void EasyAudioProcessor::resendAllValues()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+             || juce::MessageManager::existsAndIsCurrentThread());
+
+    // The values sent here are the newest ones, so what waits is superseded.
+    audioChanges.clear();
+
     for (auto& [id, entry] : setters)
-        if (auto* p = parameterMap.getParameter (id))
-            if (entry.setter)
-                entry.setter (plainFromNormalised (*p, p->getValue()));
+        if (entry.setter != nullptr && entry.parameter != nullptr)
+            entry.setter (plainFromNormalised (*entry.parameter, entry.parameter->getValue()));
 
     for (auto& [id, entry] : customCallbacks)
         if (entry.callback)
             entry.callback (customState.getValue (id));
+}
+
+void EasyAudioProcessor::applyAudioChanges() noexcept
+{
+    const auto numSetters = (int) audioSetters.size();
+
+    audioChanges.drain ([this, numSetters] (int slot, std::uint64_t payload)
+    {
+        if (slot < numSetters)
+        {
+            auto& entry = *audioSetters[(size_t) slot];
+            audioQuiet.store (PendingChanges::unpackFlag (payload), std::memory_order_relaxed);
+            if (entry.setter)
+                entry.setter (PendingChanges::unpackValue (payload));
+        }
+        else if (auto* entry = audioCallbacks[(size_t) (slot - numSetters)])
+        {
+            audioQuiet.store (false, std::memory_order_relaxed);
+            // A number held in a var needs no allocation.
+            if (entry->callback)
+                entry->callback (juce::var (PendingChanges::unpackDouble (payload)));
+        }
+    });
+
+    audioQuiet.store (false, std::memory_order_relaxed);
+}
+
+void EasyAudioProcessor::applyMessageChanges()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    messageChanges.drain ([this] (int slot, std::uint64_t payload)
+    {
+        auto& entry = *messageSetters[(size_t) slot];
+        messageQuiet.store (PendingChanges::unpackFlag (payload), std::memory_order_relaxed);
+        if (entry.setter)
+            entry.setter (PendingChanges::unpackValue (payload));
+    });
+
+    messageQuiet.store (false, std::memory_order_relaxed);
+}
+
+bool EasyAudioProcessor::isApplyingQuietChange() const noexcept
+{
+    return audioQuiet.load (std::memory_order_relaxed) || messageQuiet.load (std::memory_order_relaxed);
 }
 
 juce::String EasyAudioProcessor::getLastChangedId() const
@@ -108,15 +202,38 @@ juce::String EasyAudioProcessor::getLastChangedId() const
     return index >= 0 ? idTable[(size_t) index] : juce::String();
 }
 
-void EasyAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
 {
-    const auto it = setters.find (parameterID);
-    if (it == setters.end())
+    // Hosts and JUCE send unchanged values too; like the value tree, only a change counts.
+    if (entry.lastNormalised.exchange (normalised, std::memory_order_relaxed) == normalised)
         return;
 
-    markChanged (it->second.idIndex);
-    if (it->second.setter)
-        it->second.setter (newValue);
+    markChanged (entry.idIndex);
+    if (! entry.setter)
+        return;
+
+    const auto plain = plainFromNormalised (*entry.parameter, normalised);
+
+    switch (entry.thread)
+    {
+        case ApplyThread::caller:
+            entry.setter (plain);
+            break;
+
+        case ApplyThread::audio:
+            audioChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
+            break;
+
+        case ApplyThread::message:
+            // On the message thread it acts at once, as a click does; from any
+            // other thread it waits for the next hand-over there.
+            const auto thread = juce::Thread::getCurrentThreadId();
+            if (thread == messageThread && audioCallbackThread.load (std::memory_order_relaxed) != thread)
+                entry.setter (plain);
+            else
+                messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
+            break;
+    }
 }
 
 void EasyAudioProcessor::customStateChanged (const juce::String& id, const juce::var& value)
@@ -125,9 +242,15 @@ void EasyAudioProcessor::customStateChanged (const juce::String& id, const juce:
     if (it == customCallbacks.end())
         return;
 
-    markChanged (it->second.idIndex);
-    if (it->second.callback)
-        it->second.callback (value);
+    auto& entry = it->second;
+    markChanged (entry.idIndex);
+    if (! entry.callback)
+        return;
+
+    if (entry.thread == ApplyThread::audio)
+        audioChanges.post (entry.slot, PendingChanges::packDouble ((double) value));
+    else
+        entry.callback (value);
 }
 
 } // namespace kelo

@@ -2,6 +2,8 @@
 
 #include "CustomState.h"
 #include "ParameterMap.h"
+#include "PendingChanges.h"
+#include "StateFormat.h"
 #include <atomic>
 #include <vector>
 
@@ -37,13 +39,20 @@ public:
 
 /** Reusable processor base: buses, a host-visible and a hidden parameter tree
     filled from ParameterInfo lists, per-id setters and custom-state callbacks,
-    and the state blob. */
+    and the state blob.
+
+    Thread rule: the signal path's state is written by the audio thread only.
+    A parameter changed on any thread (host automation inside the audio
+    callback, the editor, MIDI, a state restore) only stores its value; the
+    audio thread calls the setter in applyAudioChanges() before the next block.
+    Setters that write custom state or other parameters run on the message
+    thread instead (ApplyThread::message), and setters that only store atomics
+    run at once (ApplyThread::caller). Custom keys choose the same way. */
 class EasyAudioProcessor : public juce::AudioProcessor,
-                           public juce::AudioProcessorValueTreeState::Listener,
                            public CustomState::Listener
 {
 public:
-    explicit EasyAudioProcessor (const juce::String& stateType);
+    EasyAudioProcessor (const BusList& buses, const StateFormat& format);
     ~EasyAudioProcessor() override;
 
     //==============================================================================
@@ -69,19 +78,49 @@ public:
     virtual void loadState (const juce::ValueTree& state);
 
     /** Applies one parameter section; unknown ids are skipped, a missing or bad value reads as 0. */
-    static void loadParameters (const juce::ValueTree& section, const ParameterMap& map);
+    static void loadParameters (const juce::ValueTree& section, const ParameterMap& map, const StateFormat& format);
 
     //==============================================================================
     /** Registers one parameter in the visible or hidden tree (construction only). */
     void addParameter (const ParameterInfo& info, ParameterSetter&& setter, bool hostVisible);
     /** Registers a list; with createStateTrees set, makes both state trees afterwards (construction only). */
     void addParameters (ParameterList& list, bool hostVisible, bool createStateTrees);
-    /** Adds a custom key with its default and optional callback (construction only). */
+    /** Adds a custom key with its default and optional callback (construction only). A
+        callback on ApplyThread::audio receives the value as a number, so such keys hold numbers. */
     void addCustomParameter (const juce::String& id, const juce::var& defaultValue,
-                             std::function<void (const juce::var&)> callback);
+                             std::function<void (const juce::var&)> callback,
+                             ApplyThread thread = ApplyThread::caller);
 
-    /** Calls every setter, then every custom callback, with the current value, in id order (message thread). */
+    /** Calls every setter, then every custom callback, with the current value, in id order,
+        and drops the changes waiting for the audio thread, which this supersedes
+        (message thread, never during processing). */
     void resendAllValues();
+
+    /** Calls the setters and callbacks of the changes stored since the last call (audio thread,
+        at the start of every block). */
+    void applyAudioChanges() noexcept;
+    /** Calls the message-thread setters of the changes other threads stored (message thread). */
+    void applyMessageChanges();
+    /** True while applyAudioChanges or applyMessageChanges hands over a change that was made
+        while changesAreQuiet() held (the thread of that call). */
+    bool isApplyingQuietChange() const noexcept;
+
+    /** Marks the calling thread as inside the audio callback for its scope, so that a
+        host that processes on the message thread still has message-thread setters
+        handed over rather than run inside the block (audio thread). */
+    struct AudioCallbackScope
+    {
+        explicit AudioCallbackScope (EasyAudioProcessor& p) noexcept : processor (p)
+        {
+            processor.audioCallbackThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        }
+        ~AudioCallbackScope() { processor.audioCallbackThread.store (nullptr, std::memory_order_relaxed); }
+        EasyAudioProcessor& processor;
+    };
+
+    /** True while changes must not act as triggers, e.g. during a restore; captured with
+        each stored change (any thread). */
+    virtual bool changesAreQuiet() const noexcept { return false; }
 
     CustomState& getCustomState() noexcept             { return customState; }
     const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
@@ -95,35 +134,70 @@ public:
 
     juce::AudioProcessorValueTreeState& getVisibleTree() noexcept { return visibleTree; }
     juce::AudioProcessorValueTreeState& getHiddenTree() noexcept  { return hiddenTree; }
-    const juce::String& getStateType() const noexcept             { return stateType; }
-    const juce::String& getVersion() const noexcept               { return version; }
+    const juce::String& getStateType() const noexcept             { return format.type; }
+    const juce::String& getVersion() const noexcept               { return format.version; }
+    const StateFormat& getStateFormat() const noexcept            { return format; }
 
     //==============================================================================
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A custom key changed (the writer's thread). */
     void customStateChanged (const juce::String& id, const juce::var& value) override;
 
 private:
+    static BusesProperties makeBuses (const BusList& buses);
+    struct SetterEntry;
+    /** A registered parameter moved; normalised is its new host value (the changing thread). */
+    void parameterChanged (SetterEntry& entry, float normalised);
     int indexForId (const juce::String& id);
     void markChanged (int idIndex) noexcept { lastChangedIndex.store (idIndex, std::memory_order_release); }
+    /** Gives each setter and callback its slot in the hand-over tables (end of construction). */
+    void assignSlots();
 
-    struct SetterEntry   { ParameterSetter setter; int idIndex; };
-    struct CallbackEntry { std::function<void (const juce::var&)> callback; int idIndex; };
+    struct SetterEntry
+    {
+        ParameterSetter setter;
+        int idIndex = -1;
+        ApplyThread thread = ApplyThread::audio;
+        juce::RangedAudioParameter* parameter = nullptr;
+        int slot = -1;
+        std::atomic<float> lastNormalised { std::numeric_limits<float>::quiet_NaN() };
+    };
+    struct CallbackEntry { std::function<void (const juce::var&)> callback; int idIndex; ApplyThread thread; int slot = -1; };
+
+    /** Forwards one parameter's changes to its entry, without the value tree's locked listener list. */
+    struct Forwarder : juce::AudioProcessorParameter::Listener
+    {
+        Forwarder (EasyAudioProcessor& o, SetterEntry& e) : owner (o), entry (e) {}
+        void parameterValueChanged (int, float normalised) override { owner.parameterChanged (entry, normalised); }
+        void parameterGestureChanged (int, bool) override {}
+        EasyAudioProcessor& owner;
+        SetterEntry& entry;
+    };
 
     // Every registered id once, in registration order; fixed after construction,
     // so any thread can turn lastChangedIndex back into a string without a lock.
     std::vector<juce::String> idTable;
     std::atomic<int> lastChangedIndex { -1 };
 
-    const juce::String stateType;
-    const juce::String version;
+    const StateFormat format;
 
     juce::AudioProcessorValueTreeState visibleTree;
     DummyProcessor dummyProcessor;
     juce::AudioProcessorValueTreeState hiddenTree;
     ParameterMap parameterMap;
     std::map<juce::String, SetterEntry> setters;
+    std::vector<std::unique_ptr<Forwarder>> forwarders;
     CustomState customState;
     std::map<juce::String, CallbackEntry> customCallbacks;
+
+    // Slot tables of the hand-over: what each stored change applies.
+    std::vector<SetterEntry*> audioSetters, messageSetters;
+    std::vector<CallbackEntry*> audioCallbacks;
+    PendingChanges audioChanges, messageChanges;
+    std::atomic<bool> audioQuiet { false }, messageQuiet { false };
+    std::atomic<juce::Thread::ThreadID> audioCallbackThread { nullptr };
+    // Hosts create processors on their message thread; comparing with this id
+    // avoids the lock MessageManager takes to answer the same question.
+    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EasyAudioProcessor)
 };

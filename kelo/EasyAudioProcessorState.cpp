@@ -1,5 +1,4 @@
 #include "EasyAudioProcessor.h"
-#include "Source/Parameters.h"
 
 namespace kelo
 {
@@ -11,8 +10,8 @@ namespace
 
 juce::ValueTree EasyAudioProcessor::saveState()
 {
-    juce::ValueTree root (stateType);
-    root.setProperty (Vandrel2::StateIds::version, version, nullptr);
+    juce::ValueTree root (format.type);
+    root.setProperty (format.versionProperty, format.version, nullptr);
     // copyState flushes the parameters into the tree under the tree's own lock.
     root.appendChild (visibleTree.copyState(), nullptr);
     root.appendChild (hiddenTree.copyState(), nullptr);
@@ -22,20 +21,20 @@ juce::ValueTree EasyAudioProcessor::saveState()
 
 void EasyAudioProcessor::loadState (const juce::ValueTree& state)
 {
-    customState.loadFrom (state.getChildWithName (Vandrel2::StateIds::customParams));
-    loadParameters (state.getChildWithName (Vandrel2::StateIds::params), parameterMap);
-    loadParameters (state.getChildWithName (Vandrel2::StateIds::hiddenParams), parameterMap);
+    customState.loadFrom (state.getChildWithName (format.customParams));
+    loadParameters (state.getChildWithName (format.params), parameterMap, format);
+    loadParameters (state.getChildWithName (format.hiddenParams), parameterMap, format);
 }
 
-void EasyAudioProcessor::loadParameters (const juce::ValueTree& section, const ParameterMap& map)
+void EasyAudioProcessor::loadParameters (const juce::ValueTree& section, const ParameterMap& map, const StateFormat& format)
 {
     for (const auto& child : section)
     {
-        auto* parameter = map.getParameter (child.getProperty (Vandrel2::StateIds::id).toString());
+        auto* parameter = map.getParameter (child.getProperty (format.id).toString());
         if (parameter == nullptr)
             continue;
 
-        const auto& v = child.getProperty (Vandrel2::StateIds::value);
+        const auto& v = child.getProperty (format.value);
         // Only a finite number counts: text such as "nan" or "inf" reads as 0 like any other non-number.
         auto plain = (v.isInt() || v.isInt64() || v.isDouble() || v.isBool()) ? (double) v
                                                                               : v.toString().getDoubleValue();
@@ -75,7 +74,7 @@ void EasyAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     const auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid() || tree.getType().toString() != stateType)
+    if (! tree.isValid() || tree.getType().toString() != format.type)
         return;
 
     loadState (tree);

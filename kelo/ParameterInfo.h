@@ -8,6 +8,17 @@
 namespace kelo
 {
 
+/** Where a parameter's setter or a custom key's callback runs. The signal
+    path's state has one writer, the audio thread: whatever changes it from
+    another thread only stores a value that the audio thread applies before
+    the next block. */
+enum class ApplyThread
+{
+    audio,   // stored, then applied at the start of the next block (signal-path state)
+    message, // applied on the message thread: it writes custom state or other parameters
+    caller   // called at once on the changing thread: it only stores atomics
+};
+
 /** Describes one parameter; always paired with the setter that receives its plain value. */
 struct ParameterInfo
 {
@@ -17,6 +28,7 @@ struct ParameterInfo
     juce::NormalisableRange<float> range;
     float defaultValue = 0.0f;
     std::function<juce::String (float, int)> valueToText;
+    ApplyThread setterThread = ApplyThread::audio;
 };
 
 using ParameterSetter = std::function<void (float)>;

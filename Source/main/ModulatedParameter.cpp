@@ -5,25 +5,36 @@ ModulatedParameter::ModulatedParameter (const kelo::ParameterInfo& i, std::funct
 {
 }
 
-void ModulatedParameter::setAmount (float a)
+void ModulatedParameter::setAmount (float a) noexcept
 {
-    // NaN on either side counts as a change, like any other differing value.
-    if (a == amount)
-        return;
-
     amount = a;
-    if (modulated)
-        update();
+    update();
 }
 
-void ModulatedParameter::setStart (float v)       { start = v; update(); }
-void ModulatedParameter::setEnd (float v)         { end = v; update(); }
-void ModulatedParameter::setStaticValue (float v) { staticValue = v; update(); }
-void ModulatedParameter::setModulated (bool on)   { modulated = on; update(); }
-void ModulatedParameter::setCurve (float u)
+float ModulatedParameter::position() const noexcept
 {
-    curve = curveCoefficient (u);
-    update();
+    if (! isModulated())
+        return getStaticValue();
+
+    return mapThroughCurve (amount, getCurve(), getStart(), getEnd());
+}
+
+void ModulatedParameter::update() noexcept
+{
+    const auto v = position();
+
+    // Most blocks change nothing; the setter's kernels see a value once.
+    if (v == lastPosition)
+        return;
+
+    lastPosition = v;
+    setter (info.range.convertFrom0to1 (v));
+}
+
+void ModulatedParameter::resend() noexcept
+{
+    lastPosition = position();
+    setter (info.range.convertFrom0to1 (lastPosition));
 }
 
 float ModulatedParameter::curveCoefficient (float u) noexcept
@@ -32,14 +43,4 @@ float ModulatedParameter::curveCoefficient (float u) noexcept
     u = std::isfinite (u) ? juce::jlimit (-1.0f, 1.0f, u) : 0.0f;
     const float x = ((u + 1.0f) * 1.9f * 0.5f - 0.95f + 1.0f) * 0.5f;
     return (2.0f * x - 1.0f) / (1.0f - x);
-}
-
-void ModulatedParameter::update()
-{
-    float v = staticValue;
-
-    if (modulated)
-        v = mapThroughCurve (amount, curve, start, end);
-
-    setter (info.range.convertFrom0to1 (v));
 }

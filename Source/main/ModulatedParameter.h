@@ -1,25 +1,34 @@
 #pragma once
 
 #include "kelo/ParameterInfo.h"
+#include <atomic>
 
 /** One knob of an effect: start, end and static positions (normalised 0..1),
-    a curve and a motion switch; turns the global amount into the knob's value. */
+    a curve and a motion switch; turns the global amount into the knob's value.
+    Any thread may store the five settings; the audio thread computes the value
+    from them once per block and hands it to the effect's setter, which
+    therefore only ever runs on the audio thread. */
 class ModulatedParameter
 {
 public:
     ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter);
 
-    /** Applies a new global amount; an equal one costs one comparison (audio thread). */
-    void setAmount (float a);
-    void setStart (float normalised);
-    void setEnd (float normalised);
-    void setStaticValue (float normalised);
-    void setModulated (bool on);
-    /** u in -1..1; stored as the curve coefficient k. */
-    void setCurve (float u);
+    /** Applies a new global amount and any stored change; the setter is called only when the
+        value differs from the last one it received (audio thread). */
+    void setAmount (float a) noexcept;
+    /** Computes the value from the stored settings and the last amount (audio thread). */
+    void update() noexcept;
+    /** Sends the current value to the setter even when it did not change (audio thread, or
+        message thread while not processing). */
+    void resend() noexcept;
 
-    /** Computes the value and hands it to the effect's setter. */
-    void update();
+    /** The stored settings (any thread). */
+    void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); }
+    void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); }
+    void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); }
+    void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); }
+    /** u in -1..1; stored as the curve coefficient k (any thread). */
+    void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); }
 
     /** The curve coefficient for a curve setting u; u comes from outside, so it is
         held in -1..1 (NaN counts as 0) and k stays finite. */
@@ -34,19 +43,24 @@ public:
 
     const kelo::ParameterInfo info;
 
-    float getStart() const noexcept       { return start; }
-    float getEnd() const noexcept         { return end; }
-    float getStaticValue() const noexcept { return staticValue; }
+    // Read-outs (any thread).
+    float getStart() const noexcept       { return start.load (std::memory_order_relaxed); }
+    float getEnd() const noexcept         { return end.load (std::memory_order_relaxed); }
+    float getStaticValue() const noexcept { return staticValue.load (std::memory_order_relaxed); }
+    float getCurve() const noexcept       { return curve.load (std::memory_order_relaxed); }
+    bool isModulated() const noexcept     { return modulated.load (std::memory_order_relaxed); }
+    /** The last amount and the last normalised value sent (audio thread). */
     float getAmount() const noexcept      { return amount; }
-    float getCurve() const noexcept       { return curve; }
-    bool isModulated() const noexcept     { return modulated; }
+    float getLastPosition() const noexcept { return lastPosition; }
 
 private:
+    float position() const noexcept;
+
     std::function<void (float)> setter;
-    float start = 0.0f;
-    float end = 1.0f;
-    float staticValue = 0.5f;
+    std::atomic<float> start { 0.0f }, end { 1.0f }, staticValue { 0.5f }, curve { 0.0f };
+    std::atomic<bool> modulated { true };
+
+    // Audio thread only.
     float amount = 0.0f;
-    float curve = 0.0f;
-    bool modulated = true;
+    float lastPosition = std::numeric_limits<float>::quiet_NaN();
 };

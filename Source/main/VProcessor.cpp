@@ -79,12 +79,24 @@ void VProcessor::setOtherParameters (kelo::ParameterList&& list)
     otherParameters = std::move (list);
 }
 
-void VProcessor::setModulationAmount (float amount)
+void VProcessor::setModulationAmount (float amount) noexcept
 {
     for (auto* p : modulatedParameters)
         p->setAmount (amount);
 
     modulationAmount = amount;
+}
+
+void VProcessor::updateModulatedParameters() noexcept
+{
+    for (auto* p : modulatedParameters)
+        p->update();
+}
+
+void VProcessor::resendModulatedParameters() noexcept
+{
+    for (auto* p : modulatedParameters)
+        p->resend();
 }
 
 void VProcessor::setEnabled (bool on)

@@ -33,14 +33,20 @@ public:
     /** Runs the effect and crossfades its output with its input (audio thread). */
     void processWithMix (juce::AudioBuffer<float>& block);
 
+    /** Builds the knobs and keeps the other parameters (construction only). */
     void setModulatedParameters (kelo::ParameterList& list);
     void setOtherParameters (kelo::ParameterList&& list);
     /** Hands the global amount to every knob (audio thread). */
-    void setModulationAmount (float amount);
+    void setModulationAmount (float amount) noexcept;
+    /** Applies the knobs' stored settings at the last amount (audio thread, every block). */
+    void updateModulatedParameters() noexcept;
+    /** Sends every knob's value to its setter (audio thread, or message thread while not processing). */
+    void resendModulatedParameters() noexcept;
 
     juce::OwnedArray<ModulatedParameter>& getModulatedParameters() noexcept { return modulatedParameters; }
     kelo::ParameterList& getOtherParameters() noexcept                    { return otherParameters; }
 
+    /** Fades the effect in or out (audio thread). */
     void setEnabled (bool on);
     bool isEnabled() const noexcept         { return enabled; }
     bool isEnableRampActive() const noexcept { return enableRamp.isSmoothing(); }

@@ -46,7 +46,7 @@ TEST (ProcessorBase, RegistrationMovesSettersAndKeepsTheFirstOfARepeatedId)
 
     struct Local : kelo::EasyAudioProcessor
     {
-        Local (kelo::ParameterList& l) : kelo::EasyAudioProcessor ("Vandrel2") { addParameters (l, true, true); }
+        Local (kelo::ParameterList& l) : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat()) { addParameters (l, true, true); }
         using kelo::EasyAudioProcessor::processBlock;
         const juce::String getName() const override { return {}; }
         void prepareToPlay (double, int) override {}
@@ -62,6 +62,7 @@ TEST (ProcessorBase, RegistrationMovesSettersAndKeepsTheFirstOfARepeatedId)
     ASSERT_NE (local.getParameterMap().getParameter ("Gain"), nullptr);
     EXPECT_EQ (local.getParameterMap().getParameter ("Gain")->getName (32), "Gain");
     local.getParameterMap().setValue ("Gain", 0.9f);
+    local.applyAudioChanges();
     EXPECT_EQ (firstCalls, 1);
     EXPECT_EQ (secondCalls, 0);
 }
@@ -74,6 +75,7 @@ TEST (ProcessorBase, ChangesReachSettersAndRecordTheLastChangedId)
     // The first change after construction always reaches the setter; an equal one then does not.
     p.getParameterMap().setValue ("DelTs", 2.0f);
     p.getParameterMap().setValue ("DelTs", 2.0f);
+    p.applyAudioChanges();
     EXPECT_EQ (p.calls, (std::vector<juce::String> { "DelTs" }));
     EXPECT_FLOAT_EQ (p.lastValues["DelTs"], 2.0f);
     EXPECT_EQ (p.getLastChangedId(), "DelTs");

@@ -106,6 +106,7 @@ TEST (StateBlob, LoadAppliesCustomStateFirstAndSkipsUnknownIds)
                      "<PARAM id=\"Preset\" value=\"&quot;x&quot;\"/></CPARAMSv2></Vandrel2>";
     p.calls.clear();
     setState (p, blobFromText (xml));
+    p.applyAudioChanges();
 
     // A missing value and a non-number read as 0, snapped into the range.
     EXPECT_FLOAT_EQ (p.getParameterMap().getValue ("F12Cut"), 20.0f);

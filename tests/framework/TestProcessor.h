@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Source/Parameters.h"
 #include "kelo/EasyAudioProcessor.h"
 #include <map>
 
@@ -8,7 +9,7 @@
 class TestProcessor : public kelo::EasyAudioProcessor
 {
 public:
-    TestProcessor() : kelo::EasyAudioProcessor ("Vandrel2")
+    TestProcessor() : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat())
     {
         kelo::ParameterList visible;
         visible.push_back ({ info ("DelTs", { 0.0f, 16.0f, 1.0f }, 7.0f), setter ("DelTs") });
@@ -28,7 +29,7 @@ public:
     using kelo::EasyAudioProcessor::processBlock;
     const juce::String getName() const override { return "Test"; }
     void prepareToPlay (double, int) override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { applyAudioChanges(); }
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     juce::MemoryBlock stateBlob()

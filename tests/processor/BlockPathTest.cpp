@@ -68,6 +68,7 @@ TEST_F (BlockFixture, LatencyRoundsAwayFromZeroAndBypassGivesTheDelayedInput)
     stub (Delay).latency = 64.5f;
     stub (Reverb).latency = 100.0f;
     chain ("[3, 14]");
+    processor.publishStatus(); // the host hears of the latency from the message thread
     EXPECT_EQ (processor.getLatencySamples(), 165);
 
     map.setValue ("Byp", 1.0f);

@@ -7,23 +7,23 @@ TEST_F (VandrelFixture, CurvesOfTheModesComeFromTheCurveMapping)
                            { "EVFrangeU", 1.0, 38.0f }, { "SCrangeU", -1.0, -0.95f / 0.975f } };
     for (const auto& c : cases)
     {
-        state.setValue (c.key, c.u + 0.5); // a change first, so the callback runs for the value under test
-        state.setValue (c.key, c.u);
+        setKey (c.key, c.u + 0.5); // a change first, so the callback runs for the value under test
+        setKey (c.key, c.u);
     }
     EXPECT_NEAR (processor.getLfoSettings().curve, 0.0f, 1e-6f);
     EXPECT_NEAR (processor.getFollowerSettings().curve, 38.0f, 1e-3f);
     EXPECT_NEAR (processor.getSideChainSettings().curve, -0.95f / 0.975f, 1e-5f);
 
     // Values from outside stay finite.
-    state.setValue ("LFOModeAmountU", std::numeric_limits<double>::infinity());
+    setKey ("LFOModeAmountU", std::numeric_limits<double>::infinity());
     EXPECT_TRUE (std::isfinite (processor.getLfoSettings().curve));
-    state.setValue ("EVFrangeU", "nonsense");
+    setKey ("EVFrangeU", "nonsense");
     EXPECT_TRUE (std::isfinite (processor.getFollowerSettings().curve));
 }
 
 TEST_F (VandrelFixture, ModeKeyRaisesTheStopRequestOnlyOutsideSequencer)
 {
-    state.setValue ("ROn", 1);
+    setKey ("ROn", 1);
     EXPECT_TRUE (processor.getSequencerSettings().sequencerMode);
     EXPECT_FALSE (processor.getSequencerSettings().stopRequest);
     EXPECT_EQ (processor.getMode(), 1);
@@ -45,28 +45,31 @@ TEST_F (VandrelFixture, FreshInstanceDefaults)
 
 TEST_F (VandrelFixture, BypassMirrorsBothWaysAndSettlesOnTheLastValue)
 {
-    map.setValue ("Byp", 1.0f);
+    set ("Byp", 1.0f);
     EXPECT_TRUE ((bool) state.getValue ("Byp"));
     EXPECT_TRUE (processor.isBypassed());
+    prepare();
+    runBlocks (1);
     EXPECT_EQ (processor.getCurrentMix(), 0.0f);
 
     // Two quick toggles from the key side: once the message thread runs, the
     // parameter holds the last value and stays there.
-    state.setValue ("Byp", false);
-    state.setValue ("Byp", true);
-    state.setValue ("Byp", false);
+    setKey ("Byp", false);
+    setKey ("Byp", true);
+    setKey ("Byp", false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
     EXPECT_FALSE ((bool) state.getValue ("Byp"));
+    runBlocks (1);
     EXPECT_FLOAT_EQ (processor.getCurrentMix(), 1.0f);
 }
 
 TEST_F (VandrelFixture, ProcFromAStateIsNormalisedBeforeTheChainSeesIt)
 {
     prepare (48000.0, 100);
-    state.setValue ("Proc", juce::JSON::parse ("[3, 40, 3, -7, \"x\", 5]"));
+    setKey ("Proc", juce::JSON::parse ("[3, 40, 3, -7, \"x\", 5]"));
     processor.getEffectChain().update();
     runBlocks (12, 100);
 
@@ -74,7 +77,7 @@ TEST_F (VandrelFixture, ProcFromAStateIsNormalisedBeforeTheChainSeesIt)
     EXPECT_EQ (slots, (EffectChain::Order { 3, -1, -1, -1, -1, 5, -1 }));
 
     // INIT after a short list leaves no effect behind.
-    state.setValue ("Proc", juce::JSON::parse ("[1, 2, 4, 6, 8]"));
+    setKey ("Proc", juce::JSON::parse ("[1, 2, 4, 6, 8]"));
     runBlocks (12, 100);
     processor.resetToInit();
     runBlocks (12, 100);

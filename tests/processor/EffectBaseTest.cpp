@@ -32,7 +32,7 @@ TEST (ModulatedParameter, CurveAndAmountGiveTheStatedValues)
     EXPECT_NEAR (ModulatedParameter::curveCoefficient (-1.0f), -0.95f / 0.975f, 1e-5f);
 }
 
-TEST (ModulatedParameter, EqualAmountsAndStaticModeCallNothing)
+TEST (ModulatedParameter, StoredSettingsReachTheSetterOnTheNextUpdateOnce)
 {
     int calls = 0;
     float received = 0.0f;
@@ -42,18 +42,34 @@ TEST (ModulatedParameter, EqualAmountsAndStaticModeCallNothing)
     p.setAmount (0.5f);
     EXPECT_EQ (calls, 1);
 
+    // Settings are only stored; the next update applies them, and only a new value counts.
     p.setModulated (false);
+    EXPECT_EQ (calls, 1);
+    p.update();
     EXPECT_FLOAT_EQ (received, 0.5f); // the static value
     calls = 0;
     p.setAmount (0.8f);
     EXPECT_EQ (calls, 0);
+    p.setStaticValue (0.2f);
+    p.setStaticValue (0.3f);
+    p.update();
+    p.update();
+    EXPECT_EQ (calls, 1);
+    EXPECT_FLOAT_EQ (received, 0.3f);
     p.setModulated (true);
+    p.update();
     EXPECT_FLOAT_EQ (received, 0.8f);
+
+    // A resend repeats the value even when it did not change.
+    p.resend();
+    EXPECT_EQ (calls, 3);
 
     // A curve from outside that is not finite or out of range never reaches the setter as NaN.
     p.setCurve (std::numeric_limits<float>::quiet_NaN());
+    p.update();
     EXPECT_TRUE (std::isfinite (received));
     p.setCurve (50.0f);
+    p.update();
     EXPECT_TRUE (std::isfinite (received));
 }
 

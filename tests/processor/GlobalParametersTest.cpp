@@ -53,46 +53,46 @@ TEST_F (VandrelFixture, NamesRangesAndTexts)
 
 TEST_F (VandrelFixture, SettersMapValuesAsStated)
 {
-    map.setValue ("Gain", -60.0f);
+    set ("Gain", -60.0f);
     EXPECT_EQ (processor.getOutputSettings().fixedValue, 0.0f);
-    map.setValue ("Gain", 0.0f);
+    set ("Gain", 0.0f);
     EXPECT_FLOAT_EQ (processor.getOutputSettings().fixedValue, 1.0f);
-    map.setValue ("Gain", 15.0f);
+    set ("Gain", 15.0f);
     EXPECT_NEAR (processor.getOutputSettings().fixedValue, 5.623f, 1e-3f);
 
-    map.setValue ("EVFsens", 40.0f);
-    map.setValue ("EVFsens", 50.0f);
+    set ("EVFsens", 40.0f);
+    set ("EVFsens", 50.0f);
     EXPECT_NEAR (processor.getFollowerSettings().threshold, -17.50075f, 1e-3f);
-    map.setValue ("EVFattack", 100.0f);
+    set ("EVFattack", 100.0f);
     EXPECT_NEAR (processor.getMainFollower().detector.attackTime, 0.40f, 1e-6f);
 
-    map.setValue ("LFOModeLengthSync", 19.0f);
+    set ("LFOModeLengthSync", 19.0f);
     EXPECT_FLOAT_EQ (processor.getLfoSettings().syncedLength, 0.015625f);
-    map.setValue ("LFOModeWave", 3.0f);
+    set ("LFOModeWave", 3.0f);
     EXPECT_EQ (processor.getLfoSettings().wave, 3);
 
-    map.setValue ("Amount", 40.0f);
+    set ("Amount", 40.0f);
     EXPECT_FLOAT_EQ (processor.getMacroValue(), 0.4f);
     EXPECT_TRUE (processor.isAmountDirty());
 
-    map.setValue ("OutDynS", 150.0f);
+    set ("OutDynS", 150.0f);
     EXPECT_FLOAT_EQ (processor.getOutputSettings().rangeStart, 1.0f);
 }
 
 TEST_F (VandrelFixture, NoteSwitchesSetLengthsAndTheGateButton)
 {
-    map.setValue ("Sequencer1_4", 1.0f);
+    set ("Sequencer1_4", 1.0f);
     EXPECT_DOUBLE_EQ ((double) state.getValue ("RLen"), 1.0);
-    map.setValue ("Sequencer1_4", 0.0f);
+    set ("Sequencer1_4", 0.0f);
     EXPECT_DOUBLE_EQ ((double) state.getValue ("RLen"), 1.0);
     EXPECT_DOUBLE_EQ (processor.getSequencerSettings().length, 1.0);
 
-    map.setValue ("Gate1_2", 1.0f);
-    map.setValue ("Gate1_2", 0.0f);
-    EXPECT_FLOAT_EQ (processor.getGateSettings().length, 2.0f);
+    set ("Gate1_2", 1.0f);
+    set ("Gate1_2", 0.0f);
+    EXPECT_FLOAT_EQ (processor.getGateLength(), 2.0f);
     EXPECT_FALSE ((bool) state.getValue ("TriggerButton"));
 
-    state.setValue ("TriggerButton", true);
+    setKey ("TriggerButton", true);
     EXPECT_FLOAT_EQ (map.getValue ("TriggerButton"), 1.0f);
     EXPECT_FLOAT_EQ (map.getValue ("TriggerStart"), 1.0f);
     EXPECT_FLOAT_EQ (map.getValue ("TriggerStop"), 0.0f);
@@ -104,9 +104,9 @@ TEST_F (VandrelFixture, TriggersActOnlyOnARealChangeToOn)
     prepare();
     EXPECT_EQ (processor.getRandomisationCount(), 0);
 
-    map.setValue ("GRand", 1.0f);
+    set ("GRand", 1.0f);
     EXPECT_EQ (processor.getRandomisationCount(), 1);
-    map.setValue ("GRand", 1.0f);
+    set ("GRand", 1.0f);
     EXPECT_EQ (processor.getRandomisationCount(), 1);
 
     // A resend with "5. RANDOM" stored at 1 does not randomise again.
@@ -120,7 +120,7 @@ TEST_F (VandrelFixture, TriggersActOnlyOnARealChangeToOn)
     EXPECT_FLOAT_EQ (other.getParameterMap().getValue ("GRand"), 1.0f);
     EXPECT_EQ (other.getRandomisationCount(), 0);
 
-    map.setValue ("GRand", 0.0f);
-    map.setValue ("GRand", 1.0f);
+    set ("GRand", 0.0f);
+    set ("GRand", 1.0f);
     EXPECT_EQ (processor.getRandomisationCount(), 2);
 }

@@ -15,7 +15,12 @@ struct MidiLearnFixture : VandrelFixture
     void SetUp() override { prepare(); }
 
     /** One block's MIDI as the block path hands it over. */
-    void block (juce::MidiBuffer midi = {}) { processor.handleMidi (midi); }
+    /** The MIDI step of a block, inside the audio callback as the block path runs it. */
+    void block (juce::MidiBuffer midi = {})
+    {
+        const kelo::EasyAudioProcessor::AudioCallbackScope inCallback (processor);
+        processor.handleMidi (midi);
+    }
 
     void loadText (const juce::String& text)
     {

@@ -1,3 +1,4 @@
+#include "Source/Parameters.h"
 #include "Source/EffectRegistration.h"
 #include "Source/PluginHelpers.h"
 #include "StubEffect.h"
@@ -8,7 +9,7 @@ namespace
 /** A framework processor that registers one stub effect as the delay (id 3). */
 struct OneEffectProcessor : kelo::EasyAudioProcessor
 {
-    OneEffectProcessor() : kelo::EasyAudioProcessor ("Vandrel2"), effect ({ "DelTf", "DelTs" })
+    OneEffectProcessor() : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat()), effect ({ "DelTf", "DelTs" })
     {
         kelo::ParameterList visible;
         EffectRegistration::appendEffectParameters (*this, 3, effect, visible, [this] (int id, bool on) { enables.push_back ({ id, on }); });

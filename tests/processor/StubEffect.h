@@ -20,7 +20,7 @@ public:
         kelo::ParameterList others;
         for (const auto& id : otherIds)
             others.push_back ({ { id, "Stub " + id, {}, { 0.0f, 1.0f, 1.0f }, 0.0f, {} },
-                                [this] (float v) { switchValue = v; } });
+                                [this] (float v) { switchValue = v; ++switchCalls; } });
         if (! others.empty())
             setOtherParameters (std::move (others));
     }
@@ -44,7 +44,7 @@ public:
 
     float gain = 1.0f, switchValue = 0.0f, latency = 0.0f;
     bool applyGain = false;
-    int gainCalls = 0, processCalls = 0, resets = 0, hostInfoCalls = 0;
+    int gainCalls = 0, switchCalls = 0, processCalls = 0, resets = 0, hostInfoCalls = 0;
     const HostInfo* lastInfo = nullptr;
     std::map<int, float> knobValues;
 };

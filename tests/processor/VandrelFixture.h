@@ -23,6 +23,20 @@ struct VandrelFixture : ::testing::Test
         return *p;
     }
 
+    /** Sets a parameter, then applies what waits for the audio thread, as the next block would. */
+    void set (const juce::String& id, float plainValue)
+    {
+        map.setValue (id, plainValue);
+        processor.applyAudioChanges();
+    }
+
+    /** Sets a custom key, then applies what waits for the audio thread. */
+    void setKey (const juce::String& key, const juce::var& value)
+    {
+        state.setValue (key, value);
+        processor.applyAudioChanges();
+    }
+
     /** Runs blocks of silence so the audio thread takes up pending changes. */
     void runBlocks (int count, int block = 512)
     {

@@ -1,0 +1,267 @@
+// The thread rule through the processor: whatever thread changes a value, the
+// signal path's state is written by the audio thread only, in the next block.
+#include "StubEffect.h"
+#include "Source/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
+#include "support/SignalFixtures.h"
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+/** Effect 0 has two knobs and a switch; the others are empty stubs. */
+std::unique_ptr<VProcessor> threadStubFactory (int id)
+{
+    if (id == 0)
+        return std::make_unique<StubEffect> (juce::StringArray { "StubGain", "StubTone" }, juce::StringArray { "StubSw" });
+    return std::make_unique<StubEffect> (juce::StringArray {}, juce::StringArray {});
+}
+
+struct ThreadModel : ::testing::Test
+{
+    Vandrel processor { threadStubFactory };
+    kelo::CustomState& state = processor.getCustomState();
+    const kelo::ParameterMap& map = processor.getParameterMap();
+    static constexpr int block = 256;
+    juce::AudioBuffer<float> buffer { 4, block };
+    juce::MidiBuffer midi;
+
+    void SetUp() override
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, block);
+        processor.prepareToPlay (48000.0, block);
+        state.setValue ("Proc", juce::JSON::parse ("[0, -1, -1, -1, -1, -1, -1]"));
+        runBlocks (8);
+    }
+
+    StubEffect& stub() { return *static_cast<StubEffect*> (processor.getEffect (0)); }
+
+    void runBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+    void setNormalised (const juce::String& id, float v)
+    {
+        auto* p = map.getParameter (id);
+        ASSERT_NE (p, nullptr) << id;
+        p->setValueNotifyingHost (v);
+    }
+};
+} // namespace
+
+TEST_F (ThreadModel, ChangesReachTheSignalPathInTheNextBlockExactlyOnce)
+{
+    // A switch of the effect: stored now, applied by the next block, once.
+    const int switchCalls = stub().switchCalls;
+    setNormalised ("StubSw", 1.0f);
+    EXPECT_EQ (stub().switchCalls, switchCalls);
+    runBlocks (1);
+    EXPECT_EQ (stub().switchCalls, switchCalls + 1);
+    EXPECT_EQ (stub().switchValue, 1.0f);
+    runBlocks (3);
+    EXPECT_EQ (stub().switchCalls, switchCalls + 1);
+
+    // A burst between two blocks applies only its last value.
+    setNormalised ("StubSw", 0.0f);
+    setNormalised ("StubSw", 1.0f);
+    setNormalised ("StubSw", 0.0f);
+    runBlocks (1);
+    EXPECT_EQ (stub().switchCalls, switchCalls + 2);
+    EXPECT_EQ (stub().switchValue, 0.0f);
+
+    // A knob's static value with motion off: the effect sees it in the next block, once.
+    state.setValue ("StubGainM", false);
+    runBlocks (1);
+    const int gainCalls = stub().gainCalls;
+    map.setValue ("StubGainC", 20.0f);
+    map.setValue ("StubGainC", 80.0f);
+    EXPECT_EQ (stub().gainCalls, gainCalls);
+    runBlocks (2);
+    EXPECT_EQ (stub().gainCalls, gainCalls + 1);
+    EXPECT_NEAR (stub().gain, 0.8f, 1e-6f);
+
+    // A global setting from the message thread.
+    map.setValue ("EVFrangeS", 40.0f);
+    EXPECT_EQ (processor.getFollowerSettings().rangeStart, 0.0f);
+    runBlocks (1);
+    EXPECT_NEAR (processor.getFollowerSettings().rangeStart, 0.4f, 1e-6f);
+}
+
+TEST_F (ThreadModel, MessageThreadSettersChangedOnTheAudioThreadWaitForTheMessageThread)
+{
+    // "4. BYPASS" writes custom state: moved by the audio thread, it waits for the hand-over.
+    std::thread audio ([this] { setNormalised ("Byp", 1.0f); });
+    audio.join();
+    EXPECT_FALSE ((bool) state.getValue ("Byp"));
+    processor.publishStatus();
+    EXPECT_TRUE ((bool) state.getValue ("Byp"));
+    EXPECT_TRUE (processor.isBypassed());
+
+    // On the message thread it acts at once, as a click does.
+    setNormalised ("Byp", 0.0f);
+    EXPECT_FALSE ((bool) state.getValue ("Byp"));
+
+    // "5. RANDOM" from another thread randomises on the message thread only.
+    const int before = processor.getRandomisationCount();
+    std::thread host ([this] { setNormalised ("GRand", 1.0f); });
+    host.join();
+    EXPECT_EQ (processor.getRandomisationCount(), before);
+    processor.publishStatus();
+    EXPECT_EQ (processor.getRandomisationCount(), before + 1);
+}
+
+TEST_F (ThreadModel, RestoredTriggersStayQuietWhenAppliedLater)
+{
+    // A restored "SEQUENCER START" must not start the sequencer when the audio thread applies it.
+    state.setValue ("ROn", 1);
+    runBlocks (1);
+    auto tree = processor.saveState();
+    for (auto child : tree.getChildWithName ("HPARAMSv2"))
+        if (child.getProperty ("id").toString() == "RStart")
+            child.setProperty ("value", 1.0, nullptr);
+    processor.loadState (tree);
+    runBlocks (4);
+    EXPECT_FALSE (processor.getSequencerSettings().startRequest);
+    EXPECT_FALSE (processor.getSequencerSettings().running);
+}
+
+TEST_F (ThreadModel, LatencyIsReportedFromTheMessageThread)
+{
+    stub().latency = 100.0f;
+    setNormalised ("StubSw", 1.0f); // any change; the chain measures latency every block
+    runBlocks (2);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+    processor.publishStatus();
+    EXPECT_EQ (processor.getLatencySamples(), 100);
+}
+
+TEST_F (ThreadModel, AutomationInsideTheBlockAllocatesNothingAndTakesNoLockOfOurs)
+{
+    // What the VST3 wrapper does: host automation applied inside the audio callback.
+    const juce::StringArray ids { "Amount", "Mix", "Gain", "Byp", "GRand", "StubGainS", "StubGainE", "StubGainC",
+                                  "StubSw", "DelEnbl", "LFOModeWave", "Sequencer1_4", "Gate1_2", "RStart", "RStop" };
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (const auto& id : ids)
+        if (auto* p = map.getParameter (id))
+            parameters.push_back (p);
+    ASSERT_GE (parameters.size(), (size_t) ids.size() - 1);
+
+    // JUCE locks a parameter's listener list on every change: that is the baseline per change.
+    size_t locksPerChange = 0;
+    if (testing_support::ScopedLockCounter::isAvailable())
+    {
+        auto* amount = map.getParameter ("Amount");
+        const testing_support::ScopedLockCounter locks;
+        amount->setValueNotifyingHost (0.3f);
+        locksPerChange = locks.count();
+    }
+
+    // A thread of its own plays the host's audio thread; the counters count on it only.
+    const auto noise = fixtures::noise (block * 4);
+    size_t changes = 0, allocations = 0, locksTaken = 0;
+    for (int round = 0; round < 8; ++round)
+    {
+        std::thread audio ([&]
+        {
+            for (int i = 0; i < 50; ++i)
+            {
+                for (int c = 0; c < 4; ++c)
+                    buffer.copyFrom (c, 0, noise.data() + c * block, block);
+
+                const testing_support::ScopedAllocationCounter counter;
+                const testing_support::ScopedLockCounter locks;
+                auto* p = parameters[(size_t) (round * 50 + i) % parameters.size()];
+                p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
+                ++changes;
+                processor.processBlock (buffer, midi);
+                allocations += counter.count();
+                locksTaken += locks.count();
+            }
+        });
+        audio.join();
+        processor.publishStatus(); // the message thread's share: randomising, custom state
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    if (testing_support::ScopedLockCounter::isAvailable())
+        EXPECT_EQ (locksTaken, changes * locksPerChange);
+    EXPECT_TRUE (fixtures::allFinite (buffer));
+
+    // A steady block takes no lock at all.
+    if (testing_support::ScopedLockCounter::isAvailable())
+    {
+        const testing_support::ScopedLockCounter locks;
+        runBlocks (20);
+        EXPECT_EQ (locks.count(), 0u);
+    }
+}
+
+TEST_F (ThreadModel, ConcurrentAutomationRestoresAndPresetsKeepTheOutputFinite)
+{
+    // One thread processes and automates, as the VST3 wrapper does; this one,
+    // the message thread, moves parameters, writes custom state, restores states
+    // and loads presets meanwhile. Run under ThreadSanitizer, it must report nothing.
+    juce::MemoryBlock savedA, savedB;
+    processor.getStateInformation (savedA);
+    map.setValue ("Gain", -12.0f);
+    state.setValue ("ROn", 4);
+    processor.getStateInformation (savedB);
+
+    const auto presetFile = juce::File::createTempFile (".kelo");
+    ASSERT_TRUE (presetFile.replaceWithText (processor.createPresetState().createXml()->toString()));
+
+    std::atomic<bool> stop { false }, finite { true };
+    std::vector<juce::RangedAudioParameter*> all;
+    for (const auto& entry : map.entries())
+        all.push_back (entry.second);
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> b (4, block);
+        juce::MidiBuffer m;
+        juce::Random r (1);
+        const auto noise = fixtures::noise (block * 4);
+        while (! stop.load())
+        {
+            for (int c = 0; c < 4; ++c)
+                b.copyFrom (c, 0, noise.data() + c * block, block);
+            auto* p = all[(size_t) r.nextInt ((int) all.size())];
+            p->setValueNotifyingHost (r.nextFloat());
+            processor.processBlock (b, m);
+            if (! fixtures::allFinite (b))
+                finite.store (false);
+        }
+    });
+
+    juce::Random r (2);
+    const juce::StringArray keys { "ROn", "StubGainM", "StubGainU", "Safety", "DryWetMacro", "OutMacro", "RLen", "isSmoothingOn" };
+    const auto end = juce::Time::getMillisecondCounter() + 2500;
+    for (int i = 0; juce::Time::getMillisecondCounter() < end; ++i)
+    {
+        auto* p = all[(size_t) r.nextInt ((int) all.size())];
+        p->setValueNotifyingHost (r.nextFloat());
+
+        const auto& key = keys[r.nextInt (keys.size())];
+        state.setValue (key, key == "ROn" ? juce::var (r.nextInt (6)) : juce::var (r.nextFloat()));
+
+        if (i % 40 == 0)
+            state.setValue ("Proc", juce::JSON::parse (r.nextBool() ? "[0, 5, -1, -1, -1, -1, -1]" : "[3, 0, -1, -1, -1, -1, -1]"));
+        if (i % 97 == 0)
+            processor.setStateInformation ((i / 97) % 2 == 0 ? savedA.getData() : savedB.getData(), (int) savedA.getSize());
+        if (i % 131 == 0)
+            processor.loadPresetFile (presetFile);
+        if (i % 10 == 0)
+            processor.publishStatus();
+    }
+
+    stop.store (true);
+    audio.join();
+    presetFile.deleteFile();
+    EXPECT_TRUE (finite.load());
+}
