@@ -2,9 +2,12 @@
 # Installs what is missing, builds everything with the tests and runs every test,
 # then builds the 32-bit x86 modules and runs the host-loading test on them, then
 # the same for the Windows modules under Wine.
+#   ./test.sh --quick   only the x86-64 build and its tests, for a local check
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
+quick=0
+[ "${1:-}" != "--quick" ] || quick=1
 
 ./scripts/setup.sh
 build="$root/build/test"
@@ -14,6 +17,8 @@ cmake --build "$build"
 # GUI code needs a display; xvfb-run gives one without a screen.
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
+
+[ "$quick" -eq 0 ] || exit 0
 
 # The 32-bit x86 modules and their host-loading test.
 "$root/scripts/i386.sh" test
