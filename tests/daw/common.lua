@@ -1,4 +1,4 @@
--- Shared by render.lua and reload.lua, which ardour7-lua runs headless.
+-- Shared by setup.lua, render.lua and reload.lua, which ardour7-lua runs headless.
 -- Everything comes in through the environment that scripts/daw-test.sh sets.
 
 local M = {}
@@ -29,7 +29,7 @@ M.loudSamples = math.floor (M.loudSeconds * M.rate)
 -- What the processor does to a quiet signal at the defaults (an empty chain,
 -- 100 % wet, 0 dB output): the safety limiter's clipper, 0.828 tanh (g x),
 -- with the detector's 2 dB make-up as g while the level stays under its
--- -3 dB threshold. A -20 dBFS sine so comes out about 1.04 times louder.
+-- -3 dB threshold. A -20 dBFS sine so comes out 1.038 times louder (RMS).
 M.ceiling = 0.828
 M.makeup = 10 ^ (2 / 20)
 M.modelTolerance = 2e-5
@@ -92,7 +92,8 @@ function M.writeWav (path, samples)
     f:close()
 end
 
--- Reads a float or 16/24/32-bit integer WAV; returns { channel1, channel2, ... }.
+-- Reads a 32-bit float WAV, as the test's export preset writes it;
+-- returns { channel1, channel2, ... }, or nil and a reason.
 function M.readWav (path)
     local f = io.open (path, "rb")
     if not f then return nil, "cannot open " .. path end
@@ -100,29 +101,24 @@ function M.readWav (path)
     f:close()
     if data:sub (1, 4) ~= "RIFF" or data:sub (9, 12) ~= "WAVE" then return nil, "not a WAV file" end
 
-    local pos, fmt, channels, bits = 13, nil, nil, nil
+    local pos, channels = 13, nil
     while pos + 8 <= #data do
         local id, size = data:sub (pos, pos + 3), string.unpack ("<I4", data, pos + 4)
         local body = pos + 8
         if id == "fmt " then
-            fmt, channels, _, _, _, bits = string.unpack ("<I2I2I4I4I2I2", data, body)
-            if fmt == 0xFFFE then fmt = string.unpack ("<I2", data, body + 24) end
+            local format, n, _, _, _, bits = string.unpack ("<I2I2I4I4I2I2", data, body)
+            if format == 0xFFFE then format = string.unpack ("<I2", data, body + 24) end
+            if format ~= 3 or bits ~= 32 then return nil, "not 32-bit float" end
+            channels = n
         elseif id == "data" then
-            if not fmt then return nil, "data before fmt" end
-            local width = bits // 8
-            local frames = math.min (size, #data - body + 1) // (width * channels)
-            local code
-            if fmt == 3 and bits == 32 then code = "<f"
-            elseif fmt == 1 then code = "<i" .. width
-            else return nil, "unsupported format " .. fmt .. "/" .. bits end
-            local scale = (fmt == 1) and (1.0 / (2 ^ (bits - 1))) or 1.0
+            if not channels then return nil, "data before fmt" end
+            local frames = math.min (size, #data - body + 1) // (4 * channels)
             local out = {}
             for c = 1, channels do out[c] = {} end
             local p = body
             for i = 1, frames do
                 for c = 1, channels do
-                    out[c][i] = string.unpack (code, data, p) * scale
-                    p = p + width
+                    out[c][i], p = string.unpack ("<f", data, p)
                 end
             end
             return out
@@ -269,7 +265,7 @@ function M.settle()
     M.check (ARDOUR.LuaAPI.wait_for_process_callback (8, 10000), "the engine runs")
 end
 
--- Exports [start, start + length) of the master bus to DAW_WORK/<name>.wav
+-- Exports [start, start + length) of the master bus to DAW_WORK/renders/<name>.wav
 -- as 32-bit float; returns the channels read back, or nil after a failed check.
 function M.render (name, start, length)
     local e = Session:simple_export()
