@@ -44,7 +44,8 @@ passed=0
 failed=0
 
 # Runs one Lua step; a run that dies before writing its results is tried
-# again, at most three times: Ardour 7.3 sometimes aborts while closing a session.
+# again, at most three times: Ardour 7.3's session tool sometimes dies of a
+# corrupted heap during an export or while closing, with no plug-in loaded too.
 run_step() {
     local step="$1" try rc results="$DAW_WORK/$1.results" log
     for try in 1 2 3; do
