@@ -1,0 +1,282 @@
+-- Shared by setup.lua, render.lua and reload.lua, which ardour7-lua runs headless.
+-- Everything comes in through the environment that scripts/daw-test.sh sets.
+
+local M = {}
+
+M.rate = 48000
+M.format = os.getenv ("DAW_FORMAT")          -- "VST3" or "VST2"
+M.work = os.getenv ("DAW_WORK")              -- this format's temporary folder
+M.sessionDir = M.work .. "/daw-test"
+M.sessionName = "daw-test"
+M.trackName = "Tone"
+M.pluginName = "Vandrel 2"
+
+-- The test signal: a quiet part, silence, then a loud part; a different
+-- frequency per channel so a swapped or summed pair shows. An export runs a
+-- block or so past its end; the silence keeps the loud part out of the quiet
+-- renders, whose limiter would otherwise recover from it for seconds.
+M.quietSeconds = 2.0
+M.gapSeconds = 1.0
+M.loudSeconds = 1.0
+M.quietAmp = 0.1                             -- -20 dBFS
+M.loudAmp = 1.0                              -- 0 dBFS
+M.freqs = { 1000.0, 1500.0 }
+
+M.quietSamples = math.floor (M.quietSeconds * M.rate)
+M.loudStart = M.quietSamples + math.floor (M.gapSeconds * M.rate)
+M.loudSamples = math.floor (M.loudSeconds * M.rate)
+
+-- What the processor does to a quiet signal at the defaults (an empty chain,
+-- 100 % wet, 0 dB output): the safety limiter's clipper, 0.828 tanh (g x),
+-- with the detector's 2 dB make-up as g while the level stays under its
+-- -3 dB threshold. A -20 dBFS sine so comes out 1.038 times louder (RMS).
+M.ceiling = 0.828
+M.makeup = 10 ^ (2 / 20)
+M.modelTolerance = 2e-5
+
+-- Every render is compared after the start-up: the limiter's switch-on
+-- crossfade (0.12 s) and the transport's declick both lie before it.
+M.settleSamples = math.floor (0.25 * M.rate)
+
+--============================================================================
+-- Results: one line per check, then "end"; the shell script reads this file,
+-- so a crash while Ardour closes the session cannot hide a result.
+
+local results = nil
+local failures = 0
+
+function M.openResults (name)
+    results = assert (io.open (M.work .. "/" .. name .. ".results", "w"))
+end
+
+function M.check (ok, what, detail)
+    local line = (ok and "ok   " or "FAIL ") .. what .. (detail and ("  (" .. detail .. ")") or "")
+    print (line)
+    results:write (line, "\n")
+    results:flush ()
+    if not ok then failures = failures + 1 end
+    return ok
+end
+
+-- A check whose failure makes the rest of the run meaningless.
+function M.require (ok, what, detail)
+    if not M.check (ok, what, detail) then
+        M.finish()
+        error ("stopping: " .. what)
+    end
+end
+
+function M.finish()
+    results:write ("end ", failures, "\n")
+    results:close()
+    results = nil
+end
+
+--============================================================================
+-- Mono 32-bit float WAV files, the session's native format.
+
+function M.writeWav (path, samples)
+    local n = #samples
+    local f = assert (io.open (path, "wb"))
+    f:write ("RIFF", string.pack ("<I4", 36 + 4 * n), "WAVE")
+    f:write ("fmt ", string.pack ("<I4I2I2I4I4I2I2", 16, 3, 1, M.rate, 4 * M.rate, 4, 32))
+    f:write ("data", string.pack ("<I4", 4 * n))
+    local chunk = {}
+    for i = 1, n do
+        chunk[#chunk + 1] = string.pack ("<f", samples[i])
+        if #chunk == 4096 or i == n then
+            f:write (table.concat (chunk))
+            chunk = {}
+        end
+    end
+    f:close()
+end
+
+-- Reads a 32-bit float WAV, as the test's export preset writes it;
+-- returns { channel1, channel2, ... }, or nil and a reason.
+function M.readWav (path)
+    local f = io.open (path, "rb")
+    if not f then return nil, "cannot open " .. path end
+    local data = f:read ("a")
+    f:close()
+    if data:sub (1, 4) ~= "RIFF" or data:sub (9, 12) ~= "WAVE" then return nil, "not a WAV file" end
+
+    local pos, channels = 13, nil
+    while pos + 8 <= #data do
+        local id, size = data:sub (pos, pos + 3), string.unpack ("<I4", data, pos + 4)
+        local body = pos + 8
+        if id == "fmt " then
+            local format, n, _, _, _, bits = string.unpack ("<I2I2I4I4I2I2", data, body)
+            if format == 0xFFFE then format = string.unpack ("<I2", data, body + 24) end
+            if format ~= 3 or bits ~= 32 then return nil, "not 32-bit float" end
+            channels = n
+        elseif id == "data" then
+            if not channels then return nil, "data before fmt" end
+            local frames = math.min (size, #data - body + 1) // (4 * channels)
+            local out = {}
+            for c = 1, channels do out[c] = {} end
+            local p = body
+            for i = 1, frames do
+                for c = 1, channels do
+                    out[c][i], p = string.unpack ("<f", data, p)
+                end
+            end
+            return out
+        end
+        pos = body + size + (size % 2)
+    end
+    return nil, "no data chunk"
+end
+
+-- The input of channel ch (1 or 2) as the session reads it: float32 samples.
+function M.signal (ch)
+    local w = 2 * math.pi * M.freqs[ch] / M.rate
+    local x = {}
+    for i = 1, M.loudStart + M.loudSamples do
+        local a = 0
+        if i <= M.quietSamples then a = M.quietAmp elseif i > M.loudStart then a = M.loudAmp end
+        x[i] = string.unpack ("<f", string.pack ("<f", a * math.sin (w * (i - 1))))
+    end
+    return x
+end
+
+function M.isFinite (x)
+    return x == x and x ~= math.huge and x ~= -math.huge
+end
+
+local function tanh (x)
+    return 1 - 2 / (math.exp (2 * x) + 1)
+end
+
+function M.rms (x, from, to)
+    local sum = 0
+    for i = from, to do sum = sum + x[i] * x[i] end
+    return math.sqrt (sum / (to - from + 1))
+end
+
+function M.allFinite (render)
+    for _, x in ipairs (render) do
+        for i = 1, #x do
+            if not M.isFinite (x[i]) then return false, i end
+        end
+    end
+    return true
+end
+
+-- Checks a render of the quiet part [0, quietSamples) against the model at
+-- the given "3. GLOBAL OUTPUT" in dB.
+function M.compareToModel (render, outputDb, what)
+    if not M.check (render ~= nil and #render == 2 and #render[1] == M.quietSamples, what .. ": rendered, stereo, full length") then
+        return
+    end
+    M.check (M.allFinite (render), what .. ": every sample finite")
+
+    local gain = M.makeup * 10 ^ (outputDb / 20)
+    local worst, ratio = 0, {}
+    for ch = 1, 2 do
+        local x, y = M.signal (ch), render[ch]
+        local model = {}
+        for i = M.settleSamples + 1, M.quietSamples do
+            model[i] = M.ceiling * tanh (gain * x[i])
+            worst = math.max (worst, math.abs (y[i] - model[i]))
+        end
+        ratio[ch] = M.rms (y, M.settleSamples + 1, M.quietSamples) / M.rms (x, M.settleSamples + 1, M.quietSamples)
+    end
+    M.check (worst <= M.modelTolerance, what .. ": matches the processor's output sample for sample",
+             string.format ("largest error %.2e, gain L %.4f R %.4f", worst, ratio[1], ratio[2]))
+end
+
+-- Largest sample difference between two renders from sample `from` on.
+function M.maxDifference (a, b, from)
+    if not a or not b or #a ~= #b or #a[1] ~= #b[1] then return math.huge end
+    local worst = 0
+    for ch = 1, #a do
+        for i = from, #a[ch] do worst = math.max (worst, math.abs (a[ch][i] - b[ch][i])) end
+    end
+    return worst
+end
+
+-- The normalised value hosts use for "3. GLOBAL OUTPUT": -60 to +15 dB, linear.
+function M.outputValue (db)
+    return (db + 60) / 75
+end
+
+--============================================================================
+-- Session helpers.
+
+function M.startEngine()
+    AudioEngine:set_backend ("None (Dummy)", "", "")
+    M.require (AudioEngine:start (false) == 0, "the dummy audio engine starts")
+end
+
+function M.track()
+    local route = Session:route_by_name (M.trackName)
+    if route:isnil() then return nil end
+    return route:to_track()
+end
+
+-- Ardour connects a new track to the master bus from another thread, later;
+-- a session saved before that renders silence. The test connects it itself.
+function M.connectToMaster (track)
+    local master = Session:master_out()
+    for ch = 0, 1 do
+        track:output():audio (ch):connect (master:input():audio (ch):name())
+    end
+end
+
+function M.feedsMaster (track)
+    local master = Session:master_out()
+    for ch = 0, 1 do
+        if not track:output():audio (ch):connected_to (master:input():audio (ch):name()) then return false end
+    end
+    return true
+end
+
+-- The Vandrel insert on the track, or nil.
+function M.findInsert (route)
+    local i = 0
+    while true do
+        local proc = route:nth_plugin (i)
+        if proc:isnil() then return nil end
+        local insert = proc:to_insert()
+        if not insert:isnil() and insert:plugin (0):name() == M.pluginName then return proc, insert end
+        i = i + 1
+    end
+end
+
+-- Control-input index (what LuaAPI.set_processor_param counts) of the
+-- parameter whose name starts with prefix; returns index, full name.
+function M.findParameter (insert, prefix)
+    local plugin = insert:plugin (0)
+    local control = 0
+    for j = 0, plugin:parameter_count() - 1 do
+        if plugin:parameter_is_control (j) and plugin:parameter_is_input (j) then
+            local name = plugin:parameter_label (j)
+            if name:sub (1, #prefix) == prefix then return control, name end
+            control = control + 1
+        end
+    end
+    return nil
+end
+
+-- Lets the engine run a few cycles, so that a new insert or a parameter
+-- change has reached the process thread before an export starts.
+function M.settle()
+    M.check (ARDOUR.LuaAPI.wait_for_process_callback (8, 10000), "the engine runs")
+end
+
+-- Exports [start, start + length) of the master bus to DAW_WORK/renders/<name>.wav
+-- as 32-bit float; returns the channels read back, or nil after a failed check.
+function M.render (name, start, length)
+    local e = Session:simple_export()
+    e:set_name (name)
+    e:set_folder (M.work .. "/renders")
+    e:set_range (start, start + length)
+    if not M.check (e:set_preset ("74906e08-1e32-49eb-9905-ca81c33b4182"), "the float WAV export preset is found") then return nil end
+    if not M.check (e:run_export(), "Ardour exports " .. name) then return nil end
+    local render, err = M.readWav (M.work .. "/renders/" .. name .. ".wav")
+    if not M.check (render ~= nil, "the export of " .. name .. " is read back", err) then return nil end
+    return render
+end
+
+return M
