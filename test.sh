@@ -18,6 +18,9 @@ cmake --build "$build"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
 
+# The modules in a real DAW: Debian's Ardour, headless.
+"$root/scripts/daw-test.sh" "$build"
+
 [ "$quick" -eq 0 ] || exit 0
 
 # The 32-bit x86 modules and their host-loading test.
