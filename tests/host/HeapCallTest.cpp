@@ -138,6 +138,25 @@ protected:
         instance->processBlock (buffer, midi);
     }
 
+    /** The host's play head: a playing transport. */
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo position;
+            position.setIsPlaying (true);
+            position.setBpm (PlayingTransport::bpm);
+            position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+            position.setTimeInSamples (transport.samplePosition);
+            position.setTimeInSeconds ((double) transport.samplePosition / transport.sampleRate);
+            position.setPpqPosition (transport.ppqPosition());
+            position.setPpqPositionOfLastBarStart (transport.lastBarStart());
+            return position;
+        }
+
+        PlayingTransport transport { sampleRate };
+    };
+
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<HeapCallCounter> counter;
     juce::AudioBuffer<float> buffer;
@@ -182,6 +201,31 @@ TEST_F (Vst3HeapCalls, AutomationArrivesInTheProcessCall)
         peak = buffer.getMagnitude (0, 0, blockSize);
     });
     EXPECT_LT (peak, 1.0e-4f);
+}
+
+// A host that plays: the transport runs and a note starts and ends in every block.
+TEST_F (Vst3HeapCalls, NoneWhileTheTransportPlaysAndNotesArrive)
+{
+    PlayHead playHead;
+    instance->setPlayHead (&playHead);
+
+    HeapCallCounter::Counts counts;
+    runOnProcessingThread ([&]
+    {
+        for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+        {
+            if (block == warmUpBlocks)
+                counter->start();
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block % 12), blockSize / 2);
+            processBlock();
+            playHead.transport.advance (blockSize);
+        }
+        counts = counter->stop();
+    });
+    instance->setPlayHead (nullptr);
+    EXPECT_TRUE (noHeapCalls (counts));
 }
 
 class Vst3Automation : public Vst3HeapCalls,
@@ -230,7 +274,7 @@ protected:
     }
 
     /** Warms up, then counts; each block the parameter, if any, moves first (processing thread). */
-    HeapCallCounter::Counts countWhileProcessing (int automated)
+    HeapCallCounter::Counts countWhileProcessing (int automated, const std::function<void (int)>& beforeBlock = {})
     {
         HeapCallCounter::Counts counts;
         runOnProcessingThread ([&]
@@ -241,6 +285,8 @@ protected:
                     counter->start();
                 if (automated >= 0)
                     plugin->effect->setParameter (plugin->effect, automated, automationValue (block));
+                if (beforeBlock)
+                    beforeBlock (block);
                 for (size_t c = 0; c < buffers->in.size(); ++c)
                     std::copy (input[c].begin(), input[c].end(), buffers->in[c].begin());
                 buffers->process (*plugin, blockSize);
@@ -273,6 +319,50 @@ TEST_F (Vst2HeapCalls, CounterSeesTheModuleAndNotTheHost)
 TEST_F (Vst2HeapCalls, NoneWhileProcessing)
 {
     EXPECT_TRUE (noHeapCalls (countWhileProcessing (-1)));
+}
+
+/** A note that starts at the block's start and ends in its middle, as effProcessEvents takes it. */
+struct Vst2Notes
+{
+    Vst2Notes()
+    {
+        for (auto* event : { &on, &off })
+        {
+            event->type = kVstMidiType;
+            event->byteSize = (int) sizeof (VstMidiEvent);
+        }
+        off.deltaFrames = blockSize / 2;
+    }
+
+    void setNote (int note)
+    {
+        on.midiData[0] = 0x90;
+        on.midiData[1] = off.midiData[1] = (unsigned char) note;
+        on.midiData[2] = 100;
+        off.midiData[0] = 0x80;
+    }
+
+    // VstEvents with room for two events.
+    int numEvents = 2;
+    VstIntPtr reserved = 0;
+    VstEvent* events[2] { reinterpret_cast<VstEvent*> (&on), reinterpret_cast<VstEvent*> (&off) };
+    VstMidiEvent on {}, off {};
+};
+
+TEST_F (Vst2HeapCalls, NoneWhileTheTransportPlaysAndNotesArrive)
+{
+    PlayingTransport transport { sampleRate };
+    setHostTransport (&transport);
+    Vst2Notes notes;
+
+    const auto counts = countWhileProcessing (-1, [&] (int block)
+    {
+        transport.advance (blockSize);
+        notes.setNote (60 + block % 12);
+        plugin->call (effProcessEvents, 0, 0, &notes);
+    });
+    setHostTransport (nullptr);
+    EXPECT_TRUE (noHeapCalls (counts));
 }
 
 class Vst2Automation : public Vst2HeapCalls,

@@ -64,6 +64,19 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
 /** Every sample of every channel finite. */
 ::testing::AssertionResult allFinite (const Channels& output);
 
+/** A transport playing at 120 bpm in 4/4 from the start, moved on block by block. */
+struct PlayingTransport
+{
+    static constexpr double bpm = 120.0;
+
+    double sampleRate = 44100.0;
+    juce::int64 samplePosition = 0;
+
+    double ppqPosition() const noexcept { return (double) samplePosition / sampleRate * bpm / 60.0; }
+    double lastBarStart() const noexcept { return std::floor (ppqPosition() / 4.0) * 4.0; }
+    void advance (int numSamples) noexcept { samplePosition += numSamples; }
+};
+
 /** Runs the function on a thread of its own, as a host's audio thread, and waits for it.
     The module sees a thread that is not the message thread, as in a DAW. */
 void runOnProcessingThread (const std::function<void()>& function);

@@ -1,15 +1,39 @@
 #include "Vst2Plugin.h"
+#include <atomic>
 
 namespace host_test
 {
 namespace
 {
-/** The host side of the plug-in's calls: a VST 2.4 host that answers nothing else. */
+std::atomic<const PlayingTransport*> transport { nullptr };
+VstTimeInfo timeInfo {};
+
+/** The host side of the plug-in's calls: a VST 2.4 host with a transport, which answers nothing else. */
 VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
-    return opcode == audioMasterVersion ? 2400 : 0;
+    if (opcode == audioMasterVersion)
+        return 2400;
+
+    const auto* playing = transport.load();
+    if (opcode != audioMasterGetTime || playing == nullptr)
+        return 0;
+
+    timeInfo.samplePos = (double) playing->samplePosition;
+    timeInfo.sampleRate = playing->sampleRate;
+    timeInfo.ppqPos = playing->ppqPosition();
+    timeInfo.tempo = PlayingTransport::bpm;
+    timeInfo.barStartPos = playing->lastBarStart();
+    timeInfo.timeSigNumerator = 4;
+    timeInfo.timeSigDenominator = 4;
+    timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+    return (VstIntPtr) &timeInfo;
 }
 } // namespace
+
+void setHostTransport (const PlayingTransport* playing)
+{
+    transport = playing;
+}
 
 Vst2Effect::Vst2Effect (AEffect* e) : effect (e)
 {

@@ -13,6 +13,10 @@
 namespace host_test
 {
 
+/** What every plug-in of this host hears from audioMasterGetTime: no
+    transport until a test plays one (processing thread). */
+void setHostTransport (const PlayingTransport* transport);
+
 /** One plug-in instance; closed when it goes out of scope. */
 class Vst2Effect
 {
