@@ -3,10 +3,10 @@
 // forward to glibc's own entry points. No JUCE here: nothing in this file may
 // allocate while a hook runs.
 #include "HeapCallCounter.h"
+#include "HeapCallHooks.h"
 
 #if defined (__linux__)
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +42,10 @@ struct Ranges
     }
 };
 
+using namespace host_test::heap_call_hooks;
+
 // Set before counting starts; the hooks only read them.
 Ranges moduleRanges, hostRanges;
-pthread_t countingThread {};
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 }, frees { 0 };
 
 // The unwinder may itself allocate the first time it meets an object.
 thread_local bool insideHook = false;
@@ -128,7 +127,7 @@ _Unwind_Reason_Code visitFrame (_Unwind_Context* context, void* data)
 /** `caller` is the return address into the code that called the allocator function. */
 void note (std::atomic<int>& counter, void* caller) noexcept
 {
-    if (! counting.load (std::memory_order_acquire) || insideHook || ! pthread_equal (pthread_self(), countingThread))
+    if (insideHook || ! countsThisThread())
         return;
 
     insideHook = true;
@@ -209,35 +208,15 @@ void* pvalloc (size_t size) noexcept
 namespace host_test
 {
 
-bool HeapCallCounter::isSupported (const char*& reason)
+std::uintptr_t heap_call_hooks::currentThreadKey() noexcept
 {
-    reason = "";
-    return true;
+    return (std::uintptr_t) pthread_self();
 }
 
 HeapCallCounter::HeapCallCounter (const void* addressInModule)
 {
     watching = findSegments (addressInModule, moduleRanges)
             && findSegments (reinterpret_cast<const void*> (&visitFrame), hostRanges);
-}
-
-HeapCallCounter::~HeapCallCounter()
-{
-    counting.store (false, std::memory_order_release);
-}
-
-void HeapCallCounter::start()
-{
-    allocations = 0;
-    frees = 0;
-    countingThread = pthread_self();
-    counting.store (watching, std::memory_order_release);
-}
-
-HeapCallCounter::Counts HeapCallCounter::stop()
-{
-    counting.store (false, std::memory_order_release);
-    return { allocations.load(), frees.load() };
 }
 
 } // namespace host_test

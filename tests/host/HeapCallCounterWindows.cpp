@@ -5,24 +5,22 @@
 // and the like) are not seen. The imports stay redirected while the process
 // lives, as the module stays loaded.
 #include "HeapCallCounter.h"
+#include "HeapCallHooks.h"
 
 #if defined (_WIN32)
 
 #include <windows.h>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<DWORD> countingThread { 0 };
-std::atomic<int> allocations { 0 }, frees { 0 };
+using namespace host_test::heap_call_hooks;
 
 void note (std::atomic<int>& counter) noexcept
 {
-    if (counting.load (std::memory_order_acquire) && GetCurrentThreadId() == countingThread.load (std::memory_order_relaxed))
+    if (countsThisThread())
         counter.fetch_add (1, std::memory_order_relaxed);
 }
 
@@ -105,10 +103,9 @@ bool redirectHeapImports (HMODULE module)
 namespace host_test
 {
 
-bool HeapCallCounter::isSupported (const char*& reason)
+std::uintptr_t heap_call_hooks::currentThreadKey() noexcept
 {
-    reason = "";
-    return true;
+    return (std::uintptr_t) GetCurrentThreadId();
 }
 
 HeapCallCounter::HeapCallCounter (const void* addressInModule)
@@ -118,25 +115,6 @@ HeapCallCounter::HeapCallCounter (const void* addressInModule)
                                    static_cast<LPCWSTR> (addressInModule), &module)
             && module != GetModuleHandleW (nullptr)
             && redirectHeapImports (module);
-}
-
-HeapCallCounter::~HeapCallCounter()
-{
-    counting.store (false, std::memory_order_release);
-}
-
-void HeapCallCounter::start()
-{
-    allocations = 0;
-    frees = 0;
-    countingThread = GetCurrentThreadId();
-    counting.store (watching, std::memory_order_release);
-}
-
-HeapCallCounter::Counts HeapCallCounter::stop()
-{
-    counting.store (false, std::memory_order_release);
-    return { allocations.load(), frees.load() };
 }
 
 } // namespace host_test
