@@ -1,14 +1,7 @@
-# Debian's JUCE config refuses a 32-bit build through its version check, so a
-# build that is not x86-64 includes the installed config directly.
+# Every architecture builds from the patched copy of Debian's modules that
+# JuceModules.cmake keeps in the build tree.
 set (VANDREL_JUCE_DIR "/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5" CACHE PATH "Folder of JUCEConfig.cmake")
-
-if (CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT CMAKE_CROSSCOMPILING)
-    find_package (JUCE 7.0.5 CONFIG REQUIRED HINTS "${VANDREL_JUCE_DIR}")
-elseif (WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-    include ("${CMAKE_CURRENT_LIST_DIR}/JuceMinGW32.cmake")
-else()
-    include ("${VANDREL_JUCE_DIR}/JUCEConfig.cmake")
-endif()
+include ("${CMAKE_CURRENT_LIST_DIR}/JuceModules.cmake")
 
 # The VST2 wrapper includes "pluginterfaces/vst2.x/aeffect.h": point JUCE at a
 # folder of ours that links to the interface headers, never at /usr/include.

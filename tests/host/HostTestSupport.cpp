@@ -1,6 +1,7 @@
 #include "HostTestSupport.h"
 #include "support/SignalFixtures.h"
 #include <cstring>
+#include <thread>
 
 namespace host_test
 {
@@ -69,21 +70,33 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
         return ::testing::AssertionFailure() << output.size() << " output channels, expected " << expected.size();
 
     for (size_t c = 0; c < output.size(); ++c)
-    {
         if (output[c].size() != expected[c].size())
             return ::testing::AssertionFailure() << "channel " << c << " has " << output[c].size() << " samples";
 
+    if (auto finite = allFinite (output); ! finite)
+        return finite;
+
+    for (size_t c = 0; c < output.size() && expectPassThrough; ++c)
         for (size_t i = 0; i < output[c].size(); ++i)
-        {
-            const auto x = output[c][i];
-            if (! std::isfinite (x))
-                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << x;
-            if (expectPassThrough && x != expected[c][i])
-                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << x
+            if (output[c][i] != expected[c][i])
+                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << output[c][i]
                                                      << ", input was " << expected[c][i];
-        }
-    }
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult allFinite (const Channels& output)
+{
+    for (size_t c = 0; c < output.size(); ++c)
+        for (size_t i = 0; i < output[c].size(); ++i)
+            if (! std::isfinite (output[c][i]))
+                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << " is " << output[c][i];
+    return ::testing::AssertionSuccess();
+}
+
+void runOnProcessingThread (const std::function<void()>& function)
+{
+    std::thread thread (function);
+    thread.join();
 }
 
 ::testing::AssertionResult readStateBlob (const juce::MemoryBlock& blob, bool allowTrailingData, juce::String& xmlText)

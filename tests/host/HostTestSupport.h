@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 /** What the host-loading tests of both formats share: the modules to load, the
@@ -59,6 +60,26 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
 
 /** Every sample finite and, while expectPassThrough holds, equal to the expected output. */
 ::testing::AssertionResult outputIsValid (const Channels& output, const Channels& expected);
+
+/** Every sample of every channel finite. */
+::testing::AssertionResult allFinite (const Channels& output);
+
+/** A transport playing at 120 bpm in 4/4 from the start, moved on block by block. */
+struct PlayingTransport
+{
+    static constexpr double bpm = 120.0;
+
+    double sampleRate = 44100.0;
+    juce::int64 samplePosition = 0;
+
+    double ppqPosition() const noexcept { return (double) samplePosition / sampleRate * bpm / 60.0; }
+    double lastBarStart() const noexcept { return std::floor (ppqPosition() / 4.0) * 4.0; }
+    void advance (int numSamples) noexcept { samplePosition += numSamples; }
+};
+
+/** Runs the function on a thread of its own, as a host's audio thread, and waits for it.
+    The module sees a thread that is not the message thread, as in a DAW. */
+void runOnProcessingThread (const std::function<void()>& function);
 
 /** The XML text of a state blob in JUCE's binary format: "VC2!", the text
     length in 4 little-endian bytes, the text, a zero byte. A VST3 component

@@ -1,0 +1,119 @@
+# JUCE for every build: the plug-in and the tests compile a copy of Debian's
+# modules in the build tree that carries the patches below. Each patch names
+# the original text it replaces; configuring stops when that text is gone, so
+# a JUCE update cannot drop a patch unnoticed. Otherwise this does what the
+# installed JUCEConfig.cmake does (whose version check refuses 32-bit builds).
+set (VANDREL_JUCE_SOURCE_MODULES "/usr/share/juce/modules")
+set (VANDREL_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-modules")
+
+set (versionHeader "${VANDREL_JUCE_SOURCE_MODULES}/juce_core/system/juce_StandardHeader.h")
+file (STRINGS "${versionHeader}" versionLines REGEX "#define JUCE_(MAJOR|MINOR|BUILDNUMBER)")
+string (REGEX REPLACE "[^0-9;]" "" juceVersion "${versionLines}")
+string (REPLACE ";" "." juceVersion "${juceVersion}")
+if (NOT juceVersion STREQUAL "7.0.5")
+    message (FATAL_ERROR "JUCE ${juceVersion} in ${VANDREL_JUCE_SOURCE_MODULES}: the patches in ${CMAKE_CURRENT_LIST_FILE} are for 7.0.5")
+endif()
+# A JUCE update reconfigures, so the copy and the checks follow it.
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${versionHeader}")
+
+# Replaces the one occurrence of ORIGINAL in FILE (a path below the modules
+# folder) with REPLACEMENT; several patches of one file apply in turn.
+function (vandrel_patch_juce file original replacement)
+    get_property (patched GLOBAL PROPERTY VANDREL_JUCE_PATCHED_FILES)
+    if (file IN_LIST patched)
+        get_property (text GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}")
+    else()
+        file (READ "${VANDREL_JUCE_SOURCE_MODULES}/${file}" text)
+        set_property (GLOBAL APPEND PROPERTY VANDREL_JUCE_PATCHED_FILES "${file}")
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VANDREL_JUCE_SOURCE_MODULES}/${file}")
+    endif()
+
+    string (FIND "${text}" "${original}" first)
+    string (FIND "${text}" "${original}" last REVERSE)
+    if (first EQUAL -1 OR NOT first EQUAL last)
+        message (FATAL_ERROR "${file} no longer holds, exactly once, the text a patch in ${CMAKE_CURRENT_FUNCTION_LIST_FILE} replaces:\n${original}\nCheck whether the patch is still needed and update it.")
+    endif()
+    string (REPLACE "${original}" "${replacement}" text "${text}")
+    set_property (GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}" "${text}")
+endfunction()
+
+# 32-bit MinGW: JUCE replaces __uuidof with a template that takes a type only,
+# while MinGW's IID_PPV_ARGS passes it an expression, so juce_gui_basics does
+# not compile. MinGW's own __uuidof, which the 64-bit build uses, takes both and
+# knows JUCE's COM interfaces (JUCE declares them with __CRT_UUID_DECL).
+vandrel_patch_juce ("juce_core/native/juce_win32_ComSmartPtr.h"
+    [==[#if (JUCE_MINGW && JUCE_32BIT) || (! defined (_MSC_VER) && ! defined (__uuidof))]==]
+    [==[#if ! defined (_MSC_VER) && ! defined (__uuidof)]==])
+
+# A session's state ends in the wrapper's private block, whose 64-bit length is
+# read from the blob: a damaged or crafted length made the wrapper read before
+# the buffer and crash the host. A block whose length does not fit is ignored
+# and the whole blob goes to the plug-in, which checks its own part.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+]==]
+    [==[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+
+                // [zero int64][private data][its length][magic]
+                const auto blockOverhead = (uint64) (jucePrivDataIdentifierSize + 2 * sizeof (uint64));
+
+                if (size >= blockOverhead && privateDataSize <= size - blockOverhead)
+                {
+                    size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                    if (privateDataSize > 0)
+                        setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                    size -= sizeof (uint64);
+                }
+]==])
+
+# Every VST3 process call copied each input bus's channel mapping, a heap
+# allocation and a free per input bus and block on the audio thread.
+vandrel_patch_juce ("juce_audio_processors/format_types/juce_VST3Common.h"
+    [==[            const auto mapping = map[busIndex];]==]
+    [==[            const auto& mapping = map[busIndex];]==])
+
+# The copy: unchanged files keep their timestamps (file (COPY) skips those up to
+# date), patched ones are written only when they differ, so a reconfigure does
+# not rebuild JUCE.
+get_property (patchedFiles GLOBAL PROPERTY VANDREL_JUCE_PATCHED_FILES)
+set (exclusions "")
+foreach (file IN LISTS patchedFiles)
+    string (REPLACE "." "\\." pattern "${file}")
+    list (APPEND exclusions REGEX "/${pattern}$" EXCLUDE)
+endforeach()
+file (COPY "${VANDREL_JUCE_SOURCE_MODULES}/" DESTINATION "${VANDREL_JUCE_MODULES}" ${exclusions})
+
+foreach (file IN LISTS patchedFiles)
+    get_property (text GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}")
+    set (current "")
+    if (EXISTS "${VANDREL_JUCE_MODULES}/${file}")
+        file (READ "${VANDREL_JUCE_MODULES}/${file}" current)
+    endif()
+    if (NOT current STREQUAL text)
+        file (WRITE "${VANDREL_JUCE_MODULES}/${file}" "${text}")
+    endif()
+endforeach()
+
+include ("${VANDREL_JUCE_DIR}/LV2_HELPER.cmake")
+if (NOT TARGET juce::juceaide)
+    add_executable (juce::juceaide IMPORTED)
+    set_target_properties (juce::juceaide PROPERTIES IMPORTED_LOCATION "/usr/lib/x86_64-linux-gnu/juce/juceaide")
+endif()
+set (JUCE_MODULES_DIR "${VANDREL_JUCE_MODULES}" CACHE INTERNAL "The path to JUCE modules")
+include ("${VANDREL_JUCE_DIR}/JUCEModuleSupport.cmake")
+include ("${VANDREL_JUCE_DIR}/JUCEUtils.cmake")
+
+file (GLOB juceModules LIST_DIRECTORIES true RELATIVE "${VANDREL_JUCE_MODULES}" "${VANDREL_JUCE_MODULES}/juce_*")
+foreach (module IN LISTS juceModules)
+    juce_add_module ("${VANDREL_JUCE_MODULES}/${module}" ALIAS_NAMESPACE juce)
+endforeach()

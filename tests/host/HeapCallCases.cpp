@@ -1,0 +1,70 @@
+#include "HeapCallCases.h"
+
+namespace host_test::heap_calls
+{
+
+float automationValue (int block)
+{
+    constexpr float values[] = { 0.0f, 1.0f, 0.25f, 0.75f };
+    return values[(size_t) block % std::size (values)];
+}
+
+const std::vector<Automation>& automations()
+{
+    static const std::vector<Automation> all {
+        { "MacroControl", "1. MACRO CONTROL" },
+        { "GlobalMix", "2. GLOBAL MIX" },
+        { "GlobalOutput", "3. GLOBAL OUTPUT" },
+        { "Bypass", "4. BYPASS" },
+        { "Random", "5. RANDOM" },
+        { "EffectEnables", " Enable", true },
+        { "ModulationStarts", " Start", true },
+        { "ModulationEnds", " End", true },
+        { "LfoWave", "LFO Wave" },
+        { "LfoRateSync", "LFO Rate Sync" },
+        { "FollowerAttack", "Follower Attack" },
+        { "SidechainDetection", "Sidechain Detection" },
+        { "SequencerQuarter", "Sequencer 1/4" },
+        { "GateHalf", "Gate 1/2" },
+        { "SequencerStop", "Sequencer Stop" },
+    };
+    return all;
+}
+
+juce::StringArray matchingNames (const juce::StringArray& names, const Automation& automation)
+{
+    juce::StringArray matching;
+    for (const auto& name : names)
+        if (automation.byEnding ? name.endsWith (automation.name) : name == automation.name)
+            matching.add (name);
+    return matching;
+}
+
+void PrintTo (const Automation& automation, std::ostream* out)
+{
+    *out << "\"" << automation.name << "\"" << (automation.byEnding ? " (every name ending so)" : "");
+}
+
+std::string automationLabel (const ::testing::TestParamInfo<Automation>& automation)
+{
+    return automation.param.label;
+}
+
+::testing::AssertionResult noHeapCalls (HeapCallCounter::Counts counts)
+{
+    if (counts.allocations == 0 && counts.frees == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << counts.allocations << " allocations and " << counts.frees << " frees in "
+                                         << countedBlocks << " blocks";
+}
+
+bool canCount()
+{
+    const char* reason = "";
+    if (HeapCallCounter::isSupported (reason))
+        return true;
+    std::cout << "Heap calls are not counted in this build: " << reason << std::endl;
+    return false;
+}
+
+} // namespace host_test::heap_calls

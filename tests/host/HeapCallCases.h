@@ -1,0 +1,41 @@
+#pragma once
+
+// What the heap-call tests of both formats share: the run, the parameters a
+// host automates and how each block moves them.
+#include "HeapCallCounter.h"
+#include "HostTestSupport.h"
+
+namespace host_test::heap_calls
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+/** First-use work (a thread's first parameter change, a first note) happens before counting starts. */
+constexpr int warmUpBlocks = 32;
+constexpr int countedBlocks = 64;
+
+/** The automated parameter's value in a block: switches flip on and off twice
+    per round of four blocks, continuous values move every block. */
+float automationValue (int block);
+
+/** Parameters a host automates: one by its name, or every one whose name ends so. */
+struct Automation
+{
+    const char* label;
+    const char* name;
+    bool byEnding = false;
+};
+
+const std::vector<Automation>& automations();
+
+juce::StringArray matchingNames (const juce::StringArray& names, const Automation& automation);
+
+void PrintTo (const Automation& automation, std::ostream* out);
+std::string automationLabel (const ::testing::TestParamInfo<Automation>& automation);
+
+::testing::AssertionResult noHeapCalls (HeapCallCounter::Counts counts);
+
+/** False, with the reason printed, where this build cannot count. */
+bool canCount();
+
+} // namespace host_test::heap_calls

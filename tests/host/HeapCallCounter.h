@@ -1,0 +1,50 @@
+#pragma once
+
+namespace host_test
+{
+
+/** Counts the heap calls that code of one loaded module makes on one thread:
+    allocations (malloc, calloc, realloc, the aligned forms, and so operator
+    new) and frees of non-null pointers. A call the module makes through the
+    host, or the host makes itself, is not counted.
+
+    Linux: the host replaces the allocator functions and unwinds the stack of
+    each call made while counting; the nearest caller outside the C and C++
+    runtimes decides whose call it is. Windows: the module's imports of the C
+    runtime's heap functions are pointed at counting ones.
+
+    One counter counts at a time. */
+class HeapCallCounter
+{
+public:
+    struct Counts
+    {
+        int allocations = 0;
+        int frees = 0;
+    };
+
+    /** False where this build cannot count; `reason` then says why (any thread). */
+    static bool isSupported (const char*& reason);
+
+    /** Watches the loaded module that holds this address, for instance a
+        function or a vtable of the module (message thread). */
+    explicit HeapCallCounter (const void* addressInModule);
+    ~HeapCallCounter();
+
+    /** Whether the module was found and can be watched (any thread). */
+    bool isWatching() const noexcept { return watching; }
+
+    /** Counts, from zero, the calls made on the calling thread from now on (processing thread). */
+    void start();
+
+    /** Stops counting and returns what was counted (the thread that started). */
+    Counts stop();
+
+    HeapCallCounter (const HeapCallCounter&) = delete;
+    HeapCallCounter& operator= (const HeapCallCounter&) = delete;
+
+private:
+    bool watching = false;
+};
+
+} // namespace host_test

@@ -1,0 +1,145 @@
+// Heap calls the loaded VST2 module makes on the host's processing thread once
+// it has warmed up: none while it processes, none while the host calls
+// setParameter from that thread, as VST2 hosts automate.
+#include "HeapCallCases.h"
+#include "Vst2Plugin.h"
+
+using namespace host_test;
+using namespace host_test::heap_calls;
+
+namespace
+{
+class Vst2HeapCalls : public Vst2Module
+{
+protected:
+    void SetUp() override
+    {
+        Vst2Module::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (! canCount())
+            GTEST_SKIP();
+
+        plugin = createEffect();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (sampleRate, blockSize);
+        counter = std::make_unique<HeapCallCounter> (reinterpret_cast<const void*> (plugin->effect->dispatcher));
+        ASSERT_TRUE (counter->isWatching());
+
+        buffers = std::make_unique<Vst2Buffers> (*plugin, blockSize);
+        input = makeInput (2, 2, blockSize, sampleRate);
+    }
+
+    void TearDown() override
+    {
+        counter.reset();
+    }
+
+    /** Warms up, then counts; each block the parameter, if any, moves first (processing thread). */
+    HeapCallCounter::Counts countWhileProcessing (int automated, const std::function<void (int)>& beforeBlock = {})
+    {
+        HeapCallCounter::Counts counts;
+        runOnProcessingThread ([&]
+        {
+            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+            {
+                if (block == warmUpBlocks)
+                    counter->start();
+                if (automated >= 0)
+                    plugin->effect->setParameter (plugin->effect, automated, automationValue (block));
+                if (beforeBlock)
+                    beforeBlock (block);
+                for (size_t c = 0; c < buffers->in.size(); ++c)
+                    std::copy (input[c].begin(), input[c].end(), buffers->in[c].begin());
+                buffers->process (*plugin, blockSize);
+            }
+            counts = counter->stop();
+        });
+        return counts;
+    }
+
+    std::unique_ptr<Vst2Effect> plugin;
+    std::unique_ptr<HeapCallCounter> counter;
+    std::unique_ptr<Vst2Buffers> buffers;
+    Channels input;
+};
+
+TEST_F (Vst2HeapCalls, CounterSeesTheModuleAndNotTheHost)
+{
+    counter->start();
+    {
+        juce::MemoryBlock hostOwn (1000, true);
+    }
+    EXPECT_TRUE (noHeapCalls (counter->stop())) << "the host's own calls were counted";
+
+    counter->start();
+    plugin->getChunk();
+    const auto moduleCounts = counter->stop();
+    EXPECT_GT (moduleCounts.allocations, 0);
+    EXPECT_GT (moduleCounts.frees, 0);
+}
+
+TEST_F (Vst2HeapCalls, NoneWhileProcessing)
+{
+    EXPECT_TRUE (noHeapCalls (countWhileProcessing (-1)));
+}
+
+/** A note that starts at the block's start and ends in its middle, as effProcessEvents takes it. */
+struct Vst2Notes
+{
+    Vst2Notes()
+    {
+        for (auto* event : { &on, &off })
+        {
+            event->type = kVstMidiType;
+            event->byteSize = (int) sizeof (VstMidiEvent);
+        }
+        off.deltaFrames = blockSize / 2;
+    }
+
+    void setNote (int note)
+    {
+        on.midiData[0] = 0x90;
+        on.midiData[1] = off.midiData[1] = (unsigned char) note;
+        on.midiData[2] = 100;
+        off.midiData[0] = 0x80;
+    }
+
+    // VstEvents with room for two events.
+    int numEvents = 2;
+    VstIntPtr reserved = 0;
+    VstEvent* events[2] { reinterpret_cast<VstEvent*> (&on), reinterpret_cast<VstEvent*> (&off) };
+    VstMidiEvent on {}, off {};
+};
+
+TEST_F (Vst2HeapCalls, NoneWhileTheTransportPlaysAndNotesArrive)
+{
+    PlayingTransport transport { sampleRate };
+    setHostTransport (&transport);
+    Vst2Notes notes;
+
+    const auto counts = countWhileProcessing (-1, [&] (int block)
+    {
+        transport.advance (blockSize);
+        notes.setNote (60 + block % 12);
+        plugin->call (effProcessEvents, 0, 0, &notes);
+    });
+    setHostTransport (nullptr);
+    EXPECT_TRUE (noHeapCalls (counts));
+}
+
+class Vst2Automation : public Vst2HeapCalls,
+                       public ::testing::WithParamInterface<Automation> {};
+
+TEST_P (Vst2Automation, NoHeapCalls)
+{
+    const auto names = plugin->parameterNames();
+    const auto matching = matchingNames (names, GetParam());
+    ASSERT_FALSE (matching.isEmpty()) << "no parameter \"" << GetParam().name << "\"";
+    for (const auto& name : matching)
+        EXPECT_TRUE (noHeapCalls (countWhileProcessing (names.indexOf (name)))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst2Automation, ::testing::ValuesIn (automations()),
+                          automationLabel);
+} // namespace

@@ -1,0 +1,175 @@
+// Heap calls the loaded VST3 module makes on the host's processing thread once
+// it has warmed up: none while it processes, none while the host automates
+// parameters (JUCE's hosting delivers a setValue made on the processing
+// thread in the next process call, as a DAW's automation arrives).
+#include "HeapCallCases.h"
+#include "Vst3Plugin.h"
+
+using namespace host_test;
+using namespace host_test::heap_calls;
+
+namespace
+{
+class Vst3HeapCalls : public Vst3Module
+{
+protected:
+    void SetUp() override
+    {
+        Vst3Module::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (! canCount())
+            GTEST_SKIP();
+
+        instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->prepareToPlay (sampleRate, blockSize);
+        counter = std::make_unique<HeapCallCounter> (addressInModule (*instance));
+        ASSERT_TRUE (counter->isWatching());
+
+        buffer.setSize (instance->getTotalNumInputChannels(), blockSize);
+        input = makeInput (2, 2, blockSize, sampleRate);
+    }
+
+    void TearDown() override
+    {
+        counter.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    /** Warms up, then counts; each block the parameter, if any, moves first (processing thread). */
+    HeapCallCounter::Counts countWhileProcessing (juce::AudioProcessorParameter* automated)
+    {
+        HeapCallCounter::Counts counts;
+        runOnProcessingThread ([&]
+        {
+            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+            {
+                if (block == warmUpBlocks)
+                    counter->start();
+                if (automated != nullptr)
+                    automated->setValue (automationValue (block));
+                processBlock();
+            }
+            counts = counter->stop();
+        });
+        return counts;
+    }
+
+    void processBlock()
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.copyFrom (c, 0, input[(size_t) c].data(), blockSize);
+        instance->processBlock (buffer, midi);
+    }
+
+    /** The host's play head: a playing transport. */
+    struct PlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo position;
+            position.setIsPlaying (true);
+            position.setBpm (PlayingTransport::bpm);
+            position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+            position.setTimeInSamples (transport.samplePosition);
+            position.setTimeInSeconds ((double) transport.samplePosition / transport.sampleRate);
+            position.setPpqPosition (transport.ppqPosition());
+            position.setPpqPositionOfLastBarStart (transport.lastBarStart());
+            return position;
+        }
+
+        PlayingTransport transport { sampleRate };
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<HeapCallCounter> counter;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    Channels input;
+};
+
+TEST_F (Vst3HeapCalls, CounterSeesTheModuleAndNotTheHost)
+{
+    counter->start();
+    {
+        juce::MemoryBlock hostOwn (1000, true);
+    }
+    const auto hostCounts = counter->stop();
+    EXPECT_TRUE (noHeapCalls (hostCounts)) << "the host's own calls were counted";
+
+    // Saving the state makes the module build its XML.
+    counter->start();
+    componentState (*instance);
+    const auto moduleCounts = counter->stop();
+    EXPECT_GT (moduleCounts.allocations, 0);
+    EXPECT_GT (moduleCounts.frees, 0);
+}
+
+TEST_F (Vst3HeapCalls, NoneWhileProcessing)
+{
+    EXPECT_TRUE (noHeapCalls (countWhileProcessing (nullptr)));
+}
+
+// A host's setValue on the processing thread reaches the plug-in in the next
+// process call, not through the message thread: this thread never lets it run.
+TEST_F (Vst3HeapCalls, AutomationArrivesInTheProcessCall)
+{
+    auto* output = findParameter (*instance, "3. GLOBAL OUTPUT");
+    ASSERT_NE (output, nullptr);
+
+    float peak = 1.0f;
+    runOnProcessingThread ([&]
+    {
+        output->setValue (0.0f); // -60 dB, which the plug-in treats as silence
+        for (int block = 0; block < 40; ++block)
+            processBlock();
+        peak = buffer.getMagnitude (0, 0, blockSize);
+    });
+    EXPECT_LT (peak, 1.0e-4f);
+}
+
+// A host that plays: the transport runs and a note starts and ends in every block.
+TEST_F (Vst3HeapCalls, NoneWhileTheTransportPlaysAndNotesArrive)
+{
+    PlayHead playHead;
+    instance->setPlayHead (&playHead);
+
+    HeapCallCounter::Counts counts;
+    runOnProcessingThread ([&]
+    {
+        for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+        {
+            if (block == warmUpBlocks)
+                counter->start();
+            midi.clear();
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60 + block % 12, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOff (1, 60 + block % 12), blockSize / 2);
+            processBlock();
+            playHead.transport.advance (blockSize);
+        }
+        counts = counter->stop();
+    });
+    instance->setPlayHead (nullptr);
+    EXPECT_TRUE (noHeapCalls (counts));
+}
+
+class Vst3Automation : public Vst3HeapCalls,
+                       public ::testing::WithParamInterface<Automation> {};
+
+TEST_P (Vst3Automation, NoHeapCalls)
+{
+    juce::StringArray names;
+    for (auto* p : instance->getParameters())
+        names.add (p->getName (1024));
+
+    const auto matching = matchingNames (names, GetParam());
+    ASSERT_FALSE (matching.isEmpty()) << "no parameter \"" << GetParam().name << "\"";
+    for (const auto& name : matching)
+        EXPECT_TRUE (noHeapCalls (countWhileProcessing (findParameter (*instance, name)))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst3Automation, ::testing::ValuesIn (automations()),
+                          automationLabel);
+} // namespace
