@@ -16,10 +16,11 @@ public:
     static constexpr int fadeSamples = 1000;
     using Order = std::array<int, numSlots>;
 
+    /** Over the processor's effects; an empty order (message thread, construction only). */
     EffectChain (juce::OwnedArray<VProcessor>& effects, const HostInfo* hostInfo);
 
     /** Makes an order safe to use as indices: seven entries, each an int 0..27 or
-        -1 (empty); anything else, and any repeat of an id, becomes -1. */
+        -1 (empty); anything else, and any repeat of an id, becomes -1 (any thread). */
     static Order normaliseOrder (const juce::var& proc);
 
     /** Hands a whole new order to the audio thread at once (any thread). */
@@ -29,16 +30,22 @@ public:
 
     /** Applies a pending order or changed switches (audio thread, once per block before the effects). */
     void update();
+    /** The running order from the slot order and the switches (audio thread). */
     void rebuildActiveOrder();
+    /** Fades each chained effect towards its switch (audio thread). */
     void updateEnables();
     /** Rounded sum of the latencies of the chained effects that are on (audio thread). */
     int getLatency();
     /** Applies the chain fade to the wet signal after the last effect (audio thread). */
     void applyGain (juce::AudioBuffer<float>& block) { gain.process (block); }
 
+    /** The effects that run, in order (audio thread). */
     const std::vector<int>& getActiveOrder() const noexcept { return activeOrder; }
+    /** The seven slots as last swapped in (audio thread). */
     const Order& getSlotOrder() const noexcept             { return slotOrder; }
+    /** A new order waits for the audio thread (any thread). */
     bool isSwapPending() const noexcept;
+    /** The switch of one effect as last set (any thread). */
     bool isEffectEnabledFlag (int id) const noexcept;
 
     kelo::SmoothedGain gain { fadeSamples };

@@ -105,6 +105,7 @@ void setNormalised (juce::RangedAudioParameter* p, float normalised)
 
 void Vandrel::resetEffectParameters (int id, int, bool resetRandom)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
     auto* effect = effects[id];
     if (effect == nullptr)
@@ -183,6 +184,7 @@ void Vandrel::resetEffectParameters (int id, int, bool resetRandom)
 
 void Vandrel::applyDefaultRanges()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
     auto& state = getCustomState();
 
@@ -203,6 +205,7 @@ void Vandrel::applyDefaultRanges()
 
 void Vandrel::resetToInit()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     for (int id = 0; id < effects.size(); ++id)
         resetEffectParameters (id, 1, true);
 
@@ -223,6 +226,7 @@ void Vandrel::setEffectEnabled (int id, bool on)
 
 void Vandrel::toggleSoloSlot (int slot)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     const auto order = EffectChain::normaliseOrder (getCustomState().getValue (ParamIds::Proc));
 
     for (int j = 0; j < EffectChain::numSlots; ++j)

@@ -44,15 +44,19 @@ public:
 
     using EffectFactory = std::function<std::unique_ptr<VProcessor> (int)>;
 
+    /** Builds the 28 effects, the parameters and the chain (message thread, construction only). */
     Vandrel();
-    /** Builds the 28 effects with another factory; tests use it to chain stub effects. */
+    /** Builds the 28 effects with another factory; tests use it to chain stub effects (message thread, construction only). */
     explicit Vandrel (EffectFactory factory);
+    /** Stops the timers before the effects go (message thread). */
     ~Vandrel() override;
 
+    /** The product name (any thread). */
     const juce::String getName() const override { return Vandrel2::productName; }
-    /** The host shows one program; an unnamed one fails host validation. */
+    /** The host shows one program; an unnamed one fails host validation (any thread). */
     const juce::String getProgramName (int) override { return "Default"; }
 
+    /** Main and side-chain layouts the block path handles (any thread but the audio thread). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** Sizes every buffer for the host's block size (message thread, never during processing). */
@@ -64,23 +68,37 @@ public:
     /** The host's own bypass: the buffer passes through untouched (audio thread). */
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    /** The editor (message thread). */
     juce::AudioProcessorEditor* createEditor() override;
 
+    /** Applies a restored tree through applyStateTree (any thread but the audio thread). */
     void loadState (const juce::ValueTree& state) override;
 
     //==============================================================================
     // Amount listeners: registered and called on the message thread.
+    /** Registers a follower of the global amount (message thread). */
     void addGlobalAmountListener (GlobalAmountListener* l)          { amountChannel.add (l, amount); }
+    /** Unregisters it (message thread). */
     void removeGlobalAmountListener (GlobalAmountListener* l)       { amountChannel.remove (l); }
+    /** Registers a follower of the envelope follower's value (message thread). */
     void addGlobalEVFAmountListener (GlobalEVFAmountListener* l)    { followerChannel.add (l, followerValue); }
+    /** Unregisters it (message thread). */
     void removeGlobalEVFAmountListener (GlobalEVFAmountListener* l) { followerChannel.remove (l); }
+    /** Registers a follower of the sequencer's value (message thread). */
     void addGlobalSeqAmountListener (GlobalSeqAmountListener* l)    { sequencerChannel.add (l, sequencerValue); }
+    /** Unregisters it (message thread). */
     void removeGlobalSeqAmountListener (GlobalSeqAmountListener* l) { sequencerChannel.remove (l); }
+    /** Registers a follower of the Gate's value (message thread). */
     void addGlobalLiveAmountListener (GlobalLiveAmountListener* l)    { gateChannel.add (l, gateValue); }
+    /** Unregisters it (message thread). */
     void removeGlobalLiveAmountListener (GlobalLiveAmountListener* l) { gateChannel.remove (l); }
+    /** Registers a follower of the LFO's value (message thread). */
     void addGlobalLFOAmountListener (GlobalLFOAmountListener* l)    { lfoChannel.add (l, lfoValue); }
+    /** Unregisters it (message thread). */
     void removeGlobalLFOAmountListener (GlobalLFOAmountListener* l) { lfoChannel.remove (l); }
+    /** Registers a follower of the side-chain value (message thread). */
     void addGlobalSCAmountListener (GlobalSCAmountListener* l)      { sideChainChannel.add (l, sideChainValue); }
+    /** Unregisters it (message thread). */
     void removeGlobalSCAmountListener (GlobalSCAmountListener* l)   { sideChainChannel.remove (l); }
 
     //==============================================================================
@@ -96,51 +114,89 @@ public:
     void toggleSoloSlot (int slot);
 
     //==============================================================================
+    /** The chain; its own methods say their threads (any thread). */
     EffectChain& getEffectChain() noexcept                 { return *effectChain; }
+    /** Effect 0..27; fixed after construction (any thread). */
     VProcessor* getEffect (int id) const noexcept          { return effects[id]; }
+    /** Tempo, position and play state of the current block (audio thread). */
     const HostInfo& getHostInfo() const noexcept           { return hostInfo; }
+    /** The block size of the last prepare (audio thread, or message thread while not processing). */
     int getPreparedBlockSize() const noexcept              { return preparedBlockSize; }
+    /** The slot's "PLock" flag (message thread). */
     bool getSlotRandomFlag (int slot) const noexcept       { return slot >= 0 && slot < EffectChain::numSlots && slotRandomFlags[(size_t) slot]; }
+    /** Beats per LFO sync step; fixed after construction (any thread). */
     const std::vector<double>& getLfoSyncTable() const noexcept { return lfoSyncTable; }
 
     // Read-outs of the setting records, for the block path and tests.
+    /** The dry/wet stage's settings (audio thread). */
     const GainStageSettings& getMixSettings() const noexcept      { return mixSettings; }
+    /** The output stage's settings (audio thread). */
     const GainStageSettings& getOutputSettings() const noexcept   { return outputSettings; }
+    /** The LFO mode's settings (audio thread). */
     const ModeSettings& getLfoSettings() const noexcept           { return lfoSettings; }
+    /** The side-chain mode's settings (audio thread). */
     const ModeSettings& getSideChainSettings() const noexcept     { return sideChainSettings; }
+    /** The sequencer's settings (audio thread). */
     const SequencerSettings& getSequencerSettings() const noexcept { return sequencerSettings; }
+    /** The Gate mode's settings (audio thread). */
     const GateSettings& getGateSettings() const noexcept          { return gateSettings; }
     /** The Gate's note length in beats as the switches set it (any thread). */
     float getGateLength() const noexcept                          { return gateLength.load (std::memory_order_relaxed); }
+    /** The envelope follower's settings (audio thread). */
     const FollowerSettings& getFollowerSettings() const noexcept  { return followerSettings; }
+    /** Follower of the main input (audio thread). */
     const EnvelopeFollower& getMainFollower() const noexcept      { return mainFollower; }
+    /** Follower of the side-chain input (audio thread). */
     const EnvelopeFollower& getSideChainFollower() const noexcept { return sideChainFollower; }
+    /** The limiter at the end of the block (audio thread). */
     const SafetyLimiter& getSafetyLimiter() const noexcept        { return safetyLimiter; }
+    /** The macro's value in the last block (audio thread). */
     float getMacroValue() const noexcept   { return macroValue; }
+    /** The dry/wet mix in the last block (audio thread). */
     float getCurrentMix() const noexcept   { return currentMix; }
+    /** "4. BYPASS" (any thread). */
     bool isBypassed() const noexcept       { return bypass.load (std::memory_order_relaxed); }
+    /** The chain runs whatever the transport does (audio thread). */
     bool isAlwaysOn() const noexcept       { return alwaysOn; }
+    /** Effects ring out when the chain stops (audio thread). */
     bool hasTails() const noexcept         { return tails; }
+    /** The modulation mode (audio thread). */
     int getMode() const noexcept           { return mode; }
+    /** Pitch knobs move in semitones (audio thread). */
     bool getSemitoneFlag() const noexcept  { return semitoneFlag; }
+    /** The global amount changed in the last block (audio thread). */
     bool isAmountDirty() const noexcept    { return amountDirty; }
+    /** The Gate's ramp is running (audio thread). */
     bool isGateRunning() const noexcept    { return gateDriver.running; }
+    /** Randomisations from the host's "5. RANDOM" so far (message thread). */
     int getRandomisationCount() const noexcept { return randomisations; }
 
-    /** Beats of note value i (0..7): 0.25 x 2^i. */
+    /** Beats of note value i (0..7): 0.25 x 2^i (any thread). */
     static double noteBeats (int i) noexcept { return 0.25 * (double) (1 << juce::jlimit (0, 7, i)); }
 
+    /** The global amount in the last block (audio thread). */
     float getAmount() const noexcept       { return amount; }
+    /** The chain ran in the last block (audio thread). */
     bool isChainActive() const noexcept    { return chainActive; }
+    /** Level of the main input (any thread). */
     float getMainLevel() const noexcept    { return mainLevel.load(); }
+    /** Level of the side-chain input (any thread). */
     float getSideChainLevel() const noexcept { return sideChainLevel.load(); }
+    /** The sequencer's value in the last block (audio thread). */
     float getSequencerValue() const noexcept { return sequencerValue; }
+    /** The envelope follower's value in the last block (audio thread). */
     float getFollowerValue() const noexcept  { return followerValue; }
+    /** The Gate's value in the last block (audio thread). */
     float getGateValue() const noexcept      { return gateValue; }
+    /** The LFO's value in the last block (audio thread). */
     float getLfoValue() const noexcept       { return lfoValue; }
+    /** The side-chain value in the last block (audio thread). */
     float getSideChainValue() const noexcept { return sideChainValue; }
+    /** Beats per bar from the host (audio thread). */
     int getTimeSignatureNumerator() const noexcept { return timeSignatureNumerator; }
+    /** The LFO mode's source (audio thread). */
     VLFOMode& getLfoSource() noexcept      { return lfoSource; }
+    /** The Gate's ramp generator (audio thread). */
     const kelo::SyncedLfoDriver& getGateDriver() const noexcept { return gateDriver; }
     /** Writes the values the audio thread handed over into the custom state, applies the
         parameter changes other threads left for the message thread and reports a new
@@ -265,19 +321,22 @@ public:
     /** Learned bindings, applied here; a 20 ms timer calls it (message thread). */
     void handOverMidi();
 
+    /** Moves a learned target to a normalised value (audio thread). */
     void applyLearnedValue (int target, float value) noexcept override;
+    /** Writes the learned list to the custom state (message thread). */
     void storeMappings (MappingList list) override;
+    /** Reads the learned list back from the custom state (any thread but the audio thread). */
     void loadMappings() override;
 
     /** Refills all seven slots with different random effects, all switched on (message thread). */
     void randomiseAllSlots();
-    /** Refills the slots whose "PLock" flag is set (message thread, or the thread of "5. RANDOM"). */
+    /** Refills the slots whose "PLock" flag is set (message thread). */
     void randomiseUnlockedSlots();
-    /** Randomises every chained effect within its random limits, with the Utility gain link (same threads). */
+    /** Randomises every chained effect within its random limits, with the Utility gain link (message thread). */
     void randomiseAllEffects();
     /** Every knob and parameter of one effect anywhere in its range; flags and limits ignored (message thread). */
     void randomiseEffect (int id);
-    /** The knobs and parameters of one effect whose R flag is set, within their limits (same threads). */
+    /** The knobs and parameters of one effect whose R flag is set, within their limits (message thread). */
     void randomiseEffectInRanges (int id);
     /** randomiseEffect for every chained effect, in slot order (message thread). */
     void randomiseChainEffects();
@@ -310,13 +369,13 @@ private:
     // State, presets and the settings file: StateContent.cpp, StateMigration.cpp,
     // PresetApplication.cpp, PresetInterface.cpp, SettingsFile.cpp.
 public:
-    /** The base state without the ids no saved state holds (host's state thread or message thread). */
+    /** The base state without the ids no saved state holds (any thread but the audio thread). */
     juce::ValueTree saveState() override;
-    /** Removes every entry of the listed ids from every section of the tree. */
+    /** Removes every entry of the listed ids from every section of the tree (any thread). */
     static void removeIds (juce::ValueTree& tree, const juce::StringArray& ids);
     /** Converts a "0.1" or "0.2" tree in place to "0.3"; other trees stay as they are. A value
         that an old converter cannot carry over takes its parameter's default from parameters,
-        or is dropped when there are none. */
+        or is dropped when there are none (any thread). */
     static void updateStateVersion (juce::ValueTree& tree, const kelo::ParameterMap* parameters = nullptr);
 
     /** The tree a preset file stores (message thread). */
@@ -327,30 +386,43 @@ public:
     juce::ValueTree createModuleState (int id);
     /** Applies a single-effect preset tree to that effect only (message thread). */
     void loadModuleState (int id, const juce::ValueTree& tree);
-    /** The parameter ids, or the custom-state ids, that one effect's single-effect preset holds. */
+    /** The parameter ids, or the custom-state ids, that one effect's single-effect preset holds (message thread). */
     juce::StringArray getModuleIds (int id, bool customKeys);
 
-    /** Reads the settings file into the built-in defaults (constructor). */
+    /** Reads the settings file into the built-in defaults (message thread, construction only). */
     void loadSettings();
     /** Writes the current values of the eight settings to the settings file; false when it failed (message thread). */
     bool saveSettings();
+    /** The eight settings as last read or written (message thread). */
     const SavedSettings& getSavedSettings() const noexcept { return settings; }
 
     // PresetManager::PresetManagerProcessor, all on the message thread.
+    /** Makes a preset file current without applying it (message thread). */
     void setCurrentPreset (juce::String path) override;
+    /** The current preset file from the custom state (message thread). */
     juce::File getCurrentPresetFile() override;
+    /** The packs the browser shows (message thread). */
     juce::Array<juce::File> getSelectedPacks() override;
+    /** Stores the packs the browser shows (message thread). */
     void setSelectedPacks (juce::Array<juce::File> packs) override;
+    /** Writes the current state as a preset file and makes it current; false when it failed (message thread). */
     bool savePreset (juce::String path) override;
+    /** Applies a preset file behind the output fade (message thread). */
     void loadPresetWithFade (const juce::File& file) override;
+    /** resetToInit (message thread). */
     void loadInitPreset() override;
+    /** No preset uses MPE (any thread). */
     bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
+    /** No option button (any thread). */
     bool getOptionFlag() override { return false; }
 
-    /** The file the preset operations made current; loadPresetFile never applies it again. */
+    /** The file the preset operations made current; loadPresetFile never applies it again (message thread). */
     const juce::File& getCurrentPresetRecord() const noexcept { return currentPresetFile; }
+    /** The factory preset applied at start-up; fixed after construction (any thread). */
     const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
+    /** The fade around preset loads (message thread). */
     NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
+    /** The fade's gain as the audio thread applies it (any thread). */
     float getPresetFadeGain() const noexcept                  { return presetFadeGain.load (std::memory_order_relaxed); }
 
 private:

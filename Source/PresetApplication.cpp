@@ -90,6 +90,7 @@ juce::ValueTree copyEntries (const juce::ValueTree& from, const juce::Identifier
 //==============================================================================
 juce::ValueTree Vandrel::createPresetState()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto tree = saveState();
     removeIds (tree, StateLists::presetExcludedIds());
     return tree;
@@ -97,6 +98,7 @@ juce::ValueTree Vandrel::createPresetState()
 
 void Vandrel::loadPresetFile (const juce::File& file)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
 
     if (! file.existsAsFile() || file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName())
@@ -171,6 +173,7 @@ void Vandrel::loadPresetFile (const juce::File& file)
 //==============================================================================
 juce::StringArray Vandrel::getModuleIds (int id, bool customKeys)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
     juce::StringArray ids;
     auto* effect = juce::isPositiveAndBelow (id, (int) NumProcessorIds) ? effects[id] : nullptr;
@@ -206,6 +209,7 @@ juce::StringArray Vandrel::getModuleIds (int id, bool customKeys)
 
 juce::ValueTree Vandrel::createModuleState (int id)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     if (! juce::isPositiveAndBelow (id, (int) NumProcessorIds) || effects[id] == nullptr)
         return {};
 
@@ -221,6 +225,7 @@ juce::ValueTree Vandrel::createModuleState (int id)
 
 void Vandrel::loadModuleState (int id, const juce::ValueTree& tree)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto copy = tree.createCopy();
     updateStateVersion (copy, &getParameterMap());
 

@@ -5,6 +5,7 @@
 
 void Vandrel::setCurrentPreset (juce::String path)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     // A relative path would resolve against the host's working folder.
     if (! juce::File::isAbsolutePath (path))
         return;
@@ -15,21 +16,25 @@ void Vandrel::setCurrentPreset (juce::String path)
 
 juce::File Vandrel::getCurrentPresetFile()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     return Vandrel2::getPresetsFolder().getChildFile (getCustomState().getValue (ParamIds::Preset).toString());
 }
 
 juce::Array<juce::File> Vandrel::getSelectedPacks()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     return decodePacks (getCustomState().getValue (ParamIds::Packs).toString());
 }
 
 void Vandrel::setSelectedPacks (juce::Array<juce::File> packs)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     getCustomState().setValue (ParamIds::Packs, encodePacks (packs));
 }
 
 bool Vandrel::savePreset (juce::String path)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     if (! juce::File::isAbsolutePath (path))
         return false;
 
@@ -48,7 +53,7 @@ bool Vandrel::savePreset (juce::String path)
 
 void Vandrel::loadPresetWithFade (const juce::File& file)
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     if (file == juce::File())
         return;
 
@@ -61,5 +66,6 @@ void Vandrel::loadPresetWithFade (const juce::File& file)
 
 void Vandrel::loadInitPreset()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     resetToInit();
 }

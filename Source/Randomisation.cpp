@@ -60,6 +60,7 @@ void Vandrel::drawSlot (EffectChain::Order& order, int slot)
 
 void Vandrel::randomiseAllSlots()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto order = EffectChain::normaliseOrder (getCustomState().getValue (ParamIds::Proc));
     for (int slot = 0; slot < EffectChain::numSlots; ++slot)
         drawSlot (order, slot);
@@ -68,6 +69,7 @@ void Vandrel::randomiseAllSlots()
 
 void Vandrel::randomiseUnlockedSlots()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto order = EffectChain::normaliseOrder (getCustomState().getValue (ParamIds::Proc));
 
     // Flagged slots are emptied first, so new effects may take their old ones.
@@ -198,6 +200,7 @@ void Vandrel::randomiseParameterInRange (const juce::String& id)
 //==============================================================================
 void Vandrel::randomiseEffect (int id)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto* effect = effects[id];
     if (effect == nullptr)
         return;
@@ -210,6 +213,7 @@ void Vandrel::randomiseEffect (int id)
 
 void Vandrel::randomiseEffectInRanges (int id)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto* effect = effects[id];
     if (effect == nullptr)
         return;
@@ -222,6 +226,7 @@ void Vandrel::randomiseEffectInRanges (int id)
 
 void Vandrel::randomiseChainEffects()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     for (auto id : EffectChain::normaliseOrder (getCustomState().getValue (ParamIds::Proc)))
         if (id >= 0)
             randomiseEffect (id);
@@ -229,6 +234,7 @@ void Vandrel::randomiseChainEffects()
 
 void Vandrel::randomiseAllEffects()
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     const auto order = EffectChain::normaliseOrder (getCustomState().getValue (ParamIds::Proc));
     const bool linkGains = contains (order, Compressor) && contains (order, Utility);
 
@@ -274,6 +280,7 @@ void Vandrel::linkUtilityGain()
 
 void Vandrel::setRandomFlagsForAll (bool on)
 {
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
     auto& state = getCustomState();
 

@@ -129,7 +129,7 @@ void Vandrel::loadSettings()
 
 bool Vandrel::saveSettings()
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     auto& state = getCustomState();
 
     SavedSettings current;

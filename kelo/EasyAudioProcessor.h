@@ -21,16 +21,25 @@ public:
     void prepareToPlay (double, int) override                     {}
     void releaseResources() override                              {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    /** One second of tail (any thread). */
     double getTailLengthSeconds() const override                  { return 0.0; }
+    /** MIDI in, for learning (any thread). */
     bool acceptsMidi() const override                             { return false; }
+    /** No MIDI out (any thread). */
     bool producesMidi() const override                            { return false; }
+    /** An audio effect (any thread). */
     bool isMidiEffect() const override                            { return false; }
     juce::AudioProcessorEditor* createEditor() override           { return nullptr; }
+    /** An editor (any thread). */
     bool hasEditor() const override                               { return false; }
+    /** One program (any thread). */
     int getNumPrograms() override                                 { return 0; }
+    /** Always program 0 (any thread). */
     int getCurrentProgram() override                              { return 0; }
+    /** Ignored (any thread). */
     void setCurrentProgram (int) override                         {}
     const juce::String getProgramName (int) override              { return {}; }
+    /** Ignored (any thread). */
     void changeProgramName (int, const juce::String&) override    {}
     void getStateInformation (juce::MemoryBlock&) override        {}
     void setStateInformation (const void*, int) override          {}
@@ -52,10 +61,13 @@ class EasyAudioProcessor : public juce::AudioProcessor,
                            public CustomState::Listener
 {
 public:
+    /** Buses, both parameter trees and the custom state (message thread, construction only). */
     EasyAudioProcessor (const BusList& buses, const StateFormat& format);
+    /** Destroyed by the host (message thread). */
     ~EasyAudioProcessor() override;
 
     //==============================================================================
+    /** Nothing to release (message thread, never during processing). */
     void releaseResources() override {}
     double getTailLengthSeconds() const override { return 1.0; }
     bool acceptsMidi() const override            { return true; }
@@ -65,27 +77,31 @@ public:
     int getNumPrograms() override                { return 1; }
     int getCurrentProgram() override             { return 0; }
     void setCurrentProgram (int) override        {}
+    /** No program names (any thread). */
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
+    /** saveState as the state blob (any thread but the audio thread). */
     void getStateInformation (juce::MemoryBlock& destData) override;
+    /** A state blob through loadState; anything unreadable is ignored (any thread but the audio thread). */
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** The layouts the bus list allows (any thread but the audio thread). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
-    /** The whole state as a tree: root of the state type with "version" and three sections (host's state thread). */
+    /** The whole state as a tree: root of the state type with "version" and three sections (any thread but the audio thread). */
     virtual juce::ValueTree saveState();
-    /** Applies a tree of the form saveState builds: custom state first, then both parameter sections. */
+    /** Applies a tree of the form saveState builds: custom state first, then both parameter sections (any thread but the audio thread). */
     virtual void loadState (const juce::ValueTree& state);
 
-    /** Applies one parameter section; unknown ids are skipped, a missing or bad value reads as 0. */
+    /** Applies one parameter section; unknown ids are skipped, a missing or bad value reads as 0 (any thread but the audio thread). */
     static void loadParameters (const juce::ValueTree& section, const ParameterMap& map, const StateFormat& format);
 
     //==============================================================================
-    /** Registers one parameter in the visible or hidden tree (construction only). */
+    /** Registers one parameter in the visible or hidden tree (message thread, construction only). */
     void addParameter (const ParameterInfo& info, ParameterSetter&& setter, bool hostVisible);
-    /** Registers a list; with createStateTrees set, makes both state trees afterwards (construction only). */
+    /** Registers a list; with createStateTrees set, makes both state trees afterwards (message thread, construction only). */
     void addParameters (ParameterList& list, bool hostVisible, bool createStateTrees);
-    /** Adds a custom key with its default and optional callback (construction only). A
+    /** Adds a custom key with its default and optional callback (message thread, construction only). A
         callback on ApplyThread::audio receives the value as a number, so such keys hold numbers. */
     void addCustomParameter (const juce::String& id, const juce::var& defaultValue,
                              std::function<void (const juce::var&)> callback,
@@ -102,7 +118,8 @@ public:
     /** Calls the message-thread setters of the changes other threads stored (message thread). */
     void applyMessageChanges();
     /** True while applyAudioChanges or applyMessageChanges hands over a change that was made
-        while changesAreQuiet() held (the thread of that call). */
+        while changesAreQuiet() held (audio thread in applyAudioChanges, message thread in
+        applyMessageChanges). */
     bool isApplyingQuietChange() const noexcept;
 
     /** Marks the calling thread as inside the audio callback for its scope, so that a
@@ -122,7 +139,9 @@ public:
         each stored change (any thread). */
     virtual bool changesAreQuiet() const noexcept { return false; }
 
+    /** The custom state; its methods say their threads (any thread). */
     CustomState& getCustomState() noexcept             { return customState; }
+    /** Every parameter by id; fixed after construction (any thread). */
     const ParameterMap& getParameterMap() const noexcept { return parameterMap; }
 
     /** The id of the parameter or custom key with a callback that changed last (any thread, lock-free). */
@@ -132,14 +151,19 @@ public:
     /** Every id with a setter or callback, in registration order; fixed after construction (any thread). */
     const std::vector<juce::String>& getRegisteredIds() const noexcept { return idTable; }
 
+    /** The host-visible parameter tree (any thread). */
     juce::AudioProcessorValueTreeState& getVisibleTree() noexcept { return visibleTree; }
+    /** The parameter tree the host never sees (any thread). */
     juce::AudioProcessorValueTreeState& getHiddenTree() noexcept  { return hiddenTree; }
+    /** The root type of the state tree (any thread). */
     const juce::String& getStateType() const noexcept             { return format.type; }
+    /** The state version written (any thread). */
     const juce::String& getVersion() const noexcept               { return format.version; }
+    /** Type, version and section names of the state (any thread). */
     const StateFormat& getStateFormat() const noexcept            { return format; }
 
     //==============================================================================
-    /** A custom key changed (the writer's thread). */
+    /** A custom key changed (any thread but the audio thread). */
     void customStateChanged (const juce::String& id, const juce::var& value) override;
 
 private:

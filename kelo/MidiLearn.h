@@ -36,7 +36,9 @@ public:
     static constexpr int maxBindings = 4096;
     static constexpr int numControllers = 128;
 
+    /** No mappings, learning off (message thread, construction only). */
     MidiLearn();
+    /** Destroyed with its owner (message thread). */
     virtual ~MidiLearn();
 
     //==============================================================================
@@ -45,11 +47,16 @@ public:
 
     /** The target the next learned controller binds to; -1 names none (audio thread). */
     void setArmedTarget (int target) noexcept { armedTarget.store (target, std::memory_order_relaxed); }
+    /** The armed target (any thread). */
     int getArmedTarget() const noexcept       { return armedTarget.load (std::memory_order_relaxed); }
 
+    /** Learning on or off (any thread). */
     void setLearnMode (bool on) noexcept      { learnMode.store (on, std::memory_order_relaxed); }
+    /** Learning is on (any thread). */
     bool isLearnMode() const noexcept         { return learnMode.load (std::memory_order_relaxed); }
+    /** Control changes move their targets, or are ignored (any thread). */
     void setCcEnabled (bool on) noexcept      { ccEnabled.store (on, std::memory_order_relaxed); }
+    /** Control changes move their targets (any thread). */
     bool isCcEnabled() const noexcept         { return ccEnabled.load (std::memory_order_relaxed); }
 
     //==============================================================================
@@ -62,20 +69,20 @@ public:
     /** A copy of the list (any thread but the audio thread). */
     MappingList getMappings() const;
 
-    /** The stored text: per mapping id, " : ", number (cut to 150 characters), then " ; ". */
+    /** The stored text: per mapping id, " : ", number (cut to 150 characters), then " ; " (any thread). */
     static juce::String mappingsToText (const MappingList& list);
-    /** Parses the stored text; never fails, whatever the text holds. */
+    /** Parses the stored text; never fails, whatever the text holds (any thread). */
     static MappingList mappingsFromText (const juce::String& text);
 
 protected:
-    /** Fixes the ids that targets index; call once before any MIDI arrives (construction). */
+    /** Fixes the ids that targets index; call once before any MIDI arrives (message thread, construction only). */
     void setLearnTargets (const std::vector<juce::String>& ids);
 
     /** Moves a target to a normalised value; unknown targets do nothing (audio thread). */
     virtual void applyLearnedValue (int target, float value) noexcept = 0;
     /** Writes the list's text to the owner's state (message thread). */
     virtual void storeMappings (MappingList list) = 0;
-    /** Reads the list back from the owner's state (thread that prepares or loads state). */
+    /** Reads the list back from the owner's state (any thread but the audio thread). */
     virtual void loadMappings() = 0;
 
 private:

@@ -17,12 +17,14 @@ class TimerUpdater : private juce::Timer
     static_assert (std::atomic<ValueType>::is_always_lock_free, "the audio thread must not take a lock");
 
 public:
+    /** Starts the 20 ms timer (message thread). */
     explicit TimerUpdater (std::function<void (ValueType)> deliver) : function (std::move (deliver))
     {
         changed.store (false);
         startTimer (20);
     }
 
+    /** Stops the timer (message thread). */
     ~TimerUpdater() override { stopTimer(); }
 
     /** Stores a new value; equal values are ignored, NaN always counts as new (any thread). */
@@ -57,9 +59,12 @@ private:
 class TimerObject : public juce::Timer
 {
 public:
+    /** Not started (message thread). */
     explicit TimerObject (std::function<void()> f) : function (std::move (f)) {}
+    /** Stops the timer (message thread). */
     ~TimerObject() override { stopTimer(); }
 
+    /** Calls the function (message thread). */
     void timerCallback() override
     {
         if (function)
@@ -77,13 +82,17 @@ class MessageThreadUpdater : public juce::AsyncUpdater
     static_assert (std::atomic<ValueType>::is_always_lock_free, "the audio thread must not take a lock");
 
 public:
+    /** Delivers to f (message thread). */
     explicit MessageThreadUpdater (std::function<void (ValueType)> f) : function (std::move (f)) {}
+    /** Drops a pending delivery (message thread). */
     ~MessageThreadUpdater() override { cancelPendingUpdate(); }
 
     /** Stores the value to deliver (any thread). */
     void setHeldValue (ValueType x) noexcept { value.store (x); }
+    /** The value to deliver (any thread). */
     ValueType getHeldValue() const noexcept  { return value.load(); }
 
+    /** Delivers the held value (message thread). */
     void handleAsyncUpdate() override
     {
         if (function)
@@ -100,10 +109,12 @@ private:
 class ParameterListener : private juce::AudioProcessorParameter::Listener
 {
 public:
+    /** Listens to the parameter (any thread but the audio thread). */
     ParameterListener (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
+    /** Stops listening (any thread but the audio thread). */
     ~ParameterListener() override;
 
-    /** Passes the parameter's current value to the function (calling thread). */
+    /** Passes the parameter's current value to the function (any thread but the audio thread). */
     void sendCurrentValue();
 
 private:
@@ -118,7 +129,8 @@ private:
 class AsyncParameterUpdater
 {
 public:
-    /** Calls the function at once with the current value when made on the message thread. */
+    /** Calls the function at once with the current value when made on the message thread,
+        else at the next delivery (any thread but the audio thread). */
     AsyncParameterUpdater (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
 
 private:

@@ -11,6 +11,7 @@
 class ModulatedParameter
 {
 public:
+    /** A knob for one parameter of an effect, whose values go to setter (message thread, construction only). */
     ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter);
 
     /** Applies a new global amount and any stored change; the setter is called only when the
@@ -24,18 +25,21 @@ public:
 
     /** The stored settings (any thread). */
     void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); }
+    /** End position (any thread). */
     void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); }
+    /** The position while the knob is not modulated (any thread). */
     void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); }
+    /** Motion switch (any thread). */
     void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); }
     /** u in -1..1; stored as the curve coefficient k (any thread). */
     void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); }
 
     /** The curve coefficient for a curve setting u; u comes from outside, so it is
-        held in -1..1 (NaN counts as 0) and k stays finite. */
+        held in -1..1 (NaN counts as 0) and k stays finite (any thread). */
     static float curveCoefficient (float u) noexcept;
 
     /** A position a in 0..1 through curve k onto start..end; the knobs and the
-        modulation modes share it. */
+        modulation modes share it (any thread). */
     static float mapThroughCurve (float a, float k, float start, float end) noexcept
     {
         return ((k + 1.0f) * a) / (a * k + 1.0f) * (end - start) + start;
@@ -44,13 +48,19 @@ public:
     const kelo::ParameterInfo info;
 
     // Read-outs (any thread).
+    /** Start position (any thread). */
     float getStart() const noexcept       { return start.load (std::memory_order_relaxed); }
+    /** End position (any thread). */
     float getEnd() const noexcept         { return end.load (std::memory_order_relaxed); }
+    /** Static position (any thread). */
     float getStaticValue() const noexcept { return staticValue.load (std::memory_order_relaxed); }
+    /** Curve coefficient k (any thread). */
     float getCurve() const noexcept       { return curve.load (std::memory_order_relaxed); }
+    /** Motion switch (any thread). */
     bool isModulated() const noexcept     { return modulated.load (std::memory_order_relaxed); }
     /** The last amount and the last normalised value sent (audio thread). */
     float getAmount() const noexcept      { return amount; }
+    /** The last normalised value sent (audio thread). */
     float getLastPosition() const noexcept { return lastPosition; }
 
 private:

@@ -9,7 +9,9 @@
 class VProcessor
 {
 public:
+    /** Full on, no knobs (message thread, construction only). */
     VProcessor();
+    /** Destroyed with the processor (message thread). */
     virtual ~VProcessor();
 
     /** Called when tempo, bar, play state or chain activity changed (audio thread). */
@@ -24,7 +26,8 @@ public:
     virtual float getLatencySamples() { return 0.0f; }
     /** Processes one block in place (audio thread). */
     virtual void process (juce::AudioBuffer<float>& block) = 0;
-    /** Prepares for a sample rate, block size and channel count; sets `sampleRate` and resets `enableRamp`. */
+    /** Prepares for a sample rate, block size and channel count; sets `sampleRate` and resets
+        `enableRamp` (message thread, never during processing). */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
 
     //==============================================================================
@@ -33,8 +36,9 @@ public:
     /** Runs the effect and crossfades its output with its input (audio thread). */
     void processWithMix (juce::AudioBuffer<float>& block);
 
-    /** Builds the knobs and keeps the other parameters (construction only). */
+    /** Builds the knobs and keeps the other parameters (message thread, construction only). */
     void setModulatedParameters (kelo::ParameterList& list);
+    /** Keeps the parameters that are not knobs (message thread, construction only). */
     void setOtherParameters (kelo::ParameterList&& list);
     /** Hands the global amount to every knob (audio thread). */
     void setModulationAmount (float amount) noexcept;
@@ -43,15 +47,20 @@ public:
     /** Sends every knob's value to its setter (audio thread, or message thread while not processing). */
     void resendModulatedParameters() noexcept;
 
+    /** The knobs; fixed after construction (any thread). */
     juce::OwnedArray<ModulatedParameter>& getModulatedParameters() noexcept { return modulatedParameters; }
+    /** The other parameters; fixed after construction (any thread). */
     kelo::ParameterList& getOtherParameters() noexcept                    { return otherParameters; }
 
     /** Fades the effect in or out (audio thread). */
     void setEnabled (bool on);
+    /** The switch as last set (audio thread). */
     bool isEnabled() const noexcept         { return enabled; }
+    /** The on/off fade is moving (audio thread). */
     bool isEnableRampActive() const noexcept { return enableRamp.isSmoothing(); }
 
-    /** Resets the on/off fade to 8 ms at the base's sample rate; every effect's prepare calls it. */
+    /** Resets the on/off fade to 8 ms at the base's sample rate; every effect's prepare calls
+        it (message thread, never during processing). */
     void resetEnableRamp();
 
     std::function<void()> onFadedOut;

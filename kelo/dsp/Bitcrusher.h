@@ -13,31 +13,32 @@ namespace kelo
 class Bitcrusher
 {
 public:
-    /** Seeds the noise from the clock (message thread). */
+    /** Seeds the noise from the clock (message thread, never during processing). */
     Bitcrusher();
 
-    /** Sample rate and channel count; the 8 ms mix ramp snaps; then reset (message or audio thread, before processing). */
+    /** Sample rate and channel count; the 8 ms mix ramp snaps; then reset (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Empties the interpolators, then resetRamps (audio thread). */
+    /** Empties the interpolators, then resetRamps (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** The rate ramp gets its 15 ms and snaps to its target (audio thread). */
+    /** The rate ramp gets its 15 ms and snaps to its target (audio thread, or message thread while not processing). */
     void resetRamps() noexcept;
 
-    /** Resampling ratio, 1 = full rate; the owner passes 0.01 to 1 (any thread that owns the effect's setters). */
+    /** Resampling ratio, 1 = full rate; the owner passes 0.01 to 1 (audio thread). */
     void setRate (float ratio) noexcept;
 
-    /** Grid resolution in bits, read once per block; the owner passes 2 to 16. */
+    /** Grid resolution in bits, read once per block; the owner passes 2 to 16 (audio thread). */
     void setBits (int newBits) noexcept;
 
-    /** Wet share 0..1; the mix ramp follows it within 8 ms. */
+    /** Wet share 0..1; the mix ramp follows it within 8 ms (audio thread). */
     void setMix (float newMix) noexcept;
 
-    /** Depth of the noise added before quantising, relative to the signal; the effect leaves it at 0. */
+    /** Depth of the noise added before quantising, relative to the signal; the effect leaves it at 0 (audio thread). */
     void setNoiseAmount (float amount) noexcept;
 
-    /** Restarts the noise from a chosen state, so that tests can repeat a run. */
+    /** Restarts the noise from a chosen state, so that tests can repeat a
+        run (audio thread, or message thread while not processing). */
     void setNoiseSeed (std::uint32_t seed) noexcept;
 
     /** In place on the prepared number of channels (audio thread). */

@@ -10,19 +10,22 @@ namespace kelo
 class ChannelGainRamps
 {
 public:
+    /** Aims both ramps at a linear gain (audio thread). */
     void setTargetValue (float gain) noexcept
     {
         for (auto& ramp : ramps)
             ramp.setTargetValue (gain);
     }
 
-    /** floor (sampleRate x seconds) steps, snapped to the target. */
+    /** floor (sampleRate x seconds) steps, snapped to the
+        target (audio thread, or message thread while not processing). */
     void reset (double sampleRate, float seconds) noexcept
     {
         for (auto& ramp : ramps)
             ramp.reset (sampleRate, (double) seconds);
     }
 
+    /** One step of channel 0 or 1's ramp (audio thread). */
     float getNextValue (int channel) noexcept { return ramps[channel].getNextValue(); }
 
 private:

@@ -10,18 +10,20 @@ namespace kelo
 class Chorus : public ModulatedDelay
 {
 public:
-    /** Sizes the line for the longest delay and resets (audio thread, before processing). */
+    /** Sizes the line for the longest delay and resets (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** LFO rate in Hz (any thread, plain stores). */
+    /** LFO rate in Hz (audio thread). */
     void setRate (double hz) noexcept;
 
     /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
     void process (float* const* channels, int startSample, int numSamples) noexcept;
 
-    /** Sweep limits in samples at the prepared rate. */
+    /** Sweep limits in samples at the prepared rate (audio thread). */
     float getMinDelay() const noexcept { return minDelay; }
+    /** Longest delay in samples (audio thread). */
     float getMaxDelay() const noexcept { return maxDelay; }
+    /** Centre of the sweep in samples (audio thread). */
     float getCentre() const noexcept   { return centre; }
 
 private:

@@ -10,6 +10,7 @@ namespace kelo
 class CircularBuffer
 {
 public:
+    /** Ten seconds of silence at 44.1 kHz (message thread, never during processing). */
     CircularBuffer();
 
     /** Stores a sample and advances the write position, wrapping at the end (audio thread). */

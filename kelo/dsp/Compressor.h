@@ -19,23 +19,28 @@ public:
     class Band
     {
     public:
-        /** Sizes the envelope for the process spec's channels (not the audio thread). */
+        /** Sizes the envelope for the process spec's channels (message thread, never during processing). */
         void prepare (const juce::dsp::ProcessSpec& spec);
-        /** Derives the reciprocals and the envelope's ballistics from the stored values. */
+        /** Derives the reciprocals and the envelope's ballistics from the stored values (audio thread). */
         void update() noexcept;
 
+        /** Attack time of the envelope (audio thread). */
         void setAttack (float seconds) noexcept;
+        /** Release time of the envelope (audio thread). */
         void setRelease (float seconds) noexcept;
+        /** Ratio below the low threshold (audio thread). */
         void setUpwardRatio (float ratio) noexcept;
+        /** Ratio above the high threshold (audio thread). */
         void setDownwardRatio (float ratio) noexcept;
-        /** Decibels; -100 dB and below is 0. */
+        /** Decibels; -100 dB and below is 0 (audio thread). */
         void setLowThresholdDb (float db) noexcept;
+        /** Decibels; -100 dB and below is 0 (audio thread). */
         void setHighThresholdDb (float db) noexcept;
 
-        /** RMS detection, state cleared. */
+        /** RMS detection, state cleared (audio thread, or message thread while not processing). */
         void resetEnvelope() noexcept;
 
-        /** The compressed sample (gain x input) for one channel; advances that channel's envelope. */
+        /** The compressed sample (gain x input) for one channel; advances that channel's envelope (audio thread). */
         float gainFor (int channel, float x) noexcept
         {
             const auto env = envelope.processSample (channel, x);
@@ -82,41 +87,58 @@ public:
         juce::dsp::BallisticsFilter<float> envelope;
     };
 
-    /** Installs the working defaults and clears the state (not the audio thread). */
+    /** Installs the working defaults and clears the state (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
-    /** Crossovers, envelopes, gains, times, thresholds and ratios of every band to their defaults. */
+    /** Crossovers, envelopes, gains, times, thresholds and ratios of every band to their defaults
+        (audio thread, or message thread while not processing). */
     void setDefaults() noexcept;
 
+    /** Recomputes the crossover filters from the stored frequencies (audio thread). */
     void updateCrossovers() noexcept { splitter.updateCrossovers(); }
+    /** Low/mid crossover in Hz (audio thread). */
     void setLowCrossover (float hz) noexcept { splitter.setLowCrossover (hz); }
+    /** Mid/high crossover in Hz (audio thread). */
     void setHighCrossover (float hz) noexcept { splitter.setHighCrossover (hz); }
 
-    /** Band 0 low, 1 mid, 2 high. The gain before the band's compressor. */
+    /** Band 0 low, 1 mid, 2 high. The gain before the band's compressor (audio thread). */
     void setGainA (int band, float gain) noexcept { gainsA[band] = gain; }
-    /** Target of the band's 30 ms gain ramp after its compressor (linear). */
+    /** Target of the band's 30 ms gain ramp after its compressor, linear (audio thread). */
     void setBandGain (int band, float gain) noexcept { bandGains[band].setTargetValue (gain); }
+    /** Switches a band's weighting (audio thread). */
     void setBandOn (int band, bool on) noexcept { bandOn[band] = on; }
+    /** Blend of the processed bands with the unprocessed ones (audio thread). */
     void setAmount (float newAmount) noexcept { amount = newAmount; }
-    /** Target of both channels' 30 ms output ramps (linear). */
+    /** Target of both channels' 30 ms output ramps, linear (audio thread). */
     void setOutputGain (float linearGain) noexcept { outputGain.setTargetValue (linearGain); }
 
+    /** Attack of one band (audio thread). */
     void setAttack (int band, float seconds) noexcept { bands[band].setAttack (seconds); }
+    /** Release of one band (audio thread). */
     void setRelease (int band, float seconds) noexcept { bands[band].setRelease (seconds); }
+    /** Upward ratio of one band (audio thread). */
     void setUpwardRatio (int band, float ratio) noexcept { bands[band].setUpwardRatio (ratio); }
+    /** Downward ratio of one band (audio thread). */
     void setDownwardRatio (int band, float ratio) noexcept { bands[band].setDownwardRatio (ratio); }
+    /** Low threshold of one band (audio thread). */
     void setLowThresholdDb (int band, float db) noexcept { bands[band].setLowThresholdDb (db); }
+    /** High threshold of one band (audio thread). */
     void setHighThresholdDb (int band, float db) noexcept { bands[band].setHighThresholdDb (db); }
 
-    /** Band-gain and output ramps to 30 ms, snapped to their targets. */
+    /** Band-gain and output ramps to 30 ms, snapped to their
+        targets (audio thread, or message thread while not processing). */
     void resetRamps() noexcept;
-    /** Clears the crossovers and snaps the ramps; the envelopes keep their state. */
+    /** Clears the crossovers and snaps the ramps; the envelopes keep their
+        state (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
     /** Channel 0 or 1; advances the shared band-gain ramps and that channel's output ramp (audio thread). */
     float processSample (int channel, float x) noexcept;
 
+    /** One band's compressor (audio thread). */
     Band& getBand (int band) noexcept { return bands[band]; }
+    /** The stored low crossover (audio thread). */
     float getLowCrossover() const noexcept { return splitter.getLowCrossover(); }
+    /** The stored high crossover (audio thread). */
     float getHighCrossover() const noexcept { return splitter.getHighCrossover(); }
 
 private:

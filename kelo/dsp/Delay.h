@@ -14,42 +14,48 @@ namespace kelo
 class Delay
 {
 public:
+    /** Stereo mode, no feedback, fully dry (message thread, never during processing). */
     Delay();
 
-    /** Sizes the line for ten seconds at the process spec's rate and resets. Allocates (not the audio thread). */
+    /** Sizes the line for ten seconds at the process spec's rate and resets.
+        Allocates (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Snaps every ramp to its target with its standard length; the line keeps its
-        echoes (audio thread). */
+        echoes (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Empties the line, then resets (audio thread). */
+    /** Empties the line, then resets (audio thread, or message thread while not processing). */
     void clear() noexcept;
 
-    /** Delay time of channel 0 or 1 in seconds, reached along a 0.5 s glide (any thread). */
+    /** Delay time of channel 0 or 1 in seconds, reached along a 0.5 s glide (audio thread). */
     void setDelayTime (int channel, float seconds) noexcept;
 
-    /** Feedback amount, 0..1 (any thread). */
+    /** Feedback amount, 0..1 (audio thread). */
     void setFeedback (float newFeedback) noexcept;
 
-    /** Wet share, limited to 0..1 (any thread). */
+    /** Wet share, limited to 0..1 (audio thread). */
     void setMix (float newMix) noexcept;
 
-    /** 0 stereo, 1 ping-pong; a one-channel delay stays in stereo mode (any thread). */
+    /** 0 stereo, 1 ping-pong; a one-channel delay stays in stereo mode (audio thread). */
     void setMode (int newMode) noexcept;
 
-    /** Cutoff and Q targets of the tone filters in the feedback path (any thread). */
+    /** Cutoff and Q targets of the tone filters in the feedback path (audio thread). */
     void setLowPass (float cutoffHz, float q) noexcept;
+    /** Cutoff and Q targets of the high-pass tone filter (audio thread). */
     void setHighPass (float cutoffHz, float q) noexcept;
 
     /** Processes numSamples samples of the prepared channels in place (audio thread). */
     void process (float* const* channels, int numSamples) noexcept;
 
+    /** 0 stereo, 1 ping-pong (audio thread). */
     int getMode() const noexcept { return mode; }
 
     /** Ramps, exposed read-only for displays and tests (audio thread). */
     const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
+    /** The feedback ramp (audio thread). */
     const juce::SmoothedValue<float>& getFeedbackRamp() const noexcept { return feedbackRamp; }
+    /** The delay-time glide of channel 0 or 1 (audio thread). */
     const auto& getDelayTimeRamp (int channel) const noexcept         { return delayTimeRamps[(size_t) channel]; }
 
 private:

@@ -38,39 +38,44 @@ public:
         numToneFilters
     };
 
+    /** Tanh curve, oversampling on (message thread, never during processing). */
     Distortion();
 
-    /** Filters, oversamplers and mixer for the process spec; then reset (not the audio thread: allocates). */
+    /** Filters, oversamplers and mixer for the process spec; then reset (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Clears oversamplers and mixer and lines the dry delay up with the current latency (audio thread). */
+    /** Clears oversamplers and mixer and lines the dry delay up with the current
+        latency (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Resets the tone filters; drive and compensation get 0.1 s ramps and snap (audio thread). */
+    /** Resets the tone filters; drive and compensation get 0.1 s ramps and
+        snap (audio thread, or message thread while not processing). */
     void resetRamps() noexcept;
 
-    /** The dry-path delay the oversampling adds, in samples (fractional). */
+    /** The dry-path delay the oversampling adds, in samples, fractional (audio thread). */
     float getLatency() const noexcept;
 
-    /** Input gain in dB; retargets drive and compensation (any thread that owns the effect's setters). */
+    /** Input gain in dB; retargets drive and compensation (audio thread). */
     void setDrive (float decibels) noexcept;
 
-    /** Chooses the curve and re-applies the stored drive, whose compensation depends on it. */
+    /** Chooses the curve and re-applies the stored drive, whose compensation depends on it (audio thread). */
     void setCurve (int newCurve) noexcept;
 
-    /** Wet share, clamped to 0..1, gliding along the mixer's ramps. */
+    /** Wet share, clamped to 0..1, gliding along the mixer's ramps (audio thread). */
     void setMix (float proportion) noexcept;
 
-    /** Cutoff target in Hz of one tone filter on every channel; other indexes are ignored. */
+    /** Cutoff target in Hz of one tone filter on every channel; other indexes are ignored (audio thread). */
     void setCutoff (int filterIndex, float frequency) noexcept;
 
-    /** How strongly the output compensation follows the drive (0.5 in the effect). */
+    /** How strongly the output compensation follows the drive; the effect uses 0.5 (audio thread). */
     void setCompensationFactor (float factor) noexcept { compensationFactor = factor; }
 
+    /** Switches the tone pair before the drive (audio thread). */
     void setPreFiltersOn (bool on) noexcept  { preFiltersOn = on; }
+    /** Switches the tone pair after the curve (audio thread). */
     void setPostFiltersOn (bool on) noexcept { postFiltersOn = on; }
 
-    /** Switches the 4x oversampling; the next process resets, so the latency changes there. */
+    /** Switches the 4x oversampling; the next process resets, so the latency changes there (audio thread). */
     void enableOversampling (bool on) noexcept;
 
     /** In place on samples start .. start + numSamples - 1 of the prepared channels (audio thread). */

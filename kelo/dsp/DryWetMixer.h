@@ -29,43 +29,54 @@ public:
     /** A wet gain at or below this counts as faded out. */
     static constexpr float fadedOutGain = 0.001f;
 
-    /** The maximum dry delay is fixed here or by setMaximumWetLatency before prepare. */
+    /** The maximum dry delay is fixed here or by setMaximumWetLatency before
+        prepare (message thread, never during processing). */
     explicit DryWetMixer (int maximumWetLatencyInSamples = 0);
 
-    /** Largest dry delay the next prepare makes room for (message thread, before prepare). */
+    /** Largest dry delay the next prepare makes room for (message thread, never during processing). */
     void setMaximumWetLatency (int maximumWetLatencyInSamples);
 
-    /** The largest delay setWetLatency accepts. */
+    /** The largest delay setWetLatency accepts (audio thread). */
     int getMaximumWetLatency() const noexcept { return maximumLatency; }
 
-    /** Sizes the dry store and delay, resets, then snaps the dry gain to 1 and the wet gain to 0. */
+    /** Sizes the dry store and delay, resets, then snaps the dry gain to 1 and the wet gain to 0
+        (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Clears the dry store and delay and snaps both gains to their targets, keeping the ramp length (audio thread). */
+    /** Clears the dry store and delay and snaps both gains to their targets, keeping the ramp
+        length (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Ramp length of both gains, floor(sample rate x seconds) steps; both snap to their targets (audio thread, after prepare). */
+    /** Ramp length of both gains, floor(sample rate x seconds) steps; both snap to their targets
+        (audio thread, or message thread while not processing). */
     void setRampLength (float seconds) noexcept;
 
-    /** Number of steps of each gain ramp. */
+    /** Number of steps of each gain ramp (audio thread). */
     int getRampSteps() const noexcept { return rampLengthInSteps; }
 
+    /** Chooses how the mix becomes gains (audio thread). */
     void setMixingRule (MixingRule newRule) noexcept;
 
-    /** Clamps to 0..1 and aims both gain ramps at the values of the mixing rule (any thread that owns the effect's setters). */
+    /** Clamps to 0..1 and aims both gain ramps at the values of the mixing rule (audio thread). */
     void setWetMixProportion (float newWetProportion) noexcept;
 
+    /** The mix as last set (audio thread). */
     float getWetMixProportion() const noexcept { return mix; }
 
-    /** Delay of the dry path in samples, fractions interpolated linearly; limited to 0..getMaximumWetLatency(). */
+    /** Delay of the dry path in samples, fractions interpolated linearly; limited to
+        0..getMaximumWetLatency() (audio thread). */
     void setWetLatency (float latencyInSamples) noexcept;
 
+    /** The dry delay as last set (audio thread). */
     float getWetLatency() const noexcept { return latency; }
 
-    /** The gain ramps, for owners that set their lengths or read their state. */
+    /** The gain ramps, for owners that set their lengths or read their state (audio thread). */
     juce::SmoothedValue<float>& getDryGainRamp() noexcept { return dryGain; }
+    /** The wet gain ramp (audio thread). */
     juce::SmoothedValue<float>& getWetGainRamp() noexcept { return wetGain; }
+    /** The dry gain ramp, read-only (audio thread). */
     const juce::SmoothedValue<float>& getDryGainRamp() const noexcept { return dryGain; }
+    /** The wet gain ramp, read-only (audio thread). */
     const juce::SmoothedValue<float>& getWetGainRamp() const noexcept { return wetGain; }
 
     /** Stores the block, delayed by the wet latency, as this block's dry signal (audio thread). */

@@ -11,22 +11,24 @@ namespace kelo
 class Flanger : public ModulatedDelay
 {
 public:
+    /** Builds the LFO shapes (message thread, never during processing). */
     Flanger();
 
-    /** Sizes the line for the longest delay and resets (audio thread, before processing). */
+    /** Sizes the line for the longest delay and resets (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** LFO rate in Hz; zero or less stops the LFO at the top of its sweep (any thread). */
+    /** LFO rate in Hz; zero or less stops the LFO at the top of its sweep (audio thread). */
     void setRate (double hz) noexcept;
 
-    /** LFO phase in cycles; only the fractional part counts (tempo sync; any thread). */
+    /** LFO phase in cycles; only the fractional part counts, for tempo sync (audio thread). */
     void setPhase (double newPhase) noexcept;
 
     /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
     void process (float* const* channels, int startSample, int numSamples) noexcept;
 
-    /** Sweep limits in samples at the prepared rate. */
+    /** Sweep limits in samples at the prepared rate (audio thread). */
     float getMinDelay() const noexcept { return minDelay; }
+    /** Longest delay in samples (audio thread). */
     float getMaxDelay() const noexcept { return maxDelay; }
 
 private:

@@ -14,12 +14,15 @@ namespace kelo
 class HalfBinRealFft
 {
 public:
+    /** An unplanned transform (message thread, never during processing). */
     HalfBinRealFft() = default;
+    /** Destroys the plans under the planner lock (message thread). */
     ~HalfBinRealFft();
 
-    /** Plans the transform and allocates its buffers (message thread). */
+    /** Plans the transform and allocates its buffers (message thread, never during processing). */
     void prepare (int newSize);
 
+    /** The planned size (audio thread). */
     int getSize() const noexcept { return size; }
 
     /** size real samples in, size / 2 bins out (audio thread). */

@@ -13,7 +13,7 @@ namespace kelo
 */
 struct SyncedLfoDriver
 {
-    /** Idle (writing 0), looping a pendulum-off LFO at 44100 Hz. */
+    /** Idle (writing 0), looping a pendulum-off LFO at 44100 Hz (message thread, never during processing). */
     explicit SyncedLfoDriver (float* output);
 
     /** Advances count samples; afterwards the output holds the last sample's value (audio thread). */
@@ -23,10 +23,11 @@ struct SyncedLfoDriver
     void restart() noexcept;
 
     /** Pendulum (waveform 7) or rising ramp (waveform 3); rebuilds the table, so hand
-        the switch to the audio thread rather than calling it during a block. */
+        the switch to the audio thread rather than calling it during a block (audio thread). */
     void setPendulum (bool on) noexcept;
 
-    /** Stores the rate as given; the LFO falls back to 44100 for an unusable one (audio thread, from prepare). */
+    /** Stores the rate as given; the LFO falls back to 44100 for an unusable
+        one (message thread, never during processing). */
     void setSampleRate (float rate) noexcept;
 
     bool running = false;
@@ -46,6 +47,7 @@ private:
 /** A second holder of a sine LFO with an output address; constructed, never run. */
 struct LfoDriver
 {
+    /** A sine LFO at 44100 Hz writing to output (message thread, never during processing). */
     explicit LfoDriver (float* output);
 
     float* output;

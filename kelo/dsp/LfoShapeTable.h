@@ -13,10 +13,10 @@ namespace kelo
 class LfoShapeTable
 {
 public:
-    /** Samples the shapes and builds their splines; allocates (construction only). */
+    /** Samples the shapes and builds their splines; allocates (message thread, never during processing). */
     explicit LfoShapeTable (int numPoints);
 
-    /** Shape 0..3 at a phase in 0..1, clamped to 0..1 (any thread, no allocation). */
+    /** Shape 0..3 at a phase in 0..1, clamped to 0..1 (any thread). */
     double evaluate (int shape, double phase) const noexcept;
 
     static constexpr int numShapes = 4;

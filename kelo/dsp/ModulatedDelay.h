@@ -13,22 +13,24 @@ namespace kelo
 class ModulatedDelay
 {
 public:
-    /** Target of the depth ramp, 0..1 (any thread, plain store). */
+    /** Target of the depth ramp, 0..1 (audio thread). */
     void setDepth (float newDepth) noexcept { depthRamp.setTargetValue (newDepth); }
 
-    /** Target of the feedback ramp, 0..1 (any thread). */
+    /** Target of the feedback ramp, 0..1 (audio thread). */
     void setFeedback (float newFeedback) noexcept { feedbackRamp.setTargetValue (newFeedback); }
 
-    /** The wet share; the mix ramp follows it while processing (any thread). */
+    /** The wet share; the mix ramp follows it while processing (audio thread). */
     void setMix (float newMix) noexcept { mixValue = newMix; }
 
     /** Clears the line and the filter, snaps depth and feedback to their targets over
-        15 ms ramps; the LFO phase runs on (audio thread). */
+        15 ms ramps; the LFO phase runs on (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
     /** Ramps, exposed read-only for displays and tests (audio thread). */
     const juce::SmoothedValue<float>& getDepthRamp() const noexcept    { return depthRamp; }
+    /** The feedback ramp (audio thread). */
     const juce::SmoothedValue<float>& getFeedbackRamp() const noexcept { return feedbackRamp; }
+    /** The mix ramp (audio thread). */
     const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
 
 protected:

@@ -10,7 +10,8 @@ namespace kelo
 class NoiseGenerator
 {
 public:
-    /** Seeds itself from the calendar time, so every instance sounds different (any thread). */
+    /** Seeds itself from the calendar time, so every instance sounds
+        different (message thread, never during processing). */
     NoiseGenerator() noexcept;
 
     /** Restarts the sequence from a known state, so tests can repeat a run exactly (audio thread). */

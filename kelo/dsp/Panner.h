@@ -10,17 +10,21 @@ namespace kelo
 class Panner
 {
 public:
+    /** Centre, unity gain (message thread, never during processing). */
     Panner() { reset(); }
 
-    /** Snaps the position to its target and sets the 200-sample glide (audio thread). */
+    /** Snaps the position to its target and sets the 200-sample
+        glide (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Position 0 left, 0.5 centre, 1 right; a target approximately equal to the current one leaves a running glide alone. */
+    /** Position 0 left, 0.5 centre, 1 right; a target approximately equal to the current one
+        leaves a running glide alone (audio thread). */
     void setPan (float position) noexcept;
 
-    /** Linear gain applied to both sides (the effects use +3 dB, so that the centre stays at unity). */
+    /** Linear gain applied to both sides; the effects use +3 dB, so that the centre stays at unity (audio thread). */
     void setGain (float newGain) noexcept { gain = newGain; }
 
+    /** The gain as last set (audio thread). */
     float getGain() const noexcept { return gain; }
 
     /** In place on samples start .. start + numSamples - 1 of the first two channels; needs two (audio thread). */

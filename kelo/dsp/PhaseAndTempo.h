@@ -7,7 +7,7 @@ namespace kelo
 
 /** Splits x into its integer part (truncated toward zero, returned) and a fractional
     part in 0..1 (stored). Negative values wrap upward, so −0.25 gives 0.75 and a
-    negative whole number gives 1. */
+    negative whole number gives 1 (any thread). */
 inline double wrapPhase (double x, double& fraction) noexcept
 {
     const auto whole = std::trunc (x);
@@ -28,7 +28,7 @@ struct Phasor
 
     /** A rate or sample rate that is not finite, or a sample rate at or below 0, is
         ignored so the phasor keeps running at its last good rate instead of turning
-        its phase into NaN. */
+        its phase into NaN (audio thread). */
     void setFrequency (double hz, double sampleRate) noexcept
     {
         if (! std::isfinite (hz) || ! std::isfinite (sampleRate) || sampleRate <= 0.0)
@@ -43,6 +43,7 @@ struct Phasor
         increment = newIncrement;
     }
 
+    /** One sample on, wrapped into 0..1 (audio thread). */
     void advance() noexcept
     {
         wrapPhase (phase + increment, phase);
@@ -59,17 +60,19 @@ namespace detail
     inline double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
 }
 
-/** The rate of a cycle lasting the given number of beats at the given tempo. */
+/** The rate of a cycle lasting the given number of beats at the given tempo (any thread). */
 inline double beatsToHz (double beats, double bpm) noexcept
 {
     return beats > 0.0 && bpm > 0.0 ? detail::finiteOrZero (bpm / (beats * 60.0)) : 0.0;
 }
 
+/** The length of the given number of beats at the given tempo (any thread). */
 inline double beatsToSeconds (double beats, double bpm) noexcept
 {
     return beats >= 0.0 && bpm > 0.0 ? detail::finiteOrZero (beats * 60.0 / bpm) : 0.0;
 }
 
+/** The beats that last the given time at the given tempo (any thread). */
 inline double secondsToBeats (double seconds, double bpm) noexcept
 {
     return seconds >= 0.0 && bpm > 0.0 ? detail::finiteOrZero (seconds * bpm / 60.0) : 0.0;

@@ -14,28 +14,29 @@ namespace kelo
 class Phaser
 {
 public:
+    /** Fully dry, LFO at 1 Hz (message thread, never during processing). */
     Phaser();
 
-    /** Sizes the per-channel state and resets (audio thread, before processing). */
+    /** Sizes the per-channel state and resets (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears the filter and feedback states, restarts the LFO at phase 0 and snaps
-        every ramp (audio thread). */
+        every ramp (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** LFO rate in Hz; zero or less stops the LFO (any thread, plain stores). */
+    /** LFO rate in Hz; zero or less stops the LFO (audio thread). */
     void setRate (double hz) noexcept;
 
-    /** LFO phase in cycles; only the fractional part counts (tempo sync; any thread). */
+    /** LFO phase in cycles; only the fractional part counts, for tempo sync (audio thread). */
     void setPhase (double newPhase) noexcept;
 
-    /** Sweep depth 0..0.5 (any thread). */
+    /** Sweep depth 0..0.5 (audio thread). */
     void setDepth (float newDepth) noexcept;
 
-    /** Feedback amount; the owner passes -1..0, which makes the loop feedback positive (any thread). */
+    /** Feedback amount; the owner passes -1..0, which makes the loop feedback positive (audio thread). */
     void setFeedback (float newFeedback) noexcept;
 
-    /** Wet share 0..0.5 (any thread). */
+    /** Wet share 0..0.5 (audio thread). */
     void setMix (float newMix) noexcept;
 
     /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
@@ -43,7 +44,9 @@ public:
 
     /** Ramps, exposed read-only for displays and tests (audio thread). */
     const juce::SmoothedValue<float>& getDepthRamp() const noexcept    { return depthRamp; }
+    /** The feedback ramp (audio thread). */
     const juce::SmoothedValue<float>& getFeedbackRamp() const noexcept { return feedbackRamp; }
+    /** The mix ramp (audio thread). */
     const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
 
     /** The corner frequency of the stages, in Hz (audio thread). */

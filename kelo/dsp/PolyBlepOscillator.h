@@ -27,6 +27,7 @@ public:
         variableTrapezoid
     };
 
+    /** A sine at the given rate and frequency (message thread, never during processing). */
     PolyBlepOscillator (double sampleRate, double frequency) noexcept;
 
     /** Any value outside 0..13 makes the oscillator silent below a quarter of the sample rate (audio thread). */
@@ -38,6 +39,7 @@ public:
     /** A negative or non-finite frequency is ignored and the last one kept (audio thread). */
     void setFrequency (double hz) noexcept;
 
+    /** The frequency in Hz (audio thread). */
     double getFrequency() const noexcept { return increment * sampleRate; }
 
     /** Keeps the frequency; a rate that is not positive and finite is ignored (audio thread). */

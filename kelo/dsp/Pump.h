@@ -20,24 +20,27 @@ namespace kelo
 class Pump
 {
 public:
-    /** Builds both gain curves; allocates (construction only). */
+    /** Builds both gain curves; allocates (message thread, never during processing). */
     Pump();
+    /** Destroyed with its effect (message thread). */
     virtual ~Pump() = default;
 
     /** Appends a gain curve of numPoints + 1 points: from a up to c over the first
-        fraction b of the cycle, bent by e, then on to d, bent by f (construction only). */
+        fraction b of the cycle, bent by e, then on to d, bent by f (message thread, never during processing). */
     void addCurve (double a, double b, double c, double d, double e, double f);
 
-    /** Stores the rate and resets; a rate that is not positive and finite is ignored (audio thread). */
+    /** Stores the rate and resets; a rate that is not positive and finite is
+        ignored (message thread, never during processing). */
     void setSampleRate (double newSampleRate) noexcept;
 
-    /** Ramp lengths from the sample rate, every ramp at its target, smoother cleared (audio thread). */
+    /** Ramp lengths from the sample rate, every ramp at its target, smoother
+        cleared (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Skews the phase: 0 none, towards 1 the curve's features move later (any thread). */
+    /** Skews the phase: 0 none, towards 1 the curve's features move later (audio thread). */
     void setShape (double shape) noexcept;
 
-    /** 0 unity gain, 1 the full curve (any thread). */
+    /** 0 unity gain, 1 the full curve (audio thread). */
     void setDepth (float depth) noexcept { depthRamp.setTargetValue (depth); }
 
     /** One cycle per given number of seconds; a period that is not positive and

@@ -12,10 +12,11 @@ namespace kelo
 class Repeater
 {
 public:
+    /** Nothing allocated before prepare (message thread, never during processing). */
     Repeater() = default;
 
     /** Allocates and clears the recording; it holds 1.5 s at any sample rate, up to
-        its capacity (message thread). */
+        its capacity (message thread, never during processing). */
     void prepare (double newSampleRate, int blockSize = 0);
 
     /** Drops the recording so the loop restarts from the next block; does nothing

@@ -25,7 +25,7 @@ public:
     struct DelayUnit
     {
         /** Six seconds of buffer at the given rate, cleared; the next step jumps to its
-            target. Allocates only when the length changes. */
+            target. Allocates only when the length changes (message thread, never during processing). */
         void prepare (float newSampleRate, int blockSize);
 
         /** Writes one sample and reads it back delayed (audio thread). */
@@ -42,27 +42,31 @@ public:
         float sampleRate = 44100.0f;
     };
 
+    /** Fully dry, lowest feedback (message thread, never during processing). */
     RetroVerb();
+    /** Destroyed with its effect (message thread). */
     ~RetroVerb();
 
-    /** Creates the eight LFOs and sizes the delay units for the rate. Allocates (not the audio thread). */
+    /** Creates the eight LFOs and sizes the delay units for the rate.
+        Allocates (message thread, never during processing). */
     void prepare (float sampleRate, int blockSize);
 
     /** Clears the allpass, damping and input filter states; the delay buffers keep
-        their contents (audio thread). */
+        their contents (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Wet share 0..1; while jumpNext is set it applies at once (any thread). */
+    /** Wet share 0..1; while jumpNext is set it applies at once (audio thread). */
     void setWet (float wet) noexcept;
 
-    /** Loop gain: the value plus 0.1, at most 0.955 (any thread). */
+    /** Loop gain: the value plus 0.1, at most 0.955 (audio thread). */
     void setFeedback (float feedback) noexcept;
 
-    /** Depth of the delay modulation, 0..0.6 (any thread). */
+    /** Depth of the delay modulation, 0..0.6 (audio thread). */
     void setModulationDepth (float depth) noexcept { modulationDepth = depth; }
 
-    /** Targets of the input filters' cutoff ramps in Hz (any thread). */
+    /** Targets of the input filters' cutoff ramps in Hz (audio thread). */
     void setHighPassCutoff (float hz) noexcept { highPassCutoffRamp.setTargetValue (hz); }
+    /** Target of the input low-pass cutoff ramp in Hz (audio thread). */
     void setLowPassCutoff (float hz) noexcept { lowPassCutoffRamp.setTargetValue (hz); }
 
     /** In place; right may be null (audio thread). */

@@ -8,7 +8,7 @@
 namespace kelo
 {
 
-/** The orthonormal 8-point Hadamard transform, in place on eight doubles. */
+/** The orthonormal 8-point Hadamard transform, in place on eight doubles (any thread). */
 void hadamard8 (double* values) noexcept;
 
 /** Stereo feedback-delay-network reverb on eight channels: band-limited input spread
@@ -27,10 +27,12 @@ public:
         std::vector<double> data;
         int index = 0;
 
+        /** A ring of length doubles, cleared (message thread, never during processing). */
         void resize (int length);
+        /** Silences the ring (audio thread, or message thread while not processing). */
         void clear() noexcept;
 
-        /** Moves on one sample and stores the value there. */
+        /** Moves on one sample and stores the value there (audio thread). */
         void write (double value) noexcept
         {
             if (++index == (int) data.size())
@@ -38,7 +40,7 @@ public:
             data[(size_t) index] = value;
         }
 
-        /** The value written `delay` writes ago (0: the newest). */
+        /** The value written `delay` writes ago, 0 the newest (audio thread). */
         double read (int delay) const noexcept
         {
             auto i = index - delay;
@@ -52,19 +54,26 @@ public:
     class DiffusionStep
     {
     public:
+        /** Random polarities from a fixed seed (message thread, never during processing). */
         DiffusionStep();
 
+        /** Lines of newLineSize samples, cleared (message thread, never during processing). */
         void prepare (int newLineSize);
+        /** Silences the lines (audio thread, or message thread while not processing). */
         void clear() noexcept;
 
-        /** Draws new delays, channel k's within the k-th eighth of [0, range). */
+        /** Draws new delays, channel k's within the k-th eighth of [0,
+            range) (audio thread, or message thread while not processing). */
         void drawDelays (int range) noexcept;
 
-        /** Restarts the generator from a fixed seed and redraws the polarities (tests). */
+        /** Restarts the generator from a fixed seed and redraws the
+            polarities (audio thread, or message thread while not processing). */
         void setSeed (juce::int64 seed) noexcept;
 
+        /** One frame through the delays, the mix and the polarities (audio thread). */
         void process (Frame& frame) noexcept;
 
+        /** Channel's delay in samples (audio thread). */
         int getDelay (int channel) const noexcept { return delays[(size_t) channel]; }
 
     private:
@@ -81,12 +90,19 @@ public:
     class Diffuser
     {
     public:
+        /** Sizes the steps for sizes up to newMaxSize seconds (message thread, never during processing). */
         void prepare (double newSampleRate, double newMaxSize);
+        /** Silences every step (audio thread, or message thread while not processing). */
         void clear() noexcept;
+        /** Redraws the steps' delays for a room size in
+            seconds (audio thread, or message thread while not processing). */
         void setSize (double seconds) noexcept;
+        /** Seeds every step from this one (audio thread, or message thread while not processing). */
         void setSeed (juce::int64 seed) noexcept;
+        /** One frame through the four steps (audio thread). */
         void process (Frame& frame) noexcept;
 
+        /** One of the four steps (audio thread). */
         const DiffusionStep& getStep (int step) const noexcept { return steps[(size_t) step]; }
 
     private:
@@ -101,11 +117,16 @@ public:
     class FeedbackLoop
     {
     public:
+        /** Sizes the lines for sizes up to newMaxSize seconds (message thread, never during processing). */
         void prepare (double newSampleRate, double newMaxSize);
+        /** Silences every line (audio thread, or message thread while not processing). */
         void clear() noexcept;
+        /** The lines' delays for a room size in seconds (audio thread, or message thread while not processing). */
         void setSize (double seconds) noexcept;
+        /** One frame in, the lines' outputs before the mix out (audio thread). */
         Frame process (const Frame& input) noexcept;
 
+        /** Line's delay in samples (audio thread). */
         int getDelay (int line) const noexcept { return delays[(size_t) line]; }
 
         double decayGain = 1.0;
@@ -119,35 +140,37 @@ public:
         std::array<SingleChannelFilter, 8> shelves;
     };
 
+    /** Unsized; prepare sizes the network (message thread, never during processing). */
     Reverb();
 
     /** Sizes the network for sizes up to maxSize seconds and applies size and decay.
-        Allocates (not the audio thread). */
+        Allocates (message thread, never during processing). */
     void prepare (double sampleRate, double maxSize);
 
     /** Short ramps from now on (wet 3 ms, size scale 15 ms), both snapped; filter
-        states cleared; the network keeps its tail (audio thread). */
+        states cleared; the network keeps its tail (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Empties every line of the network, then resets (audio thread). */
+    /** Empties every line of the network, then resets (audio thread, or message thread while not processing). */
     void clear() noexcept;
 
     /** Room size in seconds, at most the prepared maximum: new loop and diffusion
         delays, level compensation and decay gain. Redraws the diffusion delays on every
-        call; allocates nothing (audio thread). */
+        call; allocates nothing (audio thread, or message thread while not processing). */
     void setSize (double seconds) noexcept;
 
     /** setSize, only when the size differs from the current one (audio thread). */
     void setSizeIfChanged (double seconds) noexcept;
 
-    /** Time in seconds for the loop to fall by 60 dB (any thread, plain stores). */
+    /** Time in seconds for the loop to fall by 60 dB (audio thread). */
     void setDecay (double seconds) noexcept;
 
-    /** Wet level; exactly 0 silences the wet path at once, anything else ramps (any thread). */
+    /** Wet level; exactly 0 silences the wet path at once, anything else ramps (audio thread). */
     void setWet (double wet) noexcept;
 
-    /** Cutoffs of the input band-limiting filters of both channels (any thread). */
+    /** Cutoffs of the input band-limiting filters of both channels (audio thread). */
     void setLowPassCutoff (float hz) noexcept;
+    /** Cutoff of the input high-pass of both channels (audio thread). */
     void setHighPassCutoff (float hz) noexcept;
 
     /** One stereo sample in place; inputGain is the owner's ramp, advanced one step,
@@ -155,16 +178,22 @@ public:
     void processSample (float& left, float& right, juce::SmoothedValue<float>& inputGain) noexcept;
 
     /** Makes the diffusion delays and polarities reproducible: every step restarts from
-        its own seed derived from this one (tests; before processing). */
+        its own seed derived from this one (audio thread, or message thread while not processing). */
     void setRandomSeed (juce::int64 seed) noexcept;
 
-    /** The wet share applied at the last sample (input gain x wet level). */
+    /** The wet share applied at the last sample, input gain x wet level (audio thread). */
     float getMix() const noexcept { return mix; }
+    /** The room size in seconds (audio thread). */
     double getSize() const noexcept { return size; }
+    /** The loop's decay gain (audio thread). */
     double getDecayGain() const noexcept { return feedback.decayGain; }
+    /** The delay-line loop (audio thread). */
     const FeedbackLoop& getFeedbackLoop() const noexcept { return feedback; }
+    /** The diffusion steps (audio thread). */
     const Diffuser& getDiffuser() const noexcept { return diffuser; }
+    /** The wet ramp (audio thread). */
     const juce::SmoothedValue<double>& getWetRamp() const noexcept { return wetRamp; }
+    /** The size-compensation ramp (audio thread). */
     const juce::SmoothedValue<float>& getSizeScaleRamp() const noexcept { return sizeScaleRamp; }
 
 private:

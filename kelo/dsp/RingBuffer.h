@@ -11,6 +11,7 @@ namespace kelo
 class RingBuffer
 {
 public:
+    /** Empty; the owner's prepare sizes the audio (message thread, never during processing). */
     RingBuffer() = default;
 
     /** Appends count samples to a channel until wrapLength is reached; samples that

@@ -15,12 +15,15 @@ namespace kelo
 class Shifter
 {
 public:
+    /** No shift, fully dry (message thread, never during processing). */
     Shifter();
 
-    /** Sizes the delay line and the search ring; the next block resets first (message thread). */
+    /** Sizes the delay line and the search ring; the next block resets
+        first (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** Snaps the pitch and mix ramps, clears the delay line and re-places the taps (audio thread). */
+    /** Snaps the pitch and mix ramps, clears the delay line and re-places the
+        taps (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
     /** Shifts the block in place (audio thread). */
@@ -30,14 +33,21 @@ public:
         channel, so an owner can tell whether vibrato is in use (audio thread). */
     void renderLfo (float* const* buffer, int numSamples) noexcept;
 
-    /** The setters are plain stores, made between blocks or from parameter callbacks. */
+    /** Pitch shift in semitones; the pitch ramp follows it (audio thread). */
     void setPitch (float semitones) noexcept { pitchRamp.setTargetValue (semitones); }
+    /** Vibrato depth in semitones (audio thread). */
     void setLfoDepth (float semitones) noexcept { lfoDepth = semitones; }
+    /** Vibrato rate in Hz (audio thread). */
     void setLfoRate (float hz) noexcept;
+    /** Vibrato phase in cycles, for tempo sync (audio thread). */
     void setLfoPhase (float phase) noexcept;
+    /** Switches the offset search of a jumping tap (audio thread). */
     void setSearchEnabled (bool shouldSearch) noexcept { searchEnabled = shouldSearch; }
+    /** Range of the offset search in seconds (audio thread). */
     void setSearchLength (float seconds) noexcept;
+    /** Length of the tap windows in seconds (audio thread). */
     void setWindowLength (float seconds) noexcept;
+    /** The taps' step from the current ratio (audio thread). */
     void updateStep() noexcept { step = 1.0f - ratio; }
 
     /** Fades out over 4 ms, resets once silent and fades back in (audio thread). */
@@ -48,7 +58,7 @@ public:
         referenceDelay samples back; an end of -1 means searchSamples (audio thread). */
     int findBestOffset (int newTapDelay, int referenceDelay, int firstCandidate, int endCandidate, int coarseStep) const noexcept;
 
-    /** Samples of latency the owner reports for this engine (any thread). */
+    /** Samples of latency the owner reports for this engine (audio thread). */
     int getLatencySamples() const noexcept { return windowSamples / 2; }
 
     float mix = 0.0f;

@@ -32,30 +32,32 @@ public:
         float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     };
 
+    /** Low-pass, one stage, 20 kHz (message thread, never during processing). */
     SingleChannelFilter();
 
-    /** Installs a response, recomputes the coefficients from the current values and clears the state. */
+    /** Installs a response, recomputes the coefficients from the current values and clears the state (audio thread). */
     void setFilterType (FilterType type) noexcept;
-    /** Same, for a type index held as a plain int (parameter choices). */
+    /** Same, for a type index held as a plain int, as parameter choices are (audio thread). */
     void setFilterType (int type) noexcept { setFilterType (static_cast<FilterType> (type)); }
 
-    /** Target of the cutoff ramp in Hz; strictly positive. */
+    /** Target of the cutoff ramp in Hz; strictly positive (audio thread). */
     void setCutoff (float hz) noexcept { cutoffRamp.setTargetValue (hz); }
-    /** Target of the Q ramp; strictly positive. */
+    /** Target of the Q ramp; strictly positive (audio thread). */
     void setResonance (float newQ) noexcept { qRamp.setTargetValue (newQ); }
-    /** Target of the gain ramp (linear factor, shelves and peak); strictly positive. */
+    /** Target of the gain ramp (linear factor, shelves and peak); strictly positive (audio thread). */
     void setGain (float linearGain) noexcept { gainRamp.setTargetValue (linearGain); }
 
-    /** 1 or 2 cascaded stages; clears the state. */
+    /** 1 or 2 cascaded stages; clears the state (audio thread). */
     void setNumStages (int n) noexcept;
 
-    /** Stores the rate and resets. */
+    /** Stores the rate and resets (message thread, never during processing). */
     void setSampleRate (double newSampleRate) noexcept;
 
-    /** Ramps to 15 ms, snapped to their targets; coefficients recomputed; state cleared. */
+    /** Ramps to 15 ms, snapped to their targets; coefficients recomputed; state
+        cleared (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** One sample through the cascade, one glide step first (processing thread). */
+    /** One sample through the cascade, one glide step first (audio thread). */
     float processSample (float x) noexcept
     {
         advanceRamps();
@@ -64,7 +66,7 @@ public:
 
     /** The first half of processSample: advances the glides by one sample and recomputes the
         coefficients while any runs. Owners of many filters advance them all first, which lets
-        the independent coefficient computations overlap. */
+        the independent coefficient computations overlap (audio thread). */
     void advanceRamps() noexcept
     {
         if (cutoffRamp.isSmoothing() || qRamp.isSmoothing() || gainRamp.isSmoothing())
@@ -76,7 +78,7 @@ public:
         }
     }
 
-    /** The second half of processSample: the stage cascade with the present coefficients. */
+    /** The second half of processSample: the stage cascade with the present coefficients (audio thread). */
     float processStages (float x) noexcept
     {
         for (int i = 0; i < numStages; ++i)
@@ -91,13 +93,19 @@ public:
         return x;
     }
 
+    /** The response (audio thread). */
     int getFilterType() const noexcept { return filterType; }
+    /** 1 or 2 stages (audio thread). */
     int getNumStages() const noexcept { return numStages; }
+    /** The rate of the last setSampleRate (audio thread). */
     double getSampleRate() const noexcept { return sampleRate; }
-    /** The values the coefficients were last computed from (before the Nyquist guard). */
+    /** The values the coefficients were last computed from, before the Nyquist guard (audio thread). */
     float getCutoff() const noexcept { return cutoff; }
+    /** The Q of the present coefficients (audio thread). */
     float getResonance() const noexcept { return q; }
+    /** The gain of the present coefficients (audio thread). */
     float getGain() const noexcept { return gain; }
+    /** The present coefficients (audio thread). */
     const Coefficients& getCoefficients() const noexcept { return coefficients; }
 
 private:

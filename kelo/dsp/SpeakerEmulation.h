@@ -27,7 +27,9 @@ public:
         size_t size = 0;
     };
 
+    /** The room set up, nothing loaded (message thread, never during processing). */
     SpeakerEmulation();
+    /** Destroyed with its effect (message thread). */
     ~SpeakerEmulation();
 
     /** The response for a sample rate: 48000, 88200 and 96000 Hz have their own,
@@ -35,14 +37,14 @@ public:
     static ImpulseResponse getImpulseResponse (double sampleRate) noexcept;
 
     /** Chooses and loads the response, prepares room and mixers; a rate that is not
-        positive and finite is ignored. Allocates (not the audio thread). */
+        positive and finite is ignored. Allocates (message thread, never during processing). */
     void prepare (double sampleRate, int blockSize);
 
     /** In place; one or two channels get the room, every channel the speaker (audio thread). */
     void process (juce::dsp::AudioBlock<float>& block) noexcept;
 
     /** Length in samples of the response the convolution is using: 0 or 1 until the
-        background load has finished (any thread). */
+        background load has finished (audio thread). */
     int getLoadedImpulseLength() const noexcept { return convolution.getCurrentIRSize(); }
 
     /** Wet share of the internal mixer, 0..1; nothing in the program changes it from 1 (any thread). */

@@ -18,34 +18,39 @@ namespace kelo
 class SpectralStretcher
 {
 public:
+    /** Unsized; prepare sizes it (message thread, never during processing). */
     SpectralStretcher();
 
     /** Sizes every buffer and plans the transforms; the owner passes 2 channels,
-        0.2 s of samples per frame and 0.04 s between frames (message thread). */
+        0.2 s of samples per frame and 0.04 s between frames (message thread, never during processing). */
     void prepare (int channels, int blockSamples, int intervalSamples);
 
     /** Clears the input history, the output and every bin; silence right after a
-        reset passes straight through (audio thread). */
+        reset passes straight through (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
     /** Frequency multiplier, 1 for none; a factor at or below 0 or not finite is
-        ignored and the last good one stays (any thread, between blocks). */
+        ignored and the last good one stays (audio thread). */
     void setPitchFactor (float factor) noexcept;
 
-    /** Reseeds the generator of the per-band time factors, for repeatable tests (message thread). */
+    /** Reseeds the generator of the per-band time factors, for repeatable
+        tests (audio thread, or message thread while not processing). */
     void seedRandom (std::uint32_t seed) noexcept { randomGenerator.seed (seed); }
 
     /** Consumes inputSamples of every channel and produces outputSamples (audio thread). */
     void process (const float* const* inputs, int inputSamples, float* const* outputs, int outputSamples) noexcept;
 
+    /** Samples per frame (audio thread). */
     int getBlockSamples() const noexcept { return stft.blockSamples; }
+    /** Samples between frames (audio thread). */
     int getIntervalSamples() const noexcept { return stft.intervalSamples; }
+    /** The transform size (audio thread). */
     int getFftSize() const noexcept { return stft.fftSize; }
 
-    /** Delay from input to output when input and output counts are equal (any thread). */
+    /** Delay from input to output when input and output counts are equal (audio thread). */
     int getLatencySamples() const noexcept { return stft.blockSamples; }
 
-    /** Transform size for a frame length: twice a product of 2s and 3s not below half the frame. */
+    /** Transform size for a frame length: twice a product of 2s and 3s not below half the frame (any thread). */
     static int chooseFftSize (int blockSamples) noexcept;
 
     //==============================================================================
@@ -53,15 +58,16 @@ public:
     class Stft
     {
     public:
-        /** Picks the transform size, builds the window and allocates (message thread). */
+        /** Picks the transform size, builds the window and allocates (message thread, never during processing). */
         void resize (int channels, int newBlockSamples, int newIntervalSamples);
+        /** Clears the output ring and the read position (audio thread, or message thread while not processing). */
         void reset() noexcept;
 
-        /** Windows one frame of fftSize samples and transforms it into spectrum (channel). */
+        /** Windows one frame of fftSize samples and transforms it into getSpectrum (channel) (audio thread). */
         void analyseChannel (int channel, const float* frame) noexcept;
 
         /** Renders frames until output index `index` (relative to the read position) has
-            received every frame; frameStep (outputIndex) fills spectrum for each. */
+            received every frame; frameStep (outputIndex) fills spectrum for each (audio thread). */
         template <typename FrameStep>
         void renderUntil (int index, FrameStep&& frameStep) noexcept
         {
@@ -72,14 +78,16 @@ public:
             }
         }
 
+        /** One output sample relative to the read position (audio thread). */
         float outputSample (int channel, int index) const noexcept
         {
             return outputRing[(size_t) (channel * ringRegion + ((readPosition + index) & ringMask))];
         }
 
-        /** Moves the read position on once a block of output has been taken. */
+        /** Moves the read position on once a block of output has been taken (audio thread). */
         void advance (int outputSamples) noexcept;
 
+        /** One channel's bins (audio thread). */
         std::complex<float>* getSpectrum (int channel) noexcept { return spectrum.data() + (size_t) (channel * bandCount); }
 
         std::vector<float> outputRing;

@@ -16,13 +16,15 @@ class Spline
 public:
     /** Builds the segments; x must be strictly increasing (not checked). Vectors of
         different lengths or fewer than three points leave an empty spline that reads 0.
-        Allocates (message thread or construction). */
+        Allocates (message thread, never during processing). */
     Spline (const std::vector<XType>& x, const std::vector<YType>& y);
 
+    /** Copies and moves allocate like construction (message thread, never during processing). */
     Spline (const Spline&) = default;
     Spline (Spline&&) noexcept = default;
     Spline& operator= (const Spline&) = default;
     Spline& operator= (Spline&&) noexcept = default;
+    /** Destroyed with its owner (message thread). */
     virtual ~Spline() = default;
 
     /** The curve at a position: a binary search over the segments and one cubic (any thread). */

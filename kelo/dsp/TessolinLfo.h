@@ -21,25 +21,28 @@ public:
     static constexpr int tableSize = 256;
     static constexpr int numWaveforms = 8;
 
-    /** Phase 0, waveform 0 at 1 Hz. */
+    /** Phase 0, waveform 0 at 1 Hz (message thread, never during processing). */
     explicit LFO (float sampleRate);
+    /** Destroyed with its owner (message thread). */
     virtual ~LFO() = default;
 
     /** Rebuilds the table for waveform 0..7 (257 writes, no allocation); any other
-        number is stored but leaves the current table in place. Phase and increment are kept. */
+        number is stored but leaves the current table in place. Phase and increment are kept (audio thread). */
     void setWaveform (int newWaveform) noexcept;
 
     /** Keeps the phase. A rate that is not finite is ignored and the last good one kept;
-        negative rates run backwards and rates at or above the sample rate fold. */
+        negative rates run backwards and rates at or above the sample rate fold (audio thread). */
     void setFrequency (float hz) noexcept;
 
-    /** A rate that is not above 0 or not finite counts as 44100; restarts the phase at 0. */
+    /** A rate that is not above 0 or not finite counts as 44100; restarts the phase at
+        0 (message thread, never during processing). */
     void setSampleRate (float rate) noexcept;
 
-    /** Phase back to 0, increment recomputed from the kept frequency. */
+    /** Phase back to 0, increment recomputed from the kept
+        frequency (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** The interpolated value at the current phase, then one increment forward. */
+    /** The interpolated value at the current phase, then one increment forward (audio thread). */
     float nextValue() noexcept
     {
         const auto index = phase >> 24;
@@ -49,16 +52,21 @@ public:
         return value;
     }
 
-    /** Moves the phase by a step of the caller's choosing (one-shot runs use half steps). */
+    /** Moves the phase by a step of the caller's choosing; one-shot runs use half steps (audio thread). */
     void advancePhase (uint32_t step) noexcept { phase += step; }
 
+    /** The 8.24 phase (audio thread). */
     uint32_t getPhase() const noexcept { return phase; }
+    /** The phase step per sample (audio thread). */
     uint32_t getIncrement() const noexcept { return increment; }
+    /** The kept frequency in Hz (audio thread). */
     float getFrequency() const noexcept { return frequency; }
+    /** The sample rate in use (audio thread). */
     float getSampleRate() const noexcept { return sampleRate; }
+    /** The waveform as last set (audio thread). */
     int getWaveform() const noexcept { return waveform; }
 
-    /** Entry 0..256 of the current table (256 is the end entry). */
+    /** Entry 0..256 of the current table, 256 being the end entry (audio thread). */
     float getTableValue (int index) const noexcept { return table[(size_t) index]; }
 
 private:

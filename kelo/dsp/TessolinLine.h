@@ -14,12 +14,14 @@ template <typename FloatType>
 class Line
 {
 public:
+    /** Destroyed with its owner (message thread). */
     virtual ~Line() = default;
 
-    /** Nothing depends on the sample rate; kept so owners can treat it like other kernels. */
+    /** Nothing depends on the sample rate; kept so owners can treat it like other
+        kernels (message thread, never during processing). */
     virtual bool prepare (float /*newSampleRate*/) { return true; }
 
-    /** One step towards the target; the step after passing it lands on the target exactly. */
+    /** One step towards the target; the step after passing it lands on the target exactly (audio thread). */
     virtual FloatType getNextValue() noexcept
     {
         const auto rising = target > start;
@@ -35,7 +37,7 @@ public:
 
     /** Aims at a value over a number of samples, from the current value when the target changes.
         A length that is not above 0 or not finite keeps the last good length, so the step
-        never becomes inf or NaN. */
+        never becomes inf or NaN (audio thread). */
     void rampTo (FloatType value, FloatType samples) noexcept
     {
         if (samples > FloatType (0) && std::isfinite (samples))

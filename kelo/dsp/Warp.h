@@ -12,19 +12,20 @@ namespace kelo
 class Warp
 {
 public:
+    /** Nothing allocated before prepare (message thread, never during processing). */
     Warp() = default;
 
-    /** Allocates and clears the capture buffer and restarts both heads (message thread). */
+    /** Allocates and clears the capture buffer and restarts both heads (message thread, never during processing). */
     void prepare (double newSampleRate);
 
     /** Records the two channels of the block, then replaces them in place with the
         played-back signal; `stopped` fades the output to silence (audio thread). */
     void process (float* const* channels, int numSamples, bool stopped) noexcept;
 
-    /** Moves both heads back to the start of the buffer (audio thread). */
+    /** Moves both heads back to the start of the buffer (audio thread, or message thread while not processing). */
     void resetPositions() noexcept;
 
-    /** Samples per channel in the capture buffer (any thread). */
+    /** Samples per channel in the capture buffer (audio thread). */
     int getBufferLength() const noexcept { return bufferLength; }
 
     float fadeSeconds = 0.2f;

@@ -13,21 +13,23 @@ namespace kelo
 class Wide
 {
 public:
+    /** Neutral width, split off (message thread, never during processing). */
     Wide() = default;
 
-    /** Sample rate, crossover and right-channel delay line; then reset (before processing). */
+    /** Sample rate, crossover and right-channel delay line; then reset (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    /** The width ramp gets its 15 ms and snaps; crossover and delay line are cleared (audio thread). */
+    /** The width ramp gets its 15 ms and snaps; crossover and delay line are
+        cleared (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
-    /** Width 0..1: 0 mono, 0.5 unchanged, 1 full width (any thread that owns the effect's setters). */
+    /** Width 0..1: 0 mono, 0.5 unchanged, 1 full width (audio thread). */
     void setWidth (float newWidth) noexcept;
 
-    /** Crossover frequency in Hz, applied at once; the owner keeps it below half the sample rate. */
+    /** Crossover frequency in Hz, applied at once; the owner keeps it below half the sample rate (audio thread). */
     void setCrossover (float frequency) noexcept;
 
-    /** Splits off the low band from now on; the effect switches it on once it is built. */
+    /** Splits off the low band from now on; the effect switches it on once it is built (audio thread). */
     void enableSplit() noexcept;
 
     /** In place on samples start .. start + numSamples - 1 of channels 0 (left) and 1 (right) (audio thread). */
