@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cstring>
 
 namespace kelo
 {
@@ -13,16 +14,20 @@ namespace kelo
     always escaped (any thread). */
 inline std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
-    auto body = text.trimStart();
-    if (body.startsWith ("<?"))
+    // Searched as bytes: character steps over invalid UTF-8 can run past the end.
+    const char* p = text.toRawUTF8();
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+
+    if (p[0] == '<' && p[1] == '?')
     {
-        const auto end = body.indexOf (2, "?>");
-        if (end < 0)
+        const char* end = std::strstr (p + 2, "?>");
+        if (end == nullptr)
             return {};
-        body = body.substring (end + 2);
+        p = end + 2;
     }
 
-    if (body.contains ("<?"))
+    if (std::strstr (p, "<?") != nullptr)
         return {};
 
     return juce::parseXML (text);
