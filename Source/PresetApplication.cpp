@@ -4,6 +4,7 @@
 #include "ProcessorId.h"
 #include "StateLists.h"
 #include "StateValues.h"
+#include "kelo/XmlText.h"
 #include <set>
 
 namespace
@@ -17,7 +18,7 @@ const juce::String oldLayoutMark { "Vandrel version" };
 /** The preset's tree; old-layout files get the current section names. Invalid when the file is not XML. */
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    auto xml = juce::parseXML (file.loadFileAsString());
+    auto xml = kelo::parseXmlText (file.loadFileAsString());
     if (xml == nullptr)
         return {};
 
@@ -25,7 +26,7 @@ juce::ValueTree readPresetTree (const juce::File& file)
     if (! text.contains (oldLayoutMark))
         return juce::ValueTree::fromXml (*xml);
 
-    xml = juce::parseXML (text.replace ("PARAMS", "PARAMSv2"));
+    xml = kelo::parseXmlText (text.replace ("PARAMS", "PARAMSv2"));
     if (xml == nullptr)
         return {};
 

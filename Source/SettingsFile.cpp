@@ -2,6 +2,7 @@
 #include "SettingsFile.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
+#include "kelo/XmlText.h"
 #include <charconv>
 
 namespace
@@ -55,7 +56,7 @@ bool readSwitch (const juce::String& text)
 
 bool parse (const juce::String& text, SavedSettings& settings)
 {
-    const auto xml = juce::parseXML (text);
+    const auto xml = kelo::parseXmlText (text);
     if (xml == nullptr)
         return false;
 

@@ -1,4 +1,5 @@
 #include "EasyAudioProcessor.h"
+#include "XmlText.h"
 
 namespace kelo
 {
@@ -69,7 +70,7 @@ void EasyAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto available = std::min ((size_t) length, (size_t) sizeInBytes - blobHeaderSize);
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + blobHeaderSize), (int) available);
 
-    const auto xml = juce::parseXML (text);
+    const auto xml = parseXmlText (text);
     if (xml == nullptr)
         return;
 

@@ -1,5 +1,6 @@
 #include "kelo/dsp/Shifter.h"
 #include "kelo/dsp/PhaseAndTempo.h"
+#include <limits>
 
 namespace kelo
 {
@@ -80,13 +81,14 @@ void Shifter::setSearchLength (float seconds) noexcept
 
 void Shifter::setWindowLength (float seconds) noexcept
 {
-    const auto samples = (int) (seconds * sampleRate);
-    if (! (seconds > 0.0f) || ! std::isfinite (seconds) || samples < 1)
+    // Checked before the conversion: NaN or a length beyond int has no int value.
+    const auto samples = (double) seconds * sampleRate;
+    if (! (seconds > 0.0f) || ! std::isfinite (seconds) || ! (samples >= 1.0 && samples <= (double) std::numeric_limits<int>::max()))
         return;
 
     windowSeconds = seconds;
     resetPending = true;
-    windowSamples = samples;
+    windowSamples = (int) samples;
 }
 
 void Shifter::restoreUsableSettings() noexcept

@@ -114,7 +114,7 @@ TEST_P (CompressorRamps, BandGainStepsTwicePerStereoFrameOutputGainOnce)
     const auto [sr, steps] = GetParam();
 
     // Only the low band sounds, so the output follows its gain ramp linearly.
-    auto make = [sr] {
+    auto make = [sr = sr] {
         kelo::Compressor c;
         c.prepare ({ sr, 512, 2 });
         c.setOutputGain (1.0f);

@@ -1,0 +1,94 @@
+# Sanitizer and fuzzing builds, made with clang by scripts/sanitizers.sh and
+# scripts/fuzz.sh. Included before any target exists: the flags reach every
+# compile, the JUCE modules inside the shared code included, since a sanitizer
+# misses what uninstrumented code does (TSan reports false races without it).
+#
+#   VANDREL_SANITIZE        "address,undefined" or "thread"; empty in normal builds
+#   VANDREL_BUILD_FUZZERS   libFuzzer targets in tests/fuzz; the whole tree then
+#                           carries coverage, so the tests and the fuzzers share
+#                           one compile of JUCE
+
+set (VANDREL_SANITIZE "" CACHE STRING "Sanitizers for every compile, as for -fsanitize=")
+option (VANDREL_BUILD_FUZZERS "Build the libFuzzer targets (clang, with VANDREL_SANITIZE=address,undefined)" OFF)
+
+if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
+    if (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message (FATAL_ERROR "Sanitizer and fuzzer builds need clang (CMAKE_CXX_COMPILER=clang++)")
+    endif()
+endif()
+
+if (VANDREL_SANITIZE)
+    # Whole frames in every report; an undefined-behaviour finding stops the run
+    # so that a test cannot pass over it.
+    add_compile_options (-fsanitize=${VANDREL_SANITIZE} -fno-omit-frame-pointer)
+    add_link_options (-fsanitize=${VANDREL_SANITIZE})
+    if (VANDREL_SANITIZE MATCHES "undefined")
+        add_compile_options (-fno-sanitize-recover=undefined)
+    endif()
+endif()
+
+if (VANDREL_BUILD_FUZZERS)
+    add_compile_options (-fsanitize=fuzzer-no-link)
+endif()
+
+#==============================================================================
+# Compile time. Every source of ours parses all of JUCE's headers, which costs
+# more than the sanitizer itself: a precompiled JuceHeader.h makes such a file
+# about four times faster. The JUCE module sources refuse to follow any header,
+# so they skip it; they are a few huge files that the sanitizers make three
+# times slower to compile at -O1 but only a third slower at -O0, and the tests
+# spend their time in our kernels, which keep -O1.
+if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
+    # ccache takes precompiled headers only with these two.
+    list (TRANSFORM CMAKE_CXX_COMPILER_LAUNCHER REPLACE "^CCACHE_SLOPPINESS=" "CCACHE_SLOPPINESS=pch_defines,")
+    add_compile_options ("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+
+    # The INTERFACE_SOURCES of every target that target links, at any depth.
+    function (vandrel_collect_linked_sources target out)
+        set (seen)
+        set (sources)
+        set (pending ${target})
+        while (pending)
+            list (POP_FRONT pending t)
+            if (NOT TARGET "${t}" OR t IN_LIST seen)
+                continue()
+            endif()
+            list (APPEND seen "${t}")
+            get_target_property (aliased "${t}" ALIASED_TARGET)
+            if (aliased)
+                list (APPEND pending "${aliased}")
+                continue()
+            endif()
+            get_target_property (type "${t}" TYPE)
+            set (props INTERFACE_LINK_LIBRARIES INTERFACE_SOURCES)
+            if (NOT type STREQUAL "INTERFACE_LIBRARY")
+                list (APPEND props LINK_LIBRARIES)
+            endif()
+            foreach (prop IN LISTS props)
+                get_target_property (values "${t}" ${prop})
+                if (values)
+                    if (prop STREQUAL "INTERFACE_SOURCES")
+                        list (APPEND sources ${values})
+                    else()
+                        list (APPEND pending ${values})
+                    endif()
+                endif()
+            endforeach()
+        endwhile()
+        set (${out} ${sources} PARENT_SCOPE)
+    endfunction()
+
+    function (vandrel_tune_sanitizer_build)
+        vandrel_collect_linked_sources (Vandrel juce_sources)
+        set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES
+                                     SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -O0)
+        target_precompile_headers (Vandrel PRIVATE <JuceHeader.h>)
+
+        foreach (tests IN ITEMS vandrel_tests vandrel_thread_tests)
+            if (TARGET ${tests})
+                target_precompile_headers (${tests} PRIVATE <JuceHeader.h> <gtest/gtest.h>)
+            endif()
+        endforeach()
+    endfunction()
+    cmake_language (DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL vandrel_tune_sanitizer_build)
+endif()

@@ -1,0 +1,83 @@
+// Writes a seed corpus for every fuzz target from the processor itself: states,
+// presets and texts exactly as this version saves them.
+//   vandrel_fuzz_seeds DIR   fills DIR/<target>/
+#include "FuzzHarness.h"
+#include "Source/ProcessorId.h"
+#include "Source/SettingsFile.h"
+#include <iostream>
+
+namespace
+{
+bool write (const juce::File& dir, const juce::String& name, const juce::MemoryBlock& data)
+{
+    return dir.createDirectory() && dir.getChildFile (name).replaceWithData (data.getData(), data.getSize());
+}
+
+bool write (const juce::File& dir, const juce::String& name, const juce::String& text)
+{
+    return write (dir, name, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+}
+
+juce::String xmlText (const juce::ValueTree& tree)
+{
+    const auto xml = tree.createXml();
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
+bool writeProcessorSeeds (const juce::File& root, Vandrel& processor, const juce::String& name)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    bool ok = write (root.getChildFile ("state"), name + ".bin", state)
+           && write (root.getChildFile ("preset"), name + ".kelo", xmlText (processor.createPresetState()));
+
+    for (int id = 0; id < NumProcessorIds; ++id)
+        ok = ok && write (root.getChildFile ("module"), name + "-" + juce::String (id) + ".xml",
+                          fuzz::encodeModuleInput (id, xmlText (processor.createModuleState (id))));
+    return ok;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2 || ! juce::File::isAbsolutePath (argv[1]))
+    {
+        std::cerr << "usage: vandrel_fuzz_seeds ABSOLUTE_DIR\n";
+        return 2;
+    }
+
+    const juce::File root (argv[1]);
+    auto& harness = fuzz::Harness::get();
+    auto& processor = harness.processor();
+
+    // The fresh instance, then a full chain of random effects with random values.
+    bool ok = writeProcessorSeeds (root, processor, "fresh");
+    processor.randomiseAllSlots();
+    processor.randomiseAllEffects();
+    ok = ok && writeProcessorSeeds (root, processor, "random");
+
+    const auto settings = root.getChildFile ("settings");
+    SavedSettings changed;
+    changed.dark = true;
+    changed.width = SettingsFile::designWidth;
+    changed.height = SettingsFile::designHeight;
+    changed.safety = false;
+    changed.smoothingOn = changed.alwaysOn = changed.midiCCOn = true;
+    changed.tooltipsOn = false;
+    ok = ok && write (settings, "builtin.kelo", SettingsFile::createDocument (SavedSettings())->toString())
+            && write (settings, "changed.kelo", SettingsFile::createDocument (changed)->toString());
+
+    // Bindings of real ids, some sharing a controller, as the state stores them.
+    kelo::MidiLearn::MappingList mappings;
+    const auto& ids = processor.getRegisteredIds();
+    for (size_t i = 0; i < ids.size(); i += 37)
+        mappings.push_back ({ ids[i], (int) (i % 130) });
+    ok = ok && write (root.getChildFile ("midimap"), "bindings.txt", kelo::MidiLearn::mappingsToText (mappings));
+
+    if (! ok)
+    {
+        std::cerr << "could not write the seeds below " << root.getFullPathName() << "\n";
+        return 1;
+    }
+    return 0;
+}
