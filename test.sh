@@ -18,6 +18,8 @@ cmake --build "$build"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
 
+[ "$quick" -eq 0 ] || exit 0
+
 # The tests again under ASan + UBSan and the threaded ones under TSan (clang
 # builds of their own), then each fuzz target for 30 s.
 "$root/scripts/sanitizers.sh"
@@ -25,8 +27,6 @@ VANDREL_FUZZ_SECONDS=30 "$root/scripts/fuzz.sh"
 
 # The modules in a real DAW: Debian's Ardour, headless.
 "$root/scripts/daw-test.sh" "$build"
-
-[ "$quick" -eq 0 ] || exit 0
 
 # The 32-bit x86 modules and their host-loading test.
 "$root/scripts/i386.sh" test
