@@ -74,8 +74,9 @@ void VLFOMode::setSyncBeats (float beats) noexcept
 
 void VLFOMode::setWave (int w) noexcept
 {
-    wave.store (juce::jlimit (0, 3, w), std::memory_order_relaxed);
-    shapeIndex = wave.load (std::memory_order_relaxed) == 3 ? 0 : wave.load (std::memory_order_relaxed);
+    const int clamped = juce::jlimit (0, 3, w);
+    wave.store (clamped, std::memory_order_relaxed);
+    shapeIndex = clamped == 3 ? 0 : clamped;
 }
 
 void VLFOMode::setSmoothing (float s) noexcept

@@ -9,17 +9,19 @@ struct StartUp : VandrelFixture
 {
     static constexpr int block = 512;
 
-    /** One block of a constant level on both main channels; the output of channel 0. */
-    std::vector<float> constantBlock (float level)
+    /** One block of a constant level on both main channels through p; the output of channel 0. */
+    static std::vector<float> constantBlock (Vandrel& p, float level)
     {
         juce::AudioBuffer<float> buffer (4, block);
         buffer.clear();
         for (int c = 0; c < 2; ++c)
             juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, block);
         juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+        p.processBlock (buffer, midi);
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + block };
     }
+
+    std::vector<float> constantBlock (float level) { return constantBlock (processor, level); }
 };
 } // namespace
 
@@ -43,16 +45,10 @@ TEST_F (StartUp, ARestoredOutputLevelHoldsFromTheFirstSample)
     restored.setPlayConfigDetails (2, 2, 48000.0, block);
     restored.prepareToPlay (48000.0, block);
 
-    juce::AudioBuffer<float> buffer (4, block);
-    buffer.clear();
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.1f, block);
-    juce::MidiBuffer midi;
-    restored.processBlock (buffer, midi);
-
+    const auto out = constantBlock (restored, 0.1f);
     const float expected = 0.1f * std::pow (10.0f, -15.0f / 20.0f);
-    EXPECT_NEAR (buffer.getSample (0, 0), expected, 1e-4f);
-    EXPECT_NEAR (buffer.getSample (0, block - 1), expected, 1e-4f);
+    EXPECT_NEAR (out.front(), expected, 1e-4f);
+    EXPECT_NEAR (out.back(), expected, 1e-4f);
 }
 
 TEST_F (StartUp, ThePresetFadeRampsAcrossTheBlock)
