@@ -23,7 +23,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
 # The tests again under ASan + UBSan and the threaded ones under TSan (clang
 # builds of their own), then each fuzz target for 30 s.
 "$root/scripts/sanitizers.sh"
-VANDREL_FUZZ_SECONDS=30 "$root/scripts/fuzz.sh"
+# A fixed seed: what this finds, a developer finds again by running it.
+VANDREL_FUZZ_SEED=1 VANDREL_FUZZ_SECONDS=30 "$root/scripts/fuzz.sh"
 
 # The modules in a real DAW: Debian's Ardour, headless.
 "$root/scripts/daw-test.sh" "$build"

@@ -2,6 +2,7 @@
 #include "PluginHelpers.h"
 #include "PluginProcessor.h"
 #include "ProcessorId.h"
+#include "kelo/TextBytes.h"
 #include "StateLists.h"
 #include "StateValues.h"
 #include "kelo/XmlText.h"
@@ -18,7 +19,7 @@ const juce::String oldLayoutMark { "Vandrel version" };
 /** The preset's tree; old-layout files get the current section names. Invalid when the file is not XML. */
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    auto xml = kelo::parseXmlText (file.loadFileAsString());
+    auto xml = kelo::parseXmlText (kelo::readTextFile (file, maxPresetFileBytes));
     if (xml == nullptr)
         return {};
 

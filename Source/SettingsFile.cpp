@@ -2,6 +2,7 @@
 #include "SettingsFile.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
+#include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 #include <charconv>
 
@@ -116,12 +117,13 @@ std::unique_ptr<juce::XmlElement> createDocument (const SavedSettings& settings)
 void Vandrel::loadSettings()
 {
     const auto file = settingsFileLocation();
-    if (! file.existsAsFile() || file.getSize() > maxSettingsFileBytes)
+    const auto text = kelo::readTextFile (file, maxSettingsFileBytes);
+    if (text.isEmpty())
         return;
 
     const SavedSettings builtIn;
     auto read = settings;
-    if (! SettingsFile::parse (file.loadFileAsString(), read))
+    if (! SettingsFile::parse (text, read))
         return;
 
     SettingsFile::clampEditorSize (read.width, read.height, builtIn.width, builtIn.height);

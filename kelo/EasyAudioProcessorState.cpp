@@ -1,4 +1,5 @@
 #include "EasyAudioProcessor.h"
+#include "TextBytes.h"
 #include "XmlText.h"
 
 namespace kelo
@@ -68,7 +69,7 @@ void EasyAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     const auto available = std::min ((size_t) length, (size_t) sizeInBytes - blobHeaderSize);
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + blobHeaderSize), (int) available);
+    const auto text = textFromBytes (bytes + blobHeaderSize, available);
 
     const auto xml = parseXmlText (text);
     if (xml == nullptr)

@@ -10,11 +10,14 @@
 #
 #   VANDREL_FUZZ_SECONDS   time per target (default 60)
 #   VANDREL_FUZZ_PARALLEL  targets fuzzed at once (default: one per core)
+#   VANDREL_FUZZ_SEED      fixed random seed; the corpora then start afresh from
+#                          the seeds, so a run is repeated by running it again
 set -euo pipefail
 source "$(dirname "$0")/clang-tree.sh"
 
 seconds="${VANDREL_FUZZ_SECONDS:-60}"
 parallel="${VANDREL_FUZZ_PARALLEL:-$(nproc)}"
+seed="${VANDREL_FUZZ_SEED:-}"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(state preset module settings midimap)
 
@@ -37,6 +40,7 @@ echo "== crash fixtures"
 (cd "$sanitize_build" && ctest -L fuzz-fixtures --output-on-failure)
 
 echo "== seed corpora"
+[ -z "$seed" ] || rm -rf "$fuzz_dir/corpus"
 "$fuzz_dir/vandrel_fuzz_seeds" "$fuzz_dir/corpus"
 
 # fuzz_one TARGET: fuzzes into the target's corpus; the status tells whether
@@ -47,7 +51,7 @@ fuzz_one() {
     mkdir -p "$artifacts" "$fuzz_dir/corpus/$target"
     "$fuzz_dir/vandrel_fuzz_$target" "$fuzz_dir/corpus/$target" \
         -max_total_time="$seconds" -max_len="${max_len[$target]}" \
-        -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+        -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ${seed:+-seed="$seed"} \
         -artifact_prefix="$artifacts" >"$fuzz_dir/logs/$target.log" 2>&1
 }
 

@@ -20,6 +20,12 @@ juce::MemoryBlock withLength (juce::MemoryBlock block, juce::uint32 length)
     return block;
 }
 
+juce::MemoryBlock withByte (juce::MemoryBlock block, size_t index, juce::uint8 byte)
+{
+    static_cast<juce::uint8*> (block.getData())[index] = byte;
+    return block;
+}
+
 void setState (TestProcessor& p, const juce::MemoryBlock& b)
 {
     p.setStateInformation (b.getData(), (int) b.getSize());
@@ -76,6 +82,9 @@ TEST (StateBlob, RejectedBlobsLeaveTheStateByteIdentical)
         { "root with a space", blobFromText ("<?xml version=\"1.0\"?> <Vandrel 2 version=\"2.2\"/>") },
         { "wrong root", blobFromText ("<Other><CPARAMSv2><PARAM id=\"ROn\" value=\"5\"/></CPARAMSv2></Other>") },
         { "root case differs", blobFromText ("<vandrel2><CPARAMSv2><PARAM id=\"ROn\" value=\"5\"/></CPARAMSv2></vandrel2>") },
+        // A three-byte lead as the last character: decoding it would read past the blob.
+        { "damaged UTF-8 at the end", withByte (otherValues, otherValues.getSize() - 2, 0xee) },
+        { "damaged UTF-8 inside", withByte (otherValues, 40, 0xff) },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include "FuzzHarness.h"
 #include "Source/ProcessorId.h"
 #include "kelo/Platform.h"
+#include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 #include <cstdio>
 #include <cstdlib>
@@ -129,9 +130,8 @@ std::optional<std::pair<int, juce::ValueTree>> decodeModuleInput (const uint8_t*
 
 juce::String textFromBytes (const uint8_t* data, size_t size)
 {
-    // A file's bytes arrive in an allocated, so aligned, block: UTF-16 text is read in place.
-    const juce::MemoryBlock bytes (data, size);
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    // As the plug-in reads a file.
+    return kelo::textFromBytes (data, size);
 }
 
 } // namespace fuzz
