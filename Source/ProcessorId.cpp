@@ -1,5 +1,31 @@
 #include "ProcessorId.h"
-#include "Source/main/PassThroughEffect.h"
+#include "Source/main/VPan.h"
+#include "Source/main/VBitcrusher.h"
+#include "Source/main/VChorus.h"
+#include "Source/main/VDelay.h"
+#include "Source/main/VDistortion.h"
+#include "Source/main/VFilter.h"
+#include "Source/main/VFlanger.h"
+#include "Source/main/VNoise.h"
+#include "Source/main/VTone.h"
+#include "Source/main/VCompressor.h"
+#include "Source/main/VPhaser.h"
+#include "Source/main/VShifter.h"
+#include "Source/main/VPump.h"
+#include "Source/main/VReverb.h"
+#include "Source/main/VWide.h"
+#include "Source/main/VTremolo.h"
+#include "Source/main/VUtility.h"
+#include "Source/main/VRetroVerb.h"
+#include "Source/main/VSimpleCompressor.h"
+#include "Source/main/VWarp.h"
+#include "Source/main/VShifterPlus.h"
+#include "Source/main/VReverser.h"
+#include "Source/main/VRepeater.h"
+#include "Source/main/VSpeakerEmulation.h"
+#include "Source/main/VVintageChorus.h"
+#include "Source/main/VEq.h"
+#include "Source/main/VModulatedFilterBank.h"
 
 namespace
 {
@@ -47,11 +73,38 @@ bool isValidId (int id) noexcept { return id >= 0 && id < NumProcessorIds; }
 
 std::unique_ptr<VProcessor> createProcessor (int id)
 {
-    if (! isValidId (id))
-        return {};
-
-    // Until an effect's own class exists it passes audio through untouched.
-    return std::make_unique<PassThroughEffect>();
+    switch (id)
+    {
+        case Pan: return std::make_unique<VPan>();
+        case Bitcrusher: return std::make_unique<VBitcrusher>();
+        case Chorus: return std::make_unique<VChorus>();
+        case Delay: return std::make_unique<VDelay>();
+        case Distortion: return std::make_unique<VDistortion>();
+        case Filter12: return std::make_unique<VFilter12>();
+        case Filter24: return std::make_unique<VFilter24>();
+        case Flanger: return std::make_unique<VFlanger>();
+        case Noise: return std::make_unique<VNoise>();
+        case Tone: return std::make_unique<VTone>();
+        case Compressor: return std::make_unique<VCompressor>();
+        case Phaser: return std::make_unique<VPhaser>();
+        case Shifter: return std::make_unique<VShifter>();
+        case Pump: return std::make_unique<VPump>();
+        case Reverb: return std::make_unique<VReverb>();
+        case Wide: return std::make_unique<VWide>();
+        case Tremolo: return std::make_unique<VTremolo>();
+        case Utility: return std::make_unique<VUtility>();
+        case RetroVerb: return std::make_unique<VRetroVerb>();
+        case SimpleCompressor: return std::make_unique<VSimpleCompressor>();
+        case Warp: return std::make_unique<VWarp>();
+        case ShifterPlus: return std::make_unique<VShifterPlus>();
+        case Reverser: return std::make_unique<VReverser>();
+        case Repeater: return std::make_unique<VRepeater>();
+        case SpeakerEmulation: return std::make_unique<VSpeakerEmulation>();
+        case VintageChorus: return std::make_unique<VVintageChorus>();
+        case Eq: return std::make_unique<VEq>();
+        case ModulatedFilterBank: return std::make_unique<VModulatedFilterBank>();
+        default: return {};
+    }
 }
 
 juce::String getShortCode (int id)   { return isValidId (id) ? juce::String (catalogue[id].code) : juce::String(); }

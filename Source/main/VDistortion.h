@@ -1,0 +1,8 @@
+#pragma once
+
+#include "PassThroughEffect.h"
+
+/** Passes audio through until its own processing is written. */
+class VDistortion : public PassThroughEffect
+{
+};

@@ -1,0 +1,43 @@
+// Every effect alone: processWithMix at 48 kHz, stereo, 512-sample blocks, its
+// default settings, with the global amount sweeping so that every knob moves.
+#include "BenchUtil.h"
+#include "effects/EffectHarness.h"
+
+namespace
+{
+void effectAtDefaults (benchmark::State& state, int id)
+{
+    EffectHarness h (id);
+    h.prepare (bench::sampleRate, bench::blockSize);
+
+    // Every knob sweeps from its default halfway to the far end of its range, so the
+    // setters run every block while the sound stays near the default one.
+    for (const auto* info : h.entries())
+        if (h.isKnob (info->id))
+        {
+            const auto& r = info->range;
+            const auto far = info->defaultValue - r.start < r.end - info->defaultValue ? r.end : r.start;
+            h.setKnobRange (info->id, info->defaultValue, 0.5f * (info->defaultValue + far));
+        }
+
+    auto buffer = bench::makeNoiseBuffer (2, bench::blockSize);
+    float amount = 0.0f;
+    for (auto _ : state)
+    {
+        amount = amount >= 1.0f ? 0.0f : amount + 0.01f;
+        h.setAmount (amount);
+        h.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    bench::reportCoreFraction (state, bench::blockSize / bench::sampleRate);
+}
+
+const bool registered = []
+{
+    for (int id = 0; id < NumProcessorIds; ++id)
+        benchmark::RegisterBenchmark (("effect/" + getShortCode (id).toStdString()).c_str(),
+                                      [id] (benchmark::State& s) { effectAtDefaults (s, id); });
+    return true;
+}();
+} // namespace
