@@ -1,4 +1,6 @@
 #include "VandrelFixture.h"
+#include "Source/ProcessorId.h"
+#include "Source/main/VProcessor.h"
 
 namespace
 {
@@ -22,9 +24,20 @@ TEST_F (VandrelFixture, HostSeesTheGlobalParametersFirstInTheirOrder)
                "Gate1_16 Gate1_8 Gate1_4 Gate1_2 Gate1 Gate2 Gate4 Gate8 "
                "RStop SCsens SCrangeS SCrangeE SCattack SCrelease");
 
-    // With pass-through effects, every effect adds only its switch.
-    EXPECT_EQ (processor.getParameters().size(), 46 + 28);
-    EXPECT_EQ (hostIds (processor, 48)[46], "PanEnbl");
+    // After the globals, each effect in id order: three per knob, one per other entry, its switch.
+    int expected = 46;
+    for (int id = 0; id < NumProcessorIds; ++id)
+    {
+        auto& fx = *processor.getEffect (id);
+        expected += 3 * fx.getModulatedParameters().size() + (int) fx.getOtherParameters().size() + 1;
+    }
+    EXPECT_EQ (processor.getParameters().size(), expected);
+
+    auto& pan = *processor.getEffect (Pan);
+    const auto firstOfPan = ! pan.getModulatedParameters().isEmpty() ? pan.getModulatedParameters()[0]->info.id + "S"
+                                                                      : ! pan.getOtherParameters().empty() ? pan.getOtherParameters()[0].first.id
+                                                                                                           : juce::String ("PanEnbl");
+    EXPECT_EQ (hostIds (processor, 47)[46], firstOfPan);
 
     for (auto id : { "TriggerStart", "TriggerStop", "AlwOn", "MidiRand", "Tails", "RStart", "TriggerButton" })
         EXPECT_NE (map.getParameter (id), nullptr) << id;
