@@ -218,6 +218,10 @@ void Vandrel::updateSmoothingRamps (bool smoothingOn) noexcept
 
 void Vandrel::runChain (juce::AudioBuffer<float>& wet) noexcept
 {
+    const bool hostChanged = hostInfo.bpmChanged || hostInfo.newBar || hostInfo.playingChanged
+                          || hostInfo.fxActiveChanged || hostInfoAfterPrepare;
+    hostInfoAfterPrepare = false;
+
     for (auto id : effectChain->getActiveOrder())
     {
         auto* effect = effects[id];
@@ -225,7 +229,7 @@ void Vandrel::runChain (juce::AudioBuffer<float>& wet) noexcept
             effect->setModulationAmount (amount);
         if (hostInfo.fxActiveChanged && hostInfo.fxActive)
             effect->resetOnActivation();
-        if (hostInfo.bpmChanged || hostInfo.newBar || hostInfo.playingChanged || hostInfo.fxActiveChanged)
+        if (hostChanged)
             effect->onHostInfoChanged (&hostInfo);
         effect->onBlockHostInfo (&hostInfo);
         effect->processWithMix (wet);

@@ -160,6 +160,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
 
     lastFadeGain = presetFadeGain.load();
     snapOutputStage = true;
+    hostInfoAfterPrepare = true;
 }
 
 void Vandrel::resendKnobs() noexcept

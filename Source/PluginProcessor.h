@@ -297,6 +297,9 @@ private:
     // Until the first block after a prepare, the output stage jumps to its settings
     // (a restored -15 dB must not start at unity); after that it glides.
     bool snapOutputStage = true;
+    // A prepare re-sends every value, so the chain's effects get the host record
+    // again in the next block instead of waiting for a tempo, bar or play change.
+    bool hostInfoAfterPrepare = true;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay, smoothingDelay;
     juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
     juce::PluginHostType::HostType hostType = juce::PluginHostType().type;

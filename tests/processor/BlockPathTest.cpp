@@ -178,3 +178,25 @@ TEST_F (BlockFixture, HostBlockLargerThanPreparedRunsInSlices)
     EXPECT_TRUE (fixtures::allFinite (big));
     EXPECT_GT (fixtures::rms (channel (big, 0), block * 4), 0.1);
 }
+
+TEST_F (BlockFixture, AChainedEffectGetsTheHostRecordAgainAfterAPrepareMidPlayback)
+{
+    chain ("[8, 9]");
+    const auto before = stub (Noise).hostInfoCalls;
+
+    // Playing along with the tempo unchanged: nothing new for the effects ...
+    playHead.playing = true;
+    chain ("[8, 9]", 4);
+    const auto playing = stub (Noise).hostInfoCalls;
+    EXPECT_GT (playing, before);
+    chain ("[8, 9]", 4);
+    EXPECT_EQ (stub (Noise).hostInfoCalls, playing);
+
+    // ... until the host prepares again in the middle of playback.
+    processor.prepareToPlay (48000.0, block);
+    chain ("[8, 9]", 1);
+    EXPECT_EQ (stub (Noise).hostInfoCalls, playing + 1);
+    EXPECT_EQ (stub (Tone).hostInfoCalls, stub (Noise).hostInfoCalls);
+    chain ("[8, 9]", 2);
+    EXPECT_EQ (stub (Noise).hostInfoCalls, playing + 1);
+}
