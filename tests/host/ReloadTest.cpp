@@ -56,13 +56,7 @@ const juce::String modeText { "2" };
 /** The state with the chain order and the mode replaced in its XML. */
 juce::MemoryBlock withChainAndMode (const juce::MemoryBlock& blob)
 {
-    auto xml = parseStateBlob (blob);
-    if (xml == nullptr)
-        return {};
-    for (const auto& [id, text] : { std::pair<const char*, juce::String> { "Proc", chainText }, { "ROn", modeText } })
-        if (auto* entry = findStateEntry (*xml, "CPARAMSv2", id))
-            entry->setAttribute ("value", text);
-    return withStateXml (blob, *xml);
+    return withCustomValues (blob, { { "Proc", chainText }, { "ROn", modeText } });
 }
 
 ::testing::AssertionResult holdsChainAndMode (const juce::MemoryBlock& blob)

@@ -48,6 +48,18 @@ juce::XmlElement* findStateEntry (juce::XmlElement& state, const juce::String& s
     return nullptr;
 }
 
+juce::MemoryBlock withCustomValues (const juce::MemoryBlock& blob,
+                                    std::initializer_list<std::pair<const char*, juce::String>> values)
+{
+    auto xml = parseStateBlob (blob);
+    if (xml == nullptr)
+        return {};
+    for (const auto& [id, text] : values)
+        if (auto* entry = findStateEntry (*xml, "CPARAMSv2", id))
+            entry->setAttribute ("value", text);
+    return withStateXml (blob, *xml);
+}
+
 juce::String withoutStatus (const juce::MemoryBlock& blob)
 {
     auto xml = parseStateBlob (blob);

@@ -18,6 +18,11 @@ juce::MemoryBlock withStateXml (const juce::MemoryBlock& blob, const juce::XmlEl
 /** The entry of this id in one section ("PARAMSv2", "HPARAMSv2" or "CPARAMSv2"), or null. */
 juce::XmlElement* findStateEntry (juce::XmlElement& state, const juce::String& section, const juce::String& id);
 
+/** The blob with custom values ("CPARAMSv2" entries, JSON text) replaced, as a
+    session editor would; empty when the blob is not a state. */
+juce::MemoryBlock withCustomValues (const juce::MemoryBlock& blob,
+                                    std::initializer_list<std::pair<const char*, juce::String>> values);
+
 /** The state's XML text without the status values the plug-in's own timer
     writes into it whenever it runs ("isStopped" and the like), for comparing
     states taken a moment apart; empty when the blob is not a state. */
