@@ -136,7 +136,7 @@ void Vandrel::loadPresetFile (const juce::File& file)
     if (hasMode)
     {
         const auto entry = tree.getChildWithName (Vandrel2::StateIds::customParams).getChildWithProperty (Vandrel2::StateIds::id, ParamIds::ROn);
-        const auto presetMode = StateValues::readIndex (juce::JSON::fromString (entry.getProperty (Vandrel2::StateIds::value).toString()), 6);
+        const auto presetMode = StateValues::readIndex (kelo::parseJsonText (entry.getProperty (Vandrel2::StateIds::value).toString()), 6);
         removeIds (tree, presetMode == ModulationMode::LFO ? StateLists::modeSettingIdsExceptLfo() : StateLists::modeSettingIds());
     }
 

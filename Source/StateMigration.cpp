@@ -4,6 +4,7 @@
 #include "ProcessorId.h"
 #include "StateLists.h"
 #include "StateValues.h"
+#include "kelo/XmlText.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ void renumberChain (juce::ValueTree custom)
         if (entry.getProperty (Vandrel2::StateIds::id).toString() != ParamIds::Proc)
             continue;
 
-        auto chain = juce::JSON::fromString (entry.getProperty (Vandrel2::StateIds::value).toString());
+        auto chain = kelo::parseJsonText (entry.getProperty (Vandrel2::StateIds::value).toString());
         auto* slots = chain.getArray();
         if (slots == nullptr)
             continue;

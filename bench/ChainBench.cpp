@@ -58,11 +58,13 @@ void processorSevenHeavyEffects (benchmark::State& state)
     for (int i = 0; i < 20; ++i)
         processor.processBlock (buffer, midi);
 
+    const auto input = buffer;
     float amount = 0.0f;
     for (auto _ : state)
     {
         amount = amount >= 1.0f ? 0.0f : amount + 0.01f;
         macro->setValueNotifyingHost (amount);
+        buffer.makeCopyOf (input, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

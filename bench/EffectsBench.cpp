@@ -20,12 +20,17 @@ void effectAtDefaults (benchmark::State& state, int id)
             h.setKnobRange (info->id, info->defaultValue, 0.5f * (info->defaultValue + far));
         }
 
-    auto buffer = bench::makeNoiseBuffer (2, bench::blockSize);
+    // As in the processor: denormals flushed, and every block fresh input (processing
+    // one buffer in place again and again would fade it into the denormal range).
+    const juce::ScopedNoDenormals noDenormals;
+    const auto input = bench::makeNoiseBuffer (2, bench::blockSize);
+    juce::AudioBuffer<float> buffer (2, bench::blockSize);
     float amount = 0.0f;
     for (auto _ : state)
     {
         amount = amount >= 1.0f ? 0.0f : amount + 0.01f;
         h.setAmount (amount);
+        buffer.makeCopyOf (input, true);
         h.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

@@ -1,4 +1,5 @@
 #include "CustomState.h"
+#include "XmlText.h"
 
 namespace kelo
 {
@@ -108,7 +109,7 @@ juce::String CustomState::toSavedText (const juce::var& value)
 
 juce::var CustomState::fromSavedText (const juce::String& text)
 {
-    return juce::JSON::fromString (text);
+    return parseJsonText (text);
 }
 
 juce::ValueTree CustomState::createSavedCopy() const
@@ -133,7 +134,12 @@ void CustomState::loadFrom (const juce::ValueTree& saved)
         if (! entry.isValid())
             continue;
 
-        const auto value = fromSavedText (child.getProperty (valueId).toString());
+        // Nesting too deep to parse safely is refused, and the key keeps its value.
+        const auto text = child.getProperty (valueId).toString();
+        if (! isAcceptableJson (text))
+            continue;
+
+        const auto value = fromSavedText (text);
         if (entry.getProperty (valueId).equalsWithSameType (value))
             continue;
 

@@ -1,36 +1,35 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <cstring>
 
 namespace kelo
 {
 
-/** juce::parseXML for text from outside (a host's state, a preset or settings
-    file): null when it is no XML, and also when it holds a processing
-    instruction ("<?...?>") after the XML declaration. JUCE 7.0.5's parser loops
-    forever on one followed by text inside an element ("<a><?x?>b</a>"), which
-    would hang the host; nothing we write holds one, since '<' in values is
-    always escaped (any thread). */
-inline std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+/** Limits on a document from outside before any recursive parser sees it. */
+struct DocumentLimits
 {
-    // Searched as bytes: character steps over invalid UTF-8 can run past the end.
-    const char* p = text.toRawUTF8();
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
-        ++p;
+    static constexpr int maxXmlDepth = 64;
+    static constexpr int maxJsonDepth = 32;
+    static constexpr size_t maxXmlBytes = 16 * 1024 * 1024;
+};
 
-    if (p[0] == '<' && p[1] == '?')
-    {
-        const char* end = std::strstr (p + 2, "?>");
-        if (end == nullptr)
-            return {};
-        p = end + 2;
-    }
+/** Whether XML text from outside may be handed to juce::parseXML: within the size
+    limit; elements nested at most maxXmlDepth deep; no DOCTYPE, entity declaration
+    or other "<!" markup but comments and CDATA; no processing instruction after the
+    XML declaration (JUCE 7.0.5's parser loops forever on one followed by text inside
+    an element); and exactly one root element, closed (a truncated document is
+    refused instead of loading in part). Nothing we write breaks these rules (any thread). */
+bool isAcceptableXml (const juce::String& text);
 
-    if (std::strstr (p, "<?") != nullptr)
-        return {};
+/** juce::parseXML for text from outside (a host's state, a preset or settings
+    file): null when it is no XML or is not acceptable by the rules above (any thread). */
+std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 
-    return juce::parseXML (text);
-}
+/** Whether arrays and objects in JSON text nest at most maxJsonDepth deep (any thread). */
+bool isAcceptableJson (const juce::String& text);
+
+/** juce::JSON::fromString for a value from outside: void when arrays and objects
+    nest deeper than maxJsonDepth, since the parser recurses once per level (any thread). */
+juce::var parseJsonText (const juce::String& text);
 
 } // namespace kelo
