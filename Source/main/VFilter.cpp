@@ -9,6 +9,8 @@ constexpr float bottomCutoff = 10.0f;
 constexpr int mixRampSteps = 512;
 // Below this a sample is flushed: a fading biquad state must not leave as denormals.
 constexpr float tinySample = 1.0e-25f;
+
+inline float flushTiny (float y) noexcept { return std::abs (y) < tinySample ? 0.0f : y; }
 } // namespace
 
 template <int numStages>
@@ -92,6 +94,15 @@ void VFilter<numStages>::resetOnActivation()
 }
 
 template <int numStages>
+void VFilter<numStages>::stepMix() noexcept
+{
+    // Two steps per sample: a change of Mix completes within 256 samples.
+    wetGain = filterMix.getNextValue();
+    dryGain = 1.0f - wetGain;
+    filterMix.getNextValue();
+}
+
+template <int numStages>
 void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
 {
     if (typePending)
@@ -105,19 +116,36 @@ void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
     bypass.pushDrySamples (juce::dsp::AudioBlock<const float> (block));
 
     auto* const* data = block.getArrayOfWritePointers();
-    for (int i = 0; i < n; ++i)
-    {
-        // Two steps per sample: a change of Mix completes within 256 samples.
-        wetGain = filterMix.getNextValue();
-        dryGain = 1.0f - wetGain;
-        filterMix.getNextValue();
 
-        for (int k = 0; k < channels; ++k)
+    if (channels == 2)
+    {
+        // Both channels per sample: their glides run side by side, so the two coefficient
+        // updates overlap instead of waiting on each other.
+        auto& left = filter.getFilter (0);
+        auto& right = filter.getFilter (1);
+        auto* l = data[0];
+        auto* r = data[1];
+
+        for (int i = 0; i < n; ++i)
         {
-            const auto x = data[k][i];
-            auto y = filter.processSample (k, x);
-            y = std::abs (y) < tinySample ? 0.0f : y;
-            data[k][i] = y * wetGain + x * dryGain;
+            stepMix();
+            left.advanceRamps();
+            right.advanceRamps();
+            const auto xl = l[i], xr = r[i];
+            l[i] = flushTiny (left.processStages (xl)) * wetGain + xl * dryGain;
+            r[i] = flushTiny (right.processStages (xr)) * wetGain + xr * dryGain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            stepMix();
+            for (int k = 0; k < channels; ++k)
+            {
+                const auto x = data[k][i];
+                data[k][i] = flushTiny (filter.processSample (k, x)) * wetGain + x * dryGain;
+            }
         }
     }
 

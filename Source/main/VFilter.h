@@ -37,6 +37,7 @@ public:
 
 private:
     void applyBypassRule() noexcept;
+    void stepMix() noexcept;
 
     kelo::MultiChannelFilter filter;
     // 512 steps at every rate; the processing advances it twice per sample.
