@@ -11,6 +11,9 @@ constexpr int maxSeconds = 10;
 // Echoes in stereo mode sit a little above unity so the wet signal does not sound
 // thinner than the dry one at an even mix.
 constexpr float stereoEchoGain = 1.1f;
+
+// About -500 dB: far below hearing, far above the denormal range.
+constexpr float tinyEcho = 1.0e-25f;
 } // namespace
 
 Delay::Delay()
@@ -96,7 +99,9 @@ float Delay::readEcho (int channel) noexcept
     const auto t = juce::jlimit (0.0f, (float) delayLine.getMaximumDelayInSamples(),
                                  delayTimeRamps[(size_t) channel].getNextValue());
     const auto y = delayLine.popSample (channel, t);
-    return highPassTone.processSample (channel, lowPassTone.processSample (channel, y));
+    const auto echo = highPassTone.processSample (channel, lowPassTone.processSample (channel, y));
+    // A fading tail would otherwise circulate as denormals for ever.
+    return std::abs (echo) < tinyEcho ? 0.0f : echo;
 }
 
 void Delay::processStereo (float* const* channels, int numSamples) noexcept

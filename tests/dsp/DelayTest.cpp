@@ -297,3 +297,19 @@ TEST (Delay, ClearSilencesTheLineResetKeepsIt)
     EXPECT_GT (tailAfter (false), 0.5f);
     EXPECT_EQ (tailAfter (true), 0.0f);
 }
+
+TEST (Delay, AFadingTailEndsInExactSilenceWithoutDenormals)
+{
+    // No ScopedNoDenormals: the engine itself must not hand denormals on.
+    for (auto mode : { 0, 1 })
+    {
+        kelo::Delay delay;
+        prepareOpen (delay, 48000.0, 0.001f, 0.0015f, 0.5f, 1.0f, mode);
+        delay.setHighPass (250.0f, 0.71f);
+        delay.reset();
+        auto buffer = stereo (fixtures::impulse (48000));
+        run (delay, buffer);
+        EXPECT_FALSE (fixtures::hasDenormals (buffer)) << "mode " << mode;
+        EXPECT_EQ (peakOf (buffer, 47000, 1000), 0.0f) << "mode " << mode;
+    }
+}
