@@ -111,4 +111,6 @@ void VCompressor::process (juce::AudioBuffer<float>& block)
             channels[c][i] = engine.processSample (c, channels[c][i]);
         }
     }
+
+    engine.snapToZero();
 }

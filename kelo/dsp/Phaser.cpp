@@ -131,6 +131,13 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
             channels[c][n] = x * dry + u * wet;
         }
     }
+
+    // With feedback near 1 a low corner rings for minutes; states far below hearing are
+    // zeroed once per block so the tail ends in zeros rather than denormals.
+    for (auto& stage : stages)
+        stage.snapToZero();
+    for (auto& state : feedbackState)
+        juce::dsp::util::snapToZero (state);
 }
 
 } // namespace kelo
