@@ -39,6 +39,8 @@ public:
 
         /** RMS detection, state cleared (audio thread, or message thread while not processing). */
         void resetEnvelope() noexcept;
+        /** Zeroes an envelope too small to matter (audio thread). */
+        void snapToZero() noexcept { envelope.snapToZero(); }
 
         /** The compressed sample (gain x input) for one channel; advances that channel's envelope (audio thread). */
         float gainFor (int channel, float x) noexcept
@@ -130,6 +132,15 @@ public:
     /** Clears the crossovers and snaps the ramps; the envelopes keep their
         state (audio thread, or message thread while not processing). */
     void reset() noexcept;
+
+    /** Zeroes filter and envelope states too small to hear, so a decaying tail never turns
+        denormal; the owner calls it once per block (audio thread). */
+    void snapToZero() noexcept
+    {
+        splitter.snapToZero();
+        for (auto& band : bands)
+            band.snapToZero();
+    }
 
     /** Channel 0 or 1; advances the shared band-gain ramps and that channel's output ramp (audio thread). */
     float processSample (int channel, float x) noexcept;

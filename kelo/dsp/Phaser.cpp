@@ -19,11 +19,14 @@ constexpr float highestCutoff = 20000.0f;
 
 Phaser::Phaser()
 {
-    for (auto& stage : stages)
-    {
-        stage.setType (juce::dsp::FirstOrderTPTFilterType::allpass);
-        stage.setCutoffFrequency (440.0f);
-    }
+    setCutoff (440.0f);
+}
+
+void Phaser::setCutoff (float hz) noexcept
+{
+    cutoff = hz;
+    const auto g = (float) std::tan (juce::MathConstants<double>::pi * (double) hz / sampleRate);
+    stageGain = g / (1.0f + g);
 }
 
 void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
@@ -31,8 +34,8 @@ void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     numChannels = (int) spec.numChannels;
 
-    for (auto& stage : stages)
-        stage.prepare (spec);
+    stageStates.assign ((size_t) numChannels, {});
+    setCutoff (cutoff);
 
     feedbackState.assign ((size_t) numChannels, 0.0f);
     reset();
@@ -45,8 +48,8 @@ void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
 void Phaser::reset() noexcept
 {
     std::fill (feedbackState.begin(), feedbackState.end(), 0.0f);
-    for (auto& stage : stages)
-        stage.reset();
+    for (auto& states : stageStates)
+        states.fill (0.0f);
 
     phase = 0.0;
     feedbackRamp.reset (rampSteps (sampleRate, 0.015f));
@@ -97,8 +100,7 @@ void Phaser::updateSweep() noexcept
     const auto logLow = std::log10 (lowestCutoff);
     const auto f = std::pow (10.0f, (std::log10 (fMax) - logLow) * v + logLow);
 
-    for (auto& stage : stages)
-        stage.setCutoffFrequency (f);
+    setCutoff (f);
 }
 
 void Phaser::process (float* const* channels, int startSample, int numSamples) noexcept
@@ -124,13 +126,26 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
             const auto x = channels[c][n];
             auto u = x - feedbackState[(size_t) c];
 
-            for (auto& stage : stages)
-                u = stage.processSample (c, u);
+            for (auto& s : stageStates[(size_t) c])
+            {
+                const auto v = stageGain * (u - s);
+                const auto y = v + s;
+                s = y + v;
+                u = 2.0f * y - u;
+            }
 
             feedbackState[(size_t) c] = u * g;
             channels[c][n] = x * dry + u * wet;
         }
     }
+
+    // With feedback near 1 a low corner rings for minutes; states far below hearing are
+    // zeroed once per block so the tail ends in zeros rather than denormals.
+    for (auto& states : stageStates)
+        for (auto& s : states)
+            juce::dsp::util::snapToZero (s);
+    for (auto& state : feedbackState)
+        juce::dsp::util::snapToZero (state);
 }
 
 } // namespace kelo

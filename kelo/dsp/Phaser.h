@@ -50,15 +50,21 @@ public:
     const juce::SmoothedValue<float>& getMixRamp() const noexcept      { return mixRamp; }
 
     /** The corner frequency of the stages, in Hz (audio thread). */
-    float getCutoff() const noexcept { return stages[0].getCutoffFrequency(); }
+    float getCutoff() const noexcept { return cutoff; }
 
 private:
     void updateSweep() noexcept;
+    void setCutoff (float hz) noexcept;
 
     double phase = 0.0;
     double phaseIncrement = 0.0;
     double rate = 1.0;
-    std::array<juce::dsp::FirstOrderTPTFilter<float>, 6> stages;
+    static constexpr int numStages = 6;
+    // Topology-preserving first-order allpasses, one state per stage and channel; all
+    // share one corner, so its tangent is computed once per update, not six times.
+    std::vector<std::array<float, numStages>> stageStates;
+    float cutoff = 440.0f;
+    float stageGain = 0.0f; // g / (1 + g), g = tan (pi x cutoff / sample rate)
     juce::SmoothedValue<float> depthRamp, feedbackRamp, mixRamp;
     std::vector<float> feedbackState;
     double sampleRate = 48000.0;

@@ -52,7 +52,9 @@ void Shifter::reset() noexcept
     delayLine.reset();
     offsets[0] = offsets[1] = 0;
     taps[0] = 0.0f;
-    taps[1] = (float) windowSamples * 0.5f;
+    // A whole number of samples: for an odd window, half of it would put the
+    // unshifted output half a sample beyond the reported latency.
+    taps[1] = (float) (windowSamples / 2);
 }
 
 void Shifter::setLfoRate (float hz) noexcept

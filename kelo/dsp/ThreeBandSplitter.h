@@ -24,6 +24,13 @@ public:
     void updateCrossovers() noexcept;
     /** Clears the filter states (audio thread, or message thread while not processing). */
     void reset() noexcept;
+    /** Zeroes filter states too small to hear, so a decaying tail never turns denormal (audio thread). */
+    void snapToZero() noexcept
+    {
+        lowSplit.snapToZero();
+        highSplit.snapToZero();
+        lowAllpass.snapToZero();
+    }
 
     /** One sample of one channel into its three bands (audio thread). */
     void split (int channel, float x, float& low, float& mid, float& high) noexcept

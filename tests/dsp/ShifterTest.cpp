@@ -52,7 +52,8 @@ TEST (Shifter, LatencyIsHalfTheWindowAtEveryRate)
 
 TEST (Shifter, PitchZeroIsTheInputDelayedByTheLatency)
 {
-    for (auto rate : { 48000.0, 96000.0 })
+    // 44.1 kHz gives an odd window (3969): the tap must still sit on the whole-sample latency.
+    for (auto rate : { 44100.0, 48000.0, 96000.0 })
     {
         ShifterFixture f (rate);
         const auto latency = (size_t) f.shifter.getLatencySamples();
