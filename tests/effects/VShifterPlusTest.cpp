@@ -4,6 +4,7 @@
 #include "ParameterInventory.h"
 #include "Source/main/VShifterPlus.h"
 #include "processor/VandrelFixture.h"
+#include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 
 namespace
@@ -110,6 +111,17 @@ TEST_F (PitchPlusFixture, BlocksLongerThanPreparedAreProcessedInPieces)
     h.set ("ShPitchPlus", 7.0f);
     const auto out = run (fixtures::noise (8192, 2, 0.5f), 4096);
     EXPECT_TRUE (fixtures::allFinite (out));
+
+    // Back at the prepared size, with both paths running: nothing allocated.
+    h.prepare (48000.0, 512);
+    h.set ("ShPitchPlus", 7.0f);
+    h.set ("ShLfoaPlus", 20.0f);
+    juce::AudioBuffer<float> b (2, 512);
+    b.clear();
+    testing_support::ScopedAllocationCounter counter;
+    for (int i = 0; i < 200; ++i)
+        h.process (b);
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 //==============================================================================

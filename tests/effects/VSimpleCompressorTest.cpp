@@ -2,6 +2,7 @@
 // saturator at 0 dB threshold, and the dry signal at 0 % mix.
 #include "ParameterInventory.h"
 #include "Source/main/VSimpleCompressor.h"
+#include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 
 namespace
@@ -99,4 +100,11 @@ TEST_F (CompFixture, BlocksLongerThanPreparedAreProcessedInPieces)
     const auto out = run (0.5f, 0.5f, 4096); // one block of 4096 through a buffer of 64
     EXPECT_TRUE (fixtures::allFinite (out));
     EXPECT_EQ (h.as<VSimpleCompressor>().engine.gainBuffer.getNumSamples(), 64);
+
+    juce::AudioBuffer<float> b (2, 64);
+    b.clear();
+    testing_support::ScopedAllocationCounter counter;
+    for (int i = 0; i < 100; ++i)
+        h.process (b);
+    EXPECT_EQ (counter.count(), 0u);
 }
