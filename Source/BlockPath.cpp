@@ -2,6 +2,7 @@
 // sum of dry, wet and smoothing paths through output gain, limiter and fade.
 #include "PluginProcessor.h"
 #include "kelo/BlockSlicer.h"
+#include "main/VShifterPlus.h"
 
 namespace
 {
@@ -128,7 +129,12 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     runModeSource (main, n);
 
     blockRan.store (true);
-    pitchPlusStatus.store (false); // no chained effect is a Pitch+ until that effect exists
+    {
+        bool pitchPlusChained = false;
+        for (auto id : effectChain->getActiveOrder())
+            pitchPlusChained = pitchPlusChained || dynamic_cast<VShifterPlus*> (effects[id]) != nullptr;
+        pitchPlusStatus.store (pitchPlusChained);
+    }
 
     updateGlobalAmount (n);
     updateMixAndOutput();

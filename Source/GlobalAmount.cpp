@@ -2,6 +2,8 @@
 // global amount that every moving knob follows.
 #include "PluginProcessor.h"
 #include "main/ModulatedParameter.h"
+#include "main/VRepeater.h"
+#include "main/VWarp.h"
 
 void Vandrel::updateHostInfo() noexcept
 {
@@ -283,8 +285,21 @@ void Vandrel::updateGlobalAmount (int) noexcept
 
 void Vandrel::applyEffectGates() noexcept
 {
-    // The warp and loop effects gate themselves from the amount; they are
-    // still pass-through stand-ins, so there is nothing to gate yet.
+    // The warp and the loop gate themselves from the amount, chained or not, so that
+    // each comes back from (near) zero with a fresh start.
+    for (auto* effect : effects)
+    {
+        if (auto* warp = dynamic_cast<VWarp*> (effect))
+        {
+            const bool closed = ! alwaysOn && amount <= 0.05f;
+            warp->holdRamp.setTargetValue (closed ? 0.0f : 1.0f);
+            warp->held = closed;
+        }
+        else if (auto* loop = dynamic_cast<VRepeater*> (effect))
+        {
+            loop->gateRamp.setTargetValue (amount <= 0.02f ? 0.0f : 1.0f);
+        }
+    }
 }
 
 void Vandrel::publishStatus()

@@ -3,6 +3,7 @@
 #include "ParameterMappings.h"
 #include "ProcessorId.h"
 #include "kelo/BlockSlicer.h"
+#include "main/VRepeater.h"
 
 namespace
 {
@@ -116,7 +117,12 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     }
 
     for (auto* effect : effects)
+    {
         effect->prepareProcessor (newSampleRate, block, outChannels);
+        if (auto* loop = dynamic_cast<VRepeater*> (effect))
+            if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
+                loop->scratchBuffer.setSize (1, block);
+    }
 
     {
         // A resend repeats stored values (and so applies whatever other threads

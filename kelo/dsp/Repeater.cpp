@@ -37,8 +37,15 @@ void Repeater::clearLoop() noexcept
     if (readPosition == 0.0f)
         return;
 
+    // Nothing is ever written beyond a write position, so clearing the recorded part
+    // leaves the whole recording silent; clearing all of it (seconds of audio) in every
+    // block while the loop is held closed would cost a large share of the block.
+    for (int c = 0; c < juce::jmin ((int) ring.writePositions.size(), ring.audio.getNumChannels()); ++c)
+    {
+        const auto recorded = juce::jlimit (0, ring.audio.getNumSamples(), ring.writePositions[(size_t) c]);
+        ring.audio.clear (c, 0, recorded);
+    }
     std::fill (ring.writePositions.begin(), ring.writePositions.end(), 0);
-    ring.audio.clear();
     readPosition = 0.0f;
 }
 

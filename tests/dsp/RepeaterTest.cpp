@@ -183,3 +183,16 @@ TEST (Repeater, ProcessAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+TEST (Repeater, ClearLoopSilencesAFullRecording)
+{
+    // The clear only touches what was recorded; a recording filled to its end must
+    // still come back silent, or stale audio would play after the next opening.
+    kelo::Repeater repeater;
+    repeater.prepare (48000.0, 512);
+    runRepeater (repeater, fixtures::noise (2 * 48000, 5), 512);
+    ASSERT_EQ (repeater.ring.writePositions[1], repeater.ring.wrapLength);
+
+    repeater.clearLoop();
+    EXPECT_EQ (repeater.ring.audio.getMagnitude (0, repeater.ring.audio.getNumSamples()), 0.0f);
+}
