@@ -56,6 +56,27 @@ void RetroVerb::DelayUnit::prepare (float newSampleRate, int)
     firstRun = true;
 }
 
+void RetroVerb::DelayUnit::clearReadable() noexcept
+{
+    if (length <= 0 || (int) buffer.size() < length)
+        return;
+
+    // A read lies less than longestDelaySamples behind the sample just written, and the
+    // interpolation takes one more; everything older is overwritten before it is read.
+    const auto span = std::min (length, (int) longestDelaySamples + 2);
+    const auto end = juce::jlimit (0, length, writeIndex);
+    const auto start = end - span;
+    auto* data = buffer.data();
+
+    if (start >= 0)
+        std::fill (data + start, data + end, 0.0f);
+    else
+    {
+        std::fill (data, data + end, 0.0f);
+        std::fill (data + length + start, data + length, 0.0f);
+    }
+}
+
 float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
 {
     if (firstRun)
@@ -151,6 +172,13 @@ void RetroVerb::reset() noexcept
     for (auto& a : allpasses)
         a = {};
     clearStates();
+}
+
+void RetroVerb::clearDelays() noexcept
+{
+    preDelay.clearReadable();
+    for (auto& line : lines)
+        line.clearReadable();
 }
 
 void RetroVerb::setWet (float wet) noexcept

@@ -28,6 +28,10 @@ public:
             target. Allocates only when the length changes (message thread, never during processing). */
         void prepare (float newSampleRate, int blockSize);
 
+        /** Zeroes the samples a read can still reach, the last 44102 before the write
+            position, and leaves the rest of the six seconds alone (audio thread). */
+        void clearReadable() noexcept;
+
         /** Writes one sample and reads it back delayed (audio thread). */
         float process (float input, float targetSeconds) noexcept;
 
@@ -54,6 +58,9 @@ public:
     /** Clears the allpass, damping and input filter states; the delay buffers keep
         their contents (audio thread, or message thread while not processing). */
     void reset() noexcept;
+
+    /** Silences every delay unit by zeroing only what its reads can reach (audio thread). */
+    void clearDelays() noexcept;
 
     /** Wet share 0..1; while jumpNext is set it applies at once (audio thread). */
     void setWet (float wet) noexcept;

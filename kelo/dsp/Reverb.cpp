@@ -1,5 +1,6 @@
 #include "kelo/dsp/Reverb.h"
 #include "kelo/dsp/RampSteps.h"
+#include <limits>
 
 namespace kelo
 {
@@ -19,6 +20,11 @@ constexpr float shelfGainDb = -6.0f;
 constexpr float maxSizeScale = 3.0f;
 
 constexpr float wetGain = 1.1f;
+
+// A tail below this (about -500 dB) is silence; flushing it keeps the loop and the
+// output out of denormals once the input stops.
+inline double flushTiny (double x) noexcept { return std::abs (x) < 1.0e-25 ? 0.0 : x; }
+inline float flushDenormal (float x) noexcept { return std::abs (x) < std::numeric_limits<float>::min() ? 0.0f : x; }
 } // namespace
 
 void hadamard8 (double* x) noexcept
@@ -172,6 +178,10 @@ void Reverb::FeedbackLoop::clear() noexcept
 {
     for (auto& line : lines)
         line.clear();
+
+    // The shelves' states would otherwise feed the old tail back into the empty lines.
+    for (auto& shelf : shelves)
+        shelf.reset();
 }
 
 void Reverb::FeedbackLoop::setSize (double seconds) noexcept
@@ -197,7 +207,7 @@ Reverb::Frame Reverb::FeedbackLoop::process (const Frame& input) noexcept
     Frame out;
     for (size_t i = 0; i < 8; ++i)
     {
-        const auto u = (double) shelves[i].processSample ((float) (y[i] + h));
+        const auto u = flushTiny ((double) shelves[i].processSample ((float) (y[i] + h)));
         out[i] = u;
         lines[i].write (u * decayGain + input[i]);
     }
@@ -296,8 +306,8 @@ void Reverb::setRandomSeed (juce::int64 seed) noexcept { diffuser.setSeed (seed)
 void Reverb::processSample (float& left, float& right, juce::SmoothedValue<float>& inputGain) noexcept
 {
     const auto b = inputGain.getNextValue();
-    const auto l = (double) (inputLowPass.processSample (0, inputHighPass.processSample (0, left)) * b);
-    const auto r = (double) (inputLowPass.processSample (1, inputHighPass.processSample (1, right)) * b);
+    const auto l = flushTiny ((double) (inputLowPass.processSample (0, inputHighPass.processSample (0, left)) * b));
+    const auto r = flushTiny ((double) (inputLowPass.processSample (1, inputHighPass.processSample (1, right)) * b));
 
     Frame frame { l, r, l, r, l, r, l, r };
     diffuser.process (frame);
@@ -309,6 +319,8 @@ void Reverb::processSample (float& left, float& right, juce::SmoothedValue<float
         sumL += (float) out[i];
         sumR += (float) out[i + 1];
     }
+    sumL = flushDenormal (sumL);
+    sumR = flushDenormal (sumR);
 
     const auto k = sizeScaleRamp.getNextValue();
     const auto w = wetRamp.getNextValue();

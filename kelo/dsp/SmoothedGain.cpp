@@ -58,13 +58,17 @@ void SmoothedGain::process (juce::AudioBuffer<float>& buffer) noexcept
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto numChannels = buffer.getNumChannels();
 
+    // A local copy of the ramp: the samples written cannot alias it, so it stays in
+    // registers instead of being stored and reloaded on every sample.
+    auto ramp = gain;
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        const auto g = gain.getNextValue();
+        const auto g = ramp.getNextValue();
 
         for (int ch = 0; ch < numChannels; ++ch)
             channels[ch][i] *= g;
     }
+    gain = ramp;
 }
 
 } // namespace kelo

@@ -1,6 +1,7 @@
 #include "kelo/dsp/Wide.h"
 #include "kelo/dsp/RampSteps.h"
 #include <cmath>
+#include <limits>
 
 namespace kelo
 {
@@ -87,6 +88,14 @@ void Wide::process (float* const* channels, int start, int numSamples) noexcept
         left[n] = l;
         right[n] = r;
     }
+
+    // The crossover's states decay into denormals after the input stops, and its low
+    // band of a tiny input is smaller still (g^4 x); neither may reach the output.
+    crossover.snapToZero();
+    for (auto* channel : { left, right })
+        for (int n = 0; n < numSamples; ++n)
+            if (std::abs (channel[n]) < std::numeric_limits<float>::min())
+                channel[n] = 0.0f;
 }
 
 } // namespace kelo
