@@ -65,3 +65,13 @@ inline void expectDecayToSilence (EffectHarness& h, int noiseSamples, int silent
         EXPECT_EQ (b.getMagnitude (c, b.getNumSamples() - 512, 512), 0.0f);
     }
 }
+
+/** Index of the largest magnitude from sample `from` on: where an echo sits. */
+inline int loudest (const juce::AudioBuffer<float>& b, int channel, int from)
+{
+    int at = from;
+    for (int i = from; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (channel, i)) > std::abs (b.getSample (channel, at)))
+            at = i;
+    return at;
+}

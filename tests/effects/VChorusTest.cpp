@@ -13,14 +13,6 @@ juce::AudioBuffer<float> impulse (int n)
     return b;
 }
 
-int loudest (const juce::AudioBuffer<float>& b, int channel, int from)
-{
-    int at = from;
-    for (int i = from; i < b.getNumSamples(); ++i)
-        if (std::abs (b.getSample (channel, i)) > std::abs (b.getSample (channel, at)))
-            at = i;
-    return at;
-}
 } // namespace
 
 TEST (VChorus, ParametersAndLatency)
