@@ -114,4 +114,12 @@ void VPan::process (juce::AudioBuffer<float>& block)
     }
 
     lfo.phase = phase;
+
+    // A fading input would otherwise leave a tail of denormals behind the gains.
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* x = block.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            x[i] = std::abs (x[i]) < 1.0e-15f ? 0.0f : x[i];
+    }
 }
