@@ -6,7 +6,6 @@ namespace kelo
 
 void Chorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    numChannels = (int) spec.numChannels;
     sampleRate = spec.sampleRate;
 
     minDelay = (float) (sampleRate * 0.0075f);
@@ -41,6 +40,8 @@ void Chorus::process (float* const* channels, int startSample, int numSamples) n
             const auto d = std::sin (lfoPhase * 6.2831855f) * depth * halfRange + centre;
             channels[c][n] = processChannel (c, channels[c][n], d, g);
         }
+
+        advanceLine();
     }
 }
 

@@ -14,7 +14,6 @@ Flanger::Flanger() : shapes (shapePoints) {}
 
 void Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    numChannels = (int) spec.numChannels;
     sampleRate = spec.sampleRate;
 
     minDelay = (float) (sampleRate * 0.0006f);
@@ -56,6 +55,8 @@ void Flanger::process (float* const* channels, int startSample, int numSamples) 
 
         for (int c = 0; c < numChannels; ++c)
             channels[c][n] = processChannel (c, channels[c][n], d, g);
+
+        advanceLine();
     }
 }
 

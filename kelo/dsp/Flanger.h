@@ -26,6 +26,13 @@ public:
     /** Processes numSamples samples from startSample of every prepared channel in place (audio thread). */
     void process (float* const* channels, int startSample, int numSamples) noexcept;
 
+    /** The LFO's rate in Hz, phase and switch, for displays and tests (audio thread). */
+    double getRate() const noexcept  { return rate; }
+    /** The LFO phase, 0..1 (audio thread). */
+    double getPhase() const noexcept { return phase; }
+    /** False while the LFO is stopped (audio thread). */
+    bool isLfoOn() const noexcept    { return lfoOn; }
+
     /** Sweep limits in samples at the prepared rate (audio thread). */
     float getMinDelay() const noexcept { return minDelay; }
     /** Longest delay in samples (audio thread). */

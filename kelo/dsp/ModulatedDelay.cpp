@@ -13,8 +13,14 @@ constexpr float feedbackHighPassQ = 0.71f;
 
 void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxDelaySamples, double mixRampSeconds)
 {
-    delayLine.prepare (spec);
-    delayLine.setMaximumDelayInSamples ((int) maxDelaySamples + 1);
+    // As juce::dsp::DelayLine sizes itself for a maximum delay of (int) maxDelaySamples + 1.
+    numChannels = juce::jlimit (0, maxChannels, (int) spec.numChannels);
+    const auto storedChannels = juce::jmax (1, numChannels);
+    maxLineDelay = juce::jmax (3, (int) maxDelaySamples + 1);
+    lineSize = maxLineDelay + 1;
+    lineStorage.assign ((size_t) (storedChannels * lineSize), 0.0f);
+    for (int c = 0; c < maxChannels; ++c)
+        lines[c] = lineStorage.data() + (size_t) (juce::jmin (c, storedChannels - 1) * lineSize);
 
     feedbackFilter.prepare (spec);
     feedbackFilter.setFilterType (HighPass);
@@ -30,7 +36,8 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
 
 void ModulatedDelay::reset() noexcept
 {
-    delayLine.reset();
+    std::fill (lineStorage.begin(), lineStorage.end(), 0.0f);
+    linePos = 0;
     feedbackFilter.reset();
     feedbackRamp.reset (rampSteps (sampleRate, 0.015f));
     depthRamp.reset (rampSteps (sampleRate, 0.015f));

@@ -2,6 +2,7 @@
 
 #include "kelo/dsp/MultiChannelFilter.h"
 #include <JuceHeader.h>
+#include <vector>
 
 namespace kelo
 {
@@ -36,6 +37,8 @@ public:
 protected:
     // Before the first prepare a mix change glides over 512 samples.
     ModulatedDelay() { mixRamp.reset (512); }
+
+    static constexpr int maxChannels = 8;
     ~ModulatedDelay() = default;
 
     /** Sizes the line for maxDelaySamples, sets up the feedback filter, parks depth at
@@ -50,22 +53,49 @@ protected:
     }
 
     /** One sample of one channel: read at delaySamples, high-pass, feed back with gain
-        g and crossfade. The mix ramp moves two steps per call. */
+        g and crossfade. The mix ramp moves two steps per call. Call it once for every
+        channel, then advanceLine(). */
     float processChannel (int channel, float x, float delaySamples, float g) noexcept
     {
-        const auto d = std::min (delaySamples, (float) delayLine.getMaximumDelayInSamples());
-        const auto y = feedbackFilter.processSample (channel, delayLine.popSample (channel, d));
-        delayLine.pushSample (channel, y * g + x);
+        // Held in [1, line length] before it becomes an index; NaN reads one sample back.
+        const auto longest = (float) maxLineDelay;
+        const auto d = delaySamples >= 1.0f ? (delaySamples <= longest ? delaySamples : longest) : 1.0f;
+
+        auto y = feedbackFilter.processSample (channel, readLine (channel, d));
+        // A decaying loop would otherwise sink into denormals once the input stops.
+        if (std::abs (y) < 1.0e-15f)
+            y = 0.0f;
+        lines[channel][linePos] = y * g + x;
 
         const auto m1 = mixRamp.getNextValue();
         const auto m2 = mixRamp.getNextValue();
         return (1.0f - m1) * x + m2 * y;
     }
 
+    /** Moves the line on by one sample, after every channel has been processed. */
+    void advanceLine() noexcept { linePos = linePos == 0 ? lineSize - 1 : linePos - 1; }
+
+    /** A linearly interpolated read d samples back, d in [0, line length]: the same
+        values as juce::dsp::DelayLine's popSample before its pushSample. */
+    float readLine (int channel, float d) const noexcept
+    {
+        const auto* line = lines[channel];
+        const auto whole = (int) d;
+        const auto fraction = d - (float) whole;
+        auto i1 = linePos + whole;
+        auto i2 = i1 + 1;
+        if (i1 >= lineSize) i1 -= lineSize;
+        if (i2 >= lineSize) i2 -= lineSize;
+        return line[i1] + fraction * (line[i2] - line[i1]);
+    }
+
     float mixValue = 0.0f;
     double sampleRate = 48000.0;
     int numChannels = 2;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    // One ring per channel, written backwards from linePos; every channel moves together.
+    std::vector<float> lineStorage;
+    float* lines[maxChannels] {};
+    int lineSize = 4, linePos = 0, maxLineDelay = 3;
     MultiChannelFilter feedbackFilter;
     double phase = 0.0;
     double phaseIncrement = 0.0;
