@@ -36,6 +36,35 @@ bool writeProcessorSeeds (const juce::File& root, Vandrel& processor, const juce
                           fuzz::encodeModuleInput (id, xmlText (processor.createModuleState (id))));
     return ok;
 }
+/** Documents that must be refused whole: nesting past the limits, a DOCTYPE with
+    entities, a root cut off; written as state blobs, presets and settings files. */
+bool writeHostileSeeds (const juce::File& root, const juce::String& presetText)
+{
+    const auto repeated = [] (const char* t, int n) { return juce::String::repeatedString (t, n); };
+    const auto at = presetText.indexOf ("<Vandrel2");
+    const std::pair<const char*, juce::String> documents[] = {
+        { "deep-xml", presetText.replace ("</PARAMSv2>", repeated ("<e>", 70) + repeated ("</e>", 70) + "</PARAMSv2>") },
+        { "deep-json", presetText.replace ("value=\"[", "value=\"" + repeated ("[", 40) + "[") },
+        { "entities", "<?xml version=\"1.0\"?><!DOCTYPE Vandrel2 [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                      "<Vandrel2 version=\"2.2\">&b;&b;</Vandrel2>" },
+        { "doctype", presetText.substring (0, at) + "<!DOCTYPE Vandrel2>" + presetText.substring (at) },
+        { "cut", presetText.substring (0, presetText.lastIndexOf ("</Vandrel2>")) },
+    };
+
+    bool ok = true;
+    for (const auto& [name, text] : documents)
+    {
+        juce::MemoryOutputStream blob;
+        blob.write ("VC2!", 4);
+        blob.writeInt ((int) text.getNumBytesAsUTF8());
+        blob << text;
+        blob.writeByte (0);
+        ok = ok && write (root.getChildFile ("state"), juce::String ("hostile-") + name + ".bin", blob.getMemoryBlock())
+                && write (root.getChildFile ("preset"), juce::String ("hostile-") + name + ".kelo", text)
+                && write (root.getChildFile ("settings"), juce::String ("hostile-") + name + ".kelo", text);
+    }
+    return ok;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -55,6 +84,7 @@ int main (int argc, char** argv)
     processor.randomiseAllSlots();
     processor.randomiseAllEffects();
     ok = ok && writeProcessorSeeds (root, processor, "random");
+    ok = ok && writeHostileSeeds (root, xmlText (processor.createPresetState()));
 
     const auto settings = root.getChildFile ("settings");
     SavedSettings changed;

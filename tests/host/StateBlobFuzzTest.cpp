@@ -75,6 +75,28 @@ void feedDamagedStates (StateTarget& target, bool isVst3)
             return; // one case is enough to see; thousands of repeats are not
     }
 
+    // Crafted documents that would crash (deep nesting), stall (entity expansion)
+    // or load in part; each is refused as a whole.
+    juce::String text;
+    ASSERT_TRUE (readStateBlob (base, true, text));
+    const auto root = text.indexOf ("<Vandrel2");
+    const auto repeated = [] (const char* t, int n) { return juce::String::repeatedString (t, n); };
+    const std::pair<const char*, juce::String> crafted[] = {
+        { "XML 50,000 deep", text.replace ("</PARAMSv2>", repeated ("<e>", 50000) + repeated ("</e>", 50000) + "</PARAMSv2>") },
+        { "entity expansion", "<?xml version=\"1.0\"?><!DOCTYPE Vandrel2 [<!ENTITY a \"" + repeated ("x", 1000)
+                                  + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><Vandrel2 version=\"2.2\">&b;&b;&b;&b;&b;</Vandrel2>" },
+        { "DOCTYPE", text.substring (0, root) + "<!DOCTYPE Vandrel2>" + text.substring (root) },
+        { "root not closed", text.substring (0, text.lastIndexOf ("</Vandrel2>")) },
+    };
+    for (const auto& [what, document] : crafted)
+    {
+        SCOPED_TRACE (what);
+        const auto before = target.save();
+        target.load (withStateText (base, document));
+        EXPECT_EQ (withoutStatus (target.save()), withoutStatus (before)) << "a crafted state changed the plug-in";
+        EXPECT_TRUE (allFinite (target.processBlock()));
+    }
+
     // The table is drawn at random: make sure it holds each kind it is meant to.
     EXPECT_GT (numRefused, blobsPerFormat / 5);
     if (isVst3)

@@ -27,7 +27,11 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const juce::MemoryBlock& blob)
 
 juce::MemoryBlock withStateXml (const juce::MemoryBlock& blob, const juce::XmlElement& xml)
 {
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine());
+    return withStateText (blob, xml.toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+juce::MemoryBlock withStateText (const juce::MemoryBlock& blob, const juce::String& text)
+{
     const auto numBytes = text.getNumBytesAsUTF8();
 
     juce::MemoryOutputStream out;

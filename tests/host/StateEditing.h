@@ -15,6 +15,10 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const juce::MemoryBlock& blob)
     component's wrapper data) are kept as they are. */
 juce::MemoryBlock withStateXml (const juce::MemoryBlock& blob, const juce::XmlElement& xml);
 
+/** The blob with its text replaced by any text, well-formed or not; the bytes after
+    the text are kept as they are. */
+juce::MemoryBlock withStateText (const juce::MemoryBlock& blob, const juce::String& text);
+
 /** The entry of this id in one section ("PARAMSv2", "HPARAMSv2" or "CPARAMSv2"), or null. */
 juce::XmlElement* findStateEntry (juce::XmlElement& state, const juce::String& section, const juce::String& id);
 
