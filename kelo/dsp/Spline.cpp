@@ -77,6 +77,26 @@ YType Spline<XType, YType>::evaluate (const XType& position) const noexcept
     return it->a + it->b * t + it->c * t * t + it->d * t * t * t;
 }
 
+template <typename XType, typename YType>
+YType Spline<XType, YType>::evaluate (const XType& position, size_t& segment) const noexcept
+{
+    if (segments.empty())
+        return YType (0);
+
+    // The segment evaluate() picks: the last one whose start lies below the position
+    // (the first one when none does).
+    auto k = std::min (segment, segments.size() - 1);
+    while (k > 0 && ! (segments[k].x < position))
+        --k;
+    while (k + 1 < segments.size() && segments[k + 1].x < position)
+        ++k;
+    segment = k;
+
+    const auto& s = segments[k];
+    const auto t = position - s.x;
+    return s.a + s.b * t + s.c * t * t + s.d * t * t * t;
+}
+
 template class Spline<double, double>;
 
 } // namespace kelo

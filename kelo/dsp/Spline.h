@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace kelo
@@ -29,6 +30,11 @@ public:
 
     /** The curve at a position: a binary search over the segments and one cubic (any thread). */
     YType evaluate (const XType& position) const noexcept;
+
+    /** The same value as evaluate(), found by walking from the segment of the last call
+        (kept in segment) instead of searching: cheap for a slowly moving position such
+        as an LFO phase (any thread). */
+    YType evaluate (const XType& position, std::size_t& segment) const noexcept;
 
 private:
     /** One interval: a + b·t + c·t² + d·t³ with t = position − x. */

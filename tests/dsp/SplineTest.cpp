@@ -100,3 +100,39 @@ TEST (Spline, CopiesReadTheSameAndEvaluationDoesNotAllocate)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }
+
+TEST (Spline, WalkingFromTheLastSegmentGivesExactlyTheSearchedValue)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i <= 64; ++i)
+    {
+        x.push_back (i / 64.0);
+        y.push_back (i < 32 ? 1.0 : 0.0);
+    }
+    const DoubleSpline square (x, y);
+
+    // Slow sweeps both ways, knots exactly, jumps, the ends and beyond, hints out of range.
+    std::vector<double> positions;
+    for (int i = 0; i <= 2000; ++i)
+        positions.push_back (i / 2000.0);
+    for (int i = 2000; i >= 0; --i)
+        positions.push_back (i / 2000.0 * 1.1 - 0.05);
+    for (int i = 0; i <= 64; ++i)
+        positions.push_back (x[(size_t) i]);
+    for (double p : { 0.9, 0.1, 0.999, 0.0, -3.0, 5.0, 0.5, std::nan ("") })
+        positions.push_back (p);
+
+    for (size_t start : { size_t (0), size_t (63), size_t (1000) })
+    {
+        size_t segment = start;
+        for (double p : positions)
+        {
+            const auto expected = square.evaluate (p);
+            const auto walked = square.evaluate (p, segment);
+            if (std::isnan (expected))
+                EXPECT_TRUE (std::isnan (walked));
+            else
+                ASSERT_EQ (walked, expected) << "at " << p;
+        }
+    }
+}
