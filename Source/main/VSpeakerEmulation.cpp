@@ -1,23 +1,6 @@
 #include "VSpeakerEmulation.h"
-#include "EffectHelpers.h"
+#include "ValueGuards.h"
 #include "Source/Parameters.h"
-
-namespace
-{
-// States this small are far below hearing; clearing them keeps decays out of denormals.
-constexpr float tinyState = 1.0e-15f;
-
-void flush (float& v) noexcept
-{
-    if (std::abs (v) < tinyState)
-        v = 0.0f;
-}
-
-float held (float v, float low, float high, float fallback) noexcept
-{
-    return juce::jlimit (low, high, EffectHelpers::finiteOr (v, fallback));
-}
-} // namespace
 
 //==============================================================================
 SpeakerToneStage::SpeakerToneStage (const std::atomic<float>& l, const std::atomic<float>& h)
@@ -36,8 +19,8 @@ void SpeakerToneStage::Shelf::flushTinyStates() noexcept
 {
     for (int c = 0; c < 2; ++c)
     {
-        flush (s1[c]);
-        flush (s2[c]);
+        ValueGuards::flushTiny (s1[c]);
+        ValueGuards::flushTiny (s2[c]);
     }
 }
 
@@ -138,12 +121,12 @@ VSpeakerEmulation::~VSpeakerEmulation() = default;
 
 void VSpeakerEmulation::setMix (float percent) noexcept
 {
-    mix.store ((float) ((double) held (percent, 0.0f, 100.0f, 100.0f) * 0.01), std::memory_order_relaxed);
+    mix.store ((float) ((double) ValueGuards::held (percent, 0.0f, 100.0f, 100.0f) * 0.01), std::memory_order_relaxed);
 }
 
 void VSpeakerEmulation::setDrive (float percent) noexcept
 {
-    const auto v = held (percent, 0.0f, 100.0f, 0.0f);
+    const auto v = ValueGuards::held (percent, 0.0f, 100.0f, 0.0f);
     const auto a = juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 0.33f).convertFrom0to1 (v * 0.01f);
     engine.drive = a * 23.0f / 100.0f + 1.0f;
     makeUpGain.setTargetValue (v * 0.41999996f / 100.0f + 1.0f);
@@ -151,7 +134,7 @@ void VSpeakerEmulation::setDrive (float percent) noexcept
 
 float VSpeakerEmulation::shelfGain (float percent) noexcept
 {
-    const auto v = held (percent, -100.0f, 100.0f, 0.0f);
+    const auto v = ValueGuards::held (percent, -100.0f, 100.0f, 0.0f);
     return juce::NormalisableRange<float> (0.05f, 20.0f, 0.0f, 0.29f).convertFrom0to1 ((v + 100.0f) * 0.5f * 0.01f);
 }
 

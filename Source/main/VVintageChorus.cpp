@@ -1,15 +1,7 @@
 #include "VVintageChorus.h"
-#include "EffectHelpers.h"
+#include "ValueGuards.h"
 #include "Source/Parameters.h"
 
-namespace
-{
-// Hosts and presets may hand a setter anything; hold it to the knob's range.
-float held (float v, float low, float high, float fallback) noexcept
-{
-    return juce::jlimit (low, high, EffectHelpers::finiteOr (v, fallback));
-}
-} // namespace
 
 VVintageChorus::VVintageChorus()
 {
@@ -31,22 +23,22 @@ VVintageChorus::~VVintageChorus() = default;
 
 void VVintageChorus::setRate (float hz) noexcept
 {
-    engine.setRate (held (hz, 0.1f, 10.0f, 1.0f));
+    engine.setRate (ValueGuards::held (hz, 0.1f, 10.0f, 1.0f));
 }
 
 void VVintageChorus::setDepth (float percent) noexcept
 {
-    engine.depth = held (percent, 0.0f, 100.0f, 50.0f) * 1.1f / 100.0f + 0.1f;
+    engine.depth = ValueGuards::held (percent, 0.0f, 100.0f, 50.0f) * 1.1f / 100.0f + 0.1f;
 }
 
 void VVintageChorus::setStereo (float percent) noexcept
 {
-    engine.width = held (percent, 0.0f, 100.0f, 40.0f) * 0.66999996f / 100.0f + 0.33f;
+    engine.width = ValueGuards::held (percent, 0.0f, 100.0f, 40.0f) * 0.66999996f / 100.0f + 0.33f;
 }
 
 void VVintageChorus::setMix (float percent) noexcept
 {
-    engine.mix = juce::jlimit (0.0f, 1.0f, EffectHelpers::finiteOr (percent, 50.0f) * 0.01f);
+    engine.mix = ValueGuards::held (percent, 0.0f, 100.0f, 50.0f) * 0.01f;
 }
 
 void VVintageChorus::reset()

@@ -1,19 +1,11 @@
 #include "VintageChorusEngine.h"
+#include "ValueGuards.h"
 #include "kelo/dsp/RampSteps.h"
 
 namespace
 {
 constexpr float voiceRates[] = { 0.5f, 0.5f, 0.83f, 0.83f };
 constexpr float voiceStarts[] = { 1.0f, -1.0f, -1.0f, 1.0f };
-
-// States this small are far below hearing; clearing them keeps decays out of denormals.
-constexpr float tinyState = 1.0e-15f;
-
-inline void flush (float& v) noexcept
-{
-    if (std::abs (v) < tinyState)
-        v = 0.0f;
-}
 } // namespace
 
 //==============================================================================
@@ -135,18 +127,18 @@ void VintageChorusEngine::flushTinyStates() noexcept
 {
     for (auto& voice : voices)
     {
-        flush (voice.interpolatorState);
-        flush (voice.lowPassState);
+        ValueGuards::flushTiny (voice.interpolatorState);
+        ValueGuards::flushTiny (voice.lowPassState);
         voice.output = voice.lowPassState;
     }
 
     for (auto* blockers : { &afterVoice, &afterSum, &beforeLowPass })
         for (auto& blocker : *blockers)
         {
-            flush (blocker.previousInput);
-            flush (blocker.previousOutput);
+            ValueGuards::flushTiny (blocker.previousInput);
+            ValueGuards::flushTiny (blocker.previousOutput);
         }
 
     for (auto& state : lowPassState)
-        flush (state);
+        ValueGuards::flushTiny (state);
 }
