@@ -3,6 +3,8 @@
 // An effect's parameter list written as data, checked against what the effect
 // declares: the host shows these names, ranges and defaults.
 #include "EffectHarness.h"
+#include "support/AllocationCounter.h"
+#include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -75,6 +77,23 @@ inline juce::AudioBuffer<float> stereoOf (const std::vector<float>& left, const 
 inline std::vector<float> channel (const juce::AudioBuffer<float>& b, int c)
 {
     return { b.getReadPointer (c), b.getReadPointer (c) + b.getNumSamples() };
+}
+
+/** Blocks with every knob sweeping its whole range make no heap call. */
+inline void expectNoAllocationWhileProcessing (EffectHarness& h)
+{
+    for (const auto* info : h.entries())
+        if (h.isKnob (info->id))
+            h.setKnobRange (info->id, info->range.start, info->range.end);
+
+    auto block = stereoOf (fixtures::noise (512, 1, 0.5f), fixtures::noise (512, 2, 0.5f));
+    const testing_support::ScopedAllocationCounter counter;
+    for (int i = 0; i <= 40; ++i)
+    {
+        h.setAmount ((float) i / 40.0f);
+        h.process (block);
+    }
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 /** The largest magnitude of the last n samples of every channel. */

@@ -187,3 +187,8 @@ TEST_F (ModFilter, DecaysToExactSilenceWithoutDenormals)
     EXPECT_FALSE (fixtures::hasDenormals (silence));
     EXPECT_EQ (tailPeak (silence, 512), 0.0f);
 }
+
+TEST_F (ModFilter, ProcessingAllocatesNothing)
+{
+    expectNoAllocationWhileProcessing (h);
+}

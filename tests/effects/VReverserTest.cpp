@@ -191,3 +191,9 @@ TEST_F (Reverser, RecordsAtMostTwoChannels)
     for (int c = 2; c < 4; ++c)
         EXPECT_EQ (channel (block, c), channel (in, c)) << c;
 }
+
+TEST_F (Reverser, ProcessingAllocatesNothing)
+{
+    play (true);
+    expectNoAllocationWhileProcessing (h);
+}

@@ -108,3 +108,16 @@ TEST (Speaker, DecaysToSilenceWithoutDenormals)
     EXPECT_FALSE (fixtures::hasDenormals (silence));
     EXPECT_LT (tailPeak (silence, 512), 1.0e-6f);
 }
+
+TEST (Speaker, ProcessingAllocatesNothing)
+{
+    EffectHarness h (ProcessorId::SpeakerEmulation);
+    // The response arrives from the convolution's loader thread; let it install first.
+    juce::AudioBuffer<float> silence (2, 512);
+    for (int i = 0; i < 200; ++i)
+    {
+        silence.clear();
+        h.process (silence);
+    }
+    expectNoAllocationWhileProcessing (h);
+}

@@ -107,3 +107,8 @@ TEST_F (AnalogChorus, DecaysToExactSilenceWithoutDenormals)
     EXPECT_FALSE (fixtures::hasDenormals (silence));
     EXPECT_EQ (tailPeak (silence, 512), 0.0f);
 }
+
+TEST_F (AnalogChorus, ProcessingAllocatesNothing)
+{
+    expectNoAllocationWhileProcessing (h);
+}
