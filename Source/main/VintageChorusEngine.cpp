@@ -89,36 +89,115 @@ void VintageChorusEngine::process (float* left, float* right, int numSamples) no
 
     const auto c0 = std::pow (lowPassSetting[0] * 0.98f, 4.0f);
     const auto c1 = std::pow (lowPassSetting[1] * 0.98f, 4.0f);
-    auto& [v1, v2, v3, v4] = voices;
+
+    // The four voices step side by side, one vector lane each (GCC/Clang vector types,
+    // plain scalar code where the target has no vector unit); only the reads are per
+    // voice. The lanes are locals for the block, out of reach of the stores into the
+    // block. Voices are made and cleared together, so they share size and write position.
+    typedef float Lanes __attribute__ ((vector_size (16)));
+    typedef int IntLanes __attribute__ ((vector_size (16)));
+    constexpr int lanes = 4;
+    const auto size = voices[0].size;
+    auto w = voices[0].writePosition;
+    float* data[lanes];
+    Lanes value, step, direction, interpolator, low, base, delayScale, maxDelay;
+    for (int v = 0; v < lanes; ++v)
+    {
+        const auto& voice = voices[(size_t) v];
+        data[v] = voices[(size_t) v].buffer.data();
+        value[v] = voice.lfoValue;
+        step[v] = voice.lfoStep;
+        direction[v] = voice.lfoDirection;
+        interpolator[v] = voice.interpolatorState;
+        low[v] = voice.lowPassState;
+        base[v] = voice.baseDelay;
+        delayScale[v] = voice.sampleRate;
+        maxDelay[v] = voice.maxDelay;
+    }
+    const Lanes one = { 1.0f, 1.0f, 1.0f, 1.0f }, zero = {};
+
+    auto voiceL = afterVoice[0], voiceR = afterVoice[1], sumL = afterSum[0], sumR = afterSum[1];
+    auto toneL = beforeLowPass[0], toneR = beforeLowPass[1];
+    auto lowL = lowPassState[0], lowR = lowPassState[1];
+    auto depthNow = depthRamp, mixNow = mixRamp, widthNow = widthRamp;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto g = depthRamp.getNextValue();
         const auto inL = left[i], inR = right[i];
+        const Lanes in = { inL, inR, inL, inR };
 
-        const auto a = afterVoice[0].process (v1.process (inL), 0.99896f);
-        const auto b = afterVoice[1].process (v2.process (inR), 0.99896f);
-        const auto sL = afterSum[0].process (a + v3.process (inL) * g, 0.99896f);
-        const auto sR = afterSum[1].process (b + v4.process (inR) * g, 0.99896f);
+        // A triangle between -1 and 1.
+        direction = value >= one ? -one : (value <= -one ? one : direction);
+        value += direction * step;
 
-        const auto tL = beforeLowPass[0].process (sL, 0.995f);
-        const auto tR = beforeLowPass[1].process (sR, 0.995f);
-        const auto wL = (1.0f - c0) * tL + c0 * lowPassState[0];
-        const auto wR = (1.0f - c1) * tR + c1 * lowPassState[1];
-        lowPassState[0] = wL;
-        lowPassState[1] = wR;
+        // 0.7 .. 4.9 ms; held inside the line for a rate too low to fill it.
+        auto d = (value * 0.3f + 0.4f) * base * delayScale * 0.001f;
+        d = d < zero ? zero : d;
+        d = d > maxDelay ? maxDelay : d;
+        const auto whole = __builtin_convertvector (d, IntLanes);
+        const auto eta = one - (d - __builtin_convertvector (whole, Lanes));
 
-        const auto h = mixRamp.getNextValue();
+        Lanes newer, older;
+        for (int v = 0; v < lanes; ++v)
+        {
+            auto r = w - whole[v];
+            r += r < 0 ? size : 0;
+            auto r1 = r - 1;
+            r1 += r1 < 0 ? size : 0;
+            newer[v] = data[v][r];
+            older[v] = data[v][r1];
+            data[v][w] = in[v];
+        }
+
+        // Allpass interpolation, then the voice's own low-pass.
+        const auto y = eta * newer + older - eta * interpolator;
+        interpolator = y;
+        low = 0.24872541f * y + 0.7512746f * low;
+        const auto out = low;
+        if (++w == size)
+            w = 0;
+
+        const auto g = depthNow.getNextValue();
+        const auto a = voiceL.process (out[0], 0.99896f);
+        const auto b = voiceR.process (out[1], 0.99896f);
+        const auto sL = sumL.process (a + out[2] * g, 0.99896f);
+        const auto sR = sumR.process (b + out[3] * g, 0.99896f);
+
+        const auto tL = toneL.process (sL, 0.995f);
+        const auto tR = toneR.process (sR, 0.995f);
+        const auto wL = (1.0f - c0) * tL + c0 * lowL;
+        const auto wR = (1.0f - c1) * tR + c1 * lowR;
+        lowL = wL;
+        lowR = wR;
+
+        const auto h = mixNow.getNextValue();
         const auto l = (1.0f - h) * inL + h * wL;
         const auto r = (1.0f - h) * inR + h * wR;
 
         // The width stage acts on the whole output, dry part included.
-        const auto w = widthRamp.getNextValue();
+        const auto k = widthNow.getNextValue();
         const auto m = (l + r) * 0.5f;
-        const auto side = (l - r) * 0.5f * w;
+        const auto side = (l - r) * 0.5f * k;
         left[i] = m + 2.0f * side;
         right[i] = m - 2.0f * side;
     }
+
+    for (int v = 0; v < lanes; ++v)
+    {
+        auto& voice = voices[(size_t) v];
+        voice.writePosition = w;
+        voice.lfoValue = value[v];
+        voice.lfoDirection = direction[v];
+        voice.interpolatorState = interpolator[v];
+        voice.lowPassState = voice.output = low[v];
+    }
+    afterVoice = { voiceL, voiceR };
+    afterSum = { sumL, sumR };
+    beforeLowPass = { toneL, toneR };
+    lowPassState = { lowL, lowR };
+    depthRamp = depthNow;
+    mixRamp = mixNow;
+    widthRamp = widthNow;
 
     flushTinyStates();
 }

@@ -10,47 +10,14 @@
 class VintageChorusEngine
 {
 public:
-    /** One modulated delay with its own triangle LFO, allpass interpolation and output low-pass. */
+    /** One modulated delay with its own triangle LFO, allpass interpolation and output
+        low-pass. The engine steps all four together (see process). */
     struct Voice
     {
         /** A 14 ms line for the rate, LFO starting at startValue (message thread, never during processing). */
         void create (float sampleRate, float rateHz, float startValue);
         /** Silences the line; the LFO and filter states run on (audio thread). */
         void clear() noexcept;
-
-        /** One sample in, one sample out (audio thread). */
-        inline float process (float x) noexcept
-        {
-            if (lfoValue >= 1.0f)
-                lfoDirection = -1.0f;
-            else if (lfoValue <= -1.0f)
-                lfoDirection = 1.0f;
-            lfoValue += lfoDirection * lfoStep;
-
-            // 0.7 .. 4.9 ms; held inside the line for a rate too low to fill it.
-            auto d = (lfoValue * 0.3f + 0.4f) * baseDelay * sampleRate * 0.001f;
-            d = juce::jlimit (0.0f, maxDelay, d);
-            const auto n = (int) d;
-            const auto eta = 1.0f - (d - (float) n);
-
-            auto* const data = buffer.data();
-            auto r = writePosition - n;
-            if (r < 0)
-                r += size;
-            auto r1 = r - 1;
-            if (r1 < 0)
-                r1 += size;
-
-            const auto y = eta * data[r] + data[r1] - eta * interpolatorState;
-            interpolatorState = y;
-            lowPassState = 0.24872541f * y + 0.7512746f * lowPassState;
-            output = lowPassState;
-
-            data[writePosition] = x;
-            if (++writePosition == size)
-                writePosition = 0;
-            return output;
-        }
 
         std::vector<float> buffer;
         int size = 0;

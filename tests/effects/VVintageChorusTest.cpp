@@ -112,3 +112,78 @@ TEST_F (AnalogChorus, ProcessingAllocatesNothing)
 {
     expectNoAllocationWhileProcessing (h);
 }
+
+TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
+{
+    // The engine steps its voices as vector lanes; this is the plain definition, one
+    // voice after another, and the two must agree exactly.
+    struct Voice
+    {
+        std::vector<float> line;
+        int w;
+        float value, step, direction = 1.0f, interpolator = 0.0f, low = 0.0f, rate;
+
+        float process (float x)
+        {
+            if (value >= 1.0f) direction = -1.0f;
+            else if (value <= -1.0f) direction = 1.0f;
+            value += direction * step;
+            const auto d = (value * 0.3f + 0.4f) * 7.0f * rate * 0.001f;
+            const auto n = (int) std::floor (d);
+            const auto eta = 1.0f - (d - (float) n);
+            const auto size = (int) line.size();
+            const auto r = (w - n + size) % size, r1 = (r - 1 + size) % size;
+            const auto y = eta * line[(size_t) r] + line[(size_t) r1] - eta * interpolator;
+            interpolator = y;
+            low = 0.24872541f * y + 0.7512746f * low;
+            line[(size_t) w] = x;
+            w = (w + 1) % size;
+            return low;
+        }
+    };
+    struct Dc { float x1 = 0.0f, y1 = 0.0f; float operator() (float x, float r) { const auto y = x - x1 + r * y1; x1 = x; y1 = y; return y; } };
+
+    constexpr float rate = 48000.0f;
+    VintageChorusEngine engine;
+    engine.mix = 1.0f;
+    engine.depth = 0.7f;
+    engine.width = 0.8f;
+    engine.prepare (rate);
+    engine.setRate (3.0f);
+    // Arrived ramps, so the definition needs none.
+    engine.mixRamp.setCurrentAndTargetValue (1.0f);
+    engine.depthRamp.setCurrentAndTargetValue (0.7f);
+    engine.widthRamp.setCurrentAndTargetValue (0.8f);
+
+    const auto size = (size_t) engine.voices[0].size;
+    Voice v[4];
+    const float starts[] = { 1.0f, -1.0f, -1.0f, 1.0f };
+    for (int k = 0; k < 4; ++k)
+        v[k] = { std::vector<float> (size, 0.0f), (int) size - 1, starts[k], engine.voices[(size_t) k].lfoStep, 1.0f, 0.0f, 0.0f, rate };
+    Dc dc[6];
+    float lowL = 0.0f, lowR = 0.0f;
+    const auto c = std::pow (0.9f * 0.98f, 4.0f);
+
+    auto left = fixtures::noise (3000, 21), right = fixtures::noise (3000, 22);
+    std::vector<float> expectedL (left.size()), expectedR (right.size());
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const auto a = dc[0] (v[0].process (left[i]), 0.99896f);
+        const auto b = dc[1] (v[1].process (right[i]), 0.99896f);
+        const auto sL = dc[2] (a + v[2].process (left[i]) * 0.7f, 0.99896f);
+        const auto sR = dc[3] (b + v[3].process (right[i]) * 0.7f, 0.99896f);
+        lowL = (1.0f - c) * dc[4] (sL, 0.995f) + c * lowL;
+        lowR = (1.0f - c) * dc[5] (sR, 0.995f) + c * lowR;
+        const auto m = (lowL + lowR) * 0.5f, s = (lowL - lowR) * 0.5f * 0.8f;
+        expectedL[i] = m + 2.0f * s;
+        expectedR[i] = m - 2.0f * s;
+    }
+
+    for (size_t start = 0; start < left.size(); start += 500)
+        engine.process (left.data() + start, right.data() + start, 500);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_EQ (left[i], expectedL[i]) << i;
+        ASSERT_EQ (right[i], expectedR[i]) << i;
+    }
+}
