@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "EffectHelpers.h"
 #include <cmath>
 
 /** Small guards the effects share: setter values held to their ranges, and
@@ -11,7 +11,7 @@ namespace ValueGuards
     from hosts and preset files (any thread). */
 inline float held (float v, float low, float high, float fallback) noexcept
 {
-    return juce::jlimit (low, high, std::isfinite (v) ? v : fallback);
+    return juce::jlimit (low, high, EffectHelpers::finiteOr (v, fallback));
 }
 
 /** Far below hearing (-300 dB): a state this small is cleared, so a decay ends in
