@@ -1,0 +1,189 @@
+#include "ParameterChecks.h"
+#include "Source/main/VVintageChorus.h"
+#include "support/SignalFixtures.h"
+
+using namespace effecttests;
+
+namespace
+{
+struct AnalogChorus : ::testing::Test
+{
+    EffectHarness h { ProcessorId::VintageChorus };
+
+    // Lets the 0.12 s ramps arrive at the values just set.
+    void settle()
+    {
+        juce::AudioBuffer<float> silence (2, 12000);
+        silence.clear();
+        h.processInBlocks (silence, 512);
+    }
+};
+} // namespace
+
+TEST_F (AnalogChorus, Parameters)
+{
+    expectParameters (h, {
+        { "VChRate", "Analog Chorus Rate", "Hz", 0.1f, 10.0f, 0.0f, 0.33f, 1.0f, true },
+        { "VChDep", "Analog Chorus Depth", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
+        { "VChSte", "Analog Chorus Stereo +", "%", 0.0f, 100.0f, 0.0f, 1.0f, 40.0f, true },
+        { "VChMix", "Analog Chorus Mix", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
+    });
+    expectTexts (h, { { "VChRate", 1.0f, nullptr }, { "VChDep", 50.0f, nullptr }, { "VChSte", 40.0f, nullptr }, { "VChMix", 50.0f, nullptr } });
+    EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
+}
+
+TEST_F (AnalogChorus, VoiceLinesHoldFourteenMilliseconds)
+{
+    for (const auto& [rate, size] : { std::pair { 44100.0, 616 }, { 48000.0, 672 }, { 96000.0, 1344 } })
+    {
+        h.prepare (rate);
+        for (const auto& voice : h.as<VVintageChorus>().getEngine().voices)
+            EXPECT_EQ (voice.size, size) << rate;
+    }
+}
+
+TEST_F (AnalogChorus, MixAtZeroPassesTheInputExactly)
+{
+    h.set ("VChMix", 0.0f);
+    h.set ("VChSte", 100.0f); // the width stage would double the side signal if it ran
+    settle();
+
+    const auto in = stereoOf (fixtures::noise (4096, 1), fixtures::noise (4096, 2));
+    auto out = in;
+    h.processInBlocks (out, 512);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (channel (out, c), channel (in, c)) << c;
+}
+
+TEST_F (AnalogChorus, WetPathBlocksDcAndTheWidthStageScalesTheSide)
+{
+    // +DC left, -DC right: pure side. The wet half loses its DC, the dry half keeps it,
+    // then the side is scaled by 2 x width.
+    struct Case { float stereo, sideGain; };
+    for (const auto& c : { Case { 0.0f, 0.66f }, Case { 25.373134f, 1.0f }, Case { 100.0f, 2.0f } })
+    {
+        h.prepare (48000.0);
+        h.set ("VChMix", 50.0f);
+        h.set ("VChSte", c.stereo);
+        const int n = 48000;
+        auto block = stereoOf (std::vector<float> (n, 0.5f), std::vector<float> (n, -0.5f));
+        h.processInBlocks (block, 512);
+        EXPECT_NEAR (block.getSample (0, n - 1), 0.25f * c.sideGain, 1.0e-4f) << c.stereo;
+        EXPECT_NEAR (block.getSample (1, n - 1), -0.25f * c.sideGain, 1.0e-4f) << c.stereo;
+    }
+}
+
+TEST_F (AnalogChorus, AnImpulseComesBackBetweenPointSevenAndFivePointOneMillisecondsWithAMovingDelay)
+{
+    h.set ("VChMix", 100.0f);
+    h.set ("VChSte", 25.373134f); // neutral width
+    h.set ("VChRate", 2.0f);
+    settle();
+
+    // One impulse every 0.1 s for a second: the LFOs move the echo around.
+    int earliest = 1 << 30, latest = 0;
+    for (int k = 0; k < 10; ++k)
+    {
+        auto block = stereoOf (fixtures::impulse (4800));
+        h.processInBlocks (block, 512);
+        const auto at = fixtures::peakIndex (channel (block, 0));
+        earliest = std::min (earliest, at);
+        latest = std::max (latest, at);
+    }
+    EXPECT_GE (earliest, 33);
+    EXPECT_LE (latest, 245); // 4.9 ms plus the output low-pass's lag
+    EXPECT_GT (latest - earliest, 30);
+}
+
+TEST_F (AnalogChorus, DecaysToExactSilenceWithoutDenormals)
+{
+    h.set ("VChMix", 100.0f);
+    auto noise = stereoOf (fixtures::noise (24000, 5), fixtures::noise (24000, 6));
+    h.processInBlocks (noise, 512);
+
+    juce::AudioBuffer<float> silence (2, 96000);
+    silence.clear();
+    h.processInBlocks (silence, 512);
+    EXPECT_FALSE (fixtures::hasDenormals (silence));
+    EXPECT_EQ (tailPeak (silence, 512), 0.0f);
+}
+
+TEST_F (AnalogChorus, ProcessingAllocatesNothing)
+{
+    expectNoAllocationWhileProcessing (h);
+}
+
+TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
+{
+    // The engine steps its voices as vector lanes; this is the plain definition, one
+    // voice after another, and the two must agree exactly.
+    struct Voice
+    {
+        std::vector<float> line;
+        int w;
+        float value, step, direction = 1.0f, interpolator = 0.0f, low = 0.0f, rate;
+
+        float process (float x)
+        {
+            if (value >= 1.0f) direction = -1.0f;
+            else if (value <= -1.0f) direction = 1.0f;
+            value += direction * step;
+            const auto d = (value * 0.3f + 0.4f) * 7.0f * rate * 0.001f;
+            const auto n = (int) std::floor (d);
+            const auto eta = 1.0f - (d - (float) n);
+            const auto size = (int) line.size();
+            const auto r = (w - n + size) % size, r1 = (r - 1 + size) % size;
+            const auto y = eta * line[(size_t) r] + line[(size_t) r1] - eta * interpolator;
+            interpolator = y;
+            low = 0.24872541f * y + 0.7512746f * low;
+            line[(size_t) w] = x;
+            w = (w + 1) % size;
+            return low;
+        }
+    };
+    struct Dc { float x1 = 0.0f, y1 = 0.0f; float operator() (float x, float r) { const auto y = x - x1 + r * y1; x1 = x; y1 = y; return y; } };
+
+    constexpr float rate = 48000.0f;
+    VintageChorusEngine engine;
+    engine.mix = 1.0f;
+    engine.depth = 0.7f;
+    engine.width = 0.8f;
+    engine.prepare (rate);
+    engine.setRate (3.0f);
+    // Arrived ramps, so the definition needs none.
+    engine.mixRamp.setCurrentAndTargetValue (1.0f);
+    engine.depthRamp.setCurrentAndTargetValue (0.7f);
+    engine.widthRamp.setCurrentAndTargetValue (0.8f);
+
+    const auto size = (size_t) engine.voices[0].size;
+    Voice v[4];
+    const float starts[] = { 1.0f, -1.0f, -1.0f, 1.0f };
+    for (int k = 0; k < 4; ++k)
+        v[k] = { std::vector<float> (size, 0.0f), (int) size - 1, starts[k], engine.voices[(size_t) k].lfoStep, 1.0f, 0.0f, 0.0f, rate };
+    Dc dc[6];
+    float lowL = 0.0f, lowR = 0.0f;
+    const auto c = std::pow (0.9f * 0.98f, 4.0f);
+
+    auto left = fixtures::noise (3000, 21), right = fixtures::noise (3000, 22);
+    std::vector<float> expectedL (left.size()), expectedR (right.size());
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        const auto a = dc[0] (v[0].process (left[i]), 0.99896f);
+        const auto b = dc[1] (v[1].process (right[i]), 0.99896f);
+        const auto sL = dc[2] (a + v[2].process (left[i]) * 0.7f, 0.99896f);
+        const auto sR = dc[3] (b + v[3].process (right[i]) * 0.7f, 0.99896f);
+        lowL = (1.0f - c) * dc[4] (sL, 0.995f) + c * lowL;
+        lowR = (1.0f - c) * dc[5] (sR, 0.995f) + c * lowR;
+        const auto m = (lowL + lowR) * 0.5f, s = (lowL - lowR) * 0.5f * 0.8f;
+        expectedL[i] = m + 2.0f * s;
+        expectedR[i] = m - 2.0f * s;
+    }
+
+    for (size_t start = 0; start < left.size(); start += 500)
+        engine.process (left.data() + start, right.data() + start, 500);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_EQ (left[i], expectedL[i]) << i;
+        ASSERT_EQ (right[i], expectedR[i]) << i;
+    }
+}
