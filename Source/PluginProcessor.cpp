@@ -53,6 +53,7 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
         effect->prepareProcessor (48000.0, 512, 2);
 
     resetToInit();
+    initPresetText = createPresetState().createXml()->toString();
     if (startupPresetFile.existsAsFile())
         loadPresetFile (startupPresetFile);
     applyDefaultRanges();
@@ -192,6 +193,7 @@ bool Vandrel::triggerTurnedOn (float& last, float v) noexcept
 
 juce::AudioProcessorEditor* Vandrel::createEditor()
 {
+    createFirstRunContent();
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -423,6 +423,8 @@ public:
     const juce::File& getCurrentPresetRecord() const noexcept { return currentPresetFile; }
     /** The factory preset applied at start-up; fixed after construction (any thread). */
     const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
+    /** Writes what a new user's library lacks: the INIT preset, the default and stock pack images (message thread). */
+    void createFirstRunContent();
     /** The fade around preset loads (message thread). */
     NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
     /** The fade's gain as the audio thread applies it (any thread). */
@@ -434,6 +436,8 @@ private:
 
     juce::File startupPresetFile { Vandrel2::getFactoryPackFolders()[0].getChildFile ("A Fold Before It Starts.kelo") };
     NextPresetFade presetFade { presetFadeGain };
+    /** The INIT preset's text, taken right after the constructor's reset to INIT. */
+    juce::String initPresetText;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Vandrel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vandrel)

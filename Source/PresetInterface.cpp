@@ -2,6 +2,7 @@
 // selection, save, and the load behind the output fade.
 #include "PluginProcessor.h"
 #include "ProcessorId.h"
+#include "PresetManager/FirstRunContent.h"
 
 void Vandrel::setCurrentPreset (juce::String path)
 {
@@ -17,13 +18,16 @@ void Vandrel::setCurrentPreset (juce::String path)
 juce::File Vandrel::getCurrentPresetFile()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
-    return Vandrel2::getPresetsFolder().getChildFile (getCustomState().getValue (ParamIds::Preset).toString());
+    // A stored value from a state or preset may point anywhere; only the library's
+    // own presets count, and root presets stored as "<root name>/file" resolve again.
+    return PresetManager::PresetLibrary::fromPlatform().resolveStoredPreset (getCustomState().getValue (ParamIds::Preset).toString());
 }
 
 juce::Array<juce::File> Vandrel::getSelectedPacks()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
-    return decodePacks (getCustomState().getValue (ParamIds::Packs).toString());
+    // Only the library's own packs: a stored selection may name any folder.
+    return PresetManager::PresetLibrary::fromPlatform().keepListedPacks (decodePacks (getCustomState().getValue (ParamIds::Packs).toString()));
 }
 
 void Vandrel::setSelectedPacks (juce::Array<juce::File> packs)
@@ -68,4 +72,10 @@ void Vandrel::loadInitPreset()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     resetToInit();
+}
+
+void Vandrel::createFirstRunContent()
+{
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+    PresetManager::FirstRunContent::create (PresetManager::PresetLibrary::fromPlatform(), initPresetText);
 }

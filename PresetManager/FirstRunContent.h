@@ -1,0 +1,25 @@
+#pragma once
+
+#include "PresetLibrary.h"
+
+namespace PresetManager
+{
+
+/** What a new user's library needs to work, made here: the INIT preset from the
+    processor's INIT state, the default pack image and a set of stock images drawn
+    by our own code. Only what is missing is written. */
+namespace FirstRunContent
+{
+    constexpr int numStockImages = 8;
+    constexpr int imageSide = 256;
+
+    /** Writes each missing piece; initPresetText is the INIT preset's XML text (message thread). */
+    void create (const PresetLibrary& library, const juce::String& initPresetText);
+
+    /** The default pack image (any thread but the audio thread). */
+    juce::Image drawDefaultImage();
+    /** Stock image number index, each in its own colours and shapes (any thread but the audio thread). */
+    juce::Image drawStockImage (int index);
+}
+
+} // namespace PresetManager

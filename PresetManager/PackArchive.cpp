@@ -1,0 +1,269 @@
+#include "PackArchive.h"
+#include "PackImage.h"
+#include "PresetNames.h"
+#include "Source/Parameters.h"
+#include "kelo/TextBytes.h"
+
+namespace PresetManager::PackArchive
+{
+namespace
+{
+    const juce::String productWord { "Vandrel" };
+
+    juce::String extensionOf (const juce::String& name)
+    {
+        return name.containsChar ('.') ? name.fromLastOccurrenceOf (".", true, false) : juce::String();
+    }
+
+    bool isImageExtension (const juce::String& extension)
+    {
+        return extension.contains ("png") || extension.contains ("jpg") || extension.contains ("jpeg");
+    }
+
+    // Reads at most limit + 1 bytes, so an entry that lies about its size is caught.
+    bool readBounded (juce::InputStream& in, juce::MemoryBlock& out, juce::int64 limit)
+    {
+        out.reset();
+        juce::MemoryOutputStream sink (out, false);
+        char buffer[16384];
+        while (! in.isExhausted())
+        {
+            const auto got = in.read (buffer, (int) sizeof (buffer));
+            if (got <= 0)
+                break;
+            sink.write (buffer, (size_t) got);
+            if ((juce::int64) sink.getDataSize() > limit)
+                return false;
+        }
+        sink.flush();
+        out.setSize (sink.getDataSize());
+        return true;
+    }
+
+    bool copyThroughTemporary (const juce::File& source, const juce::File& target)
+    {
+        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+        return source.copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
+    }
+
+    struct Accepted
+    {
+        int index;
+        juce::String name;
+        bool isPreset;
+    };
+}
+
+bool writeThroughTemporary (const juce::File& target, const void* data, size_t size)
+{
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+//==============================================================================
+juce::Result exportPack (const PresetLibrary& library, const juce::File& pack, const juce::File& destinationFolder)
+{
+    if (! library.isUsable() || ! library.isListedPack (pack))
+        return juce::Result::fail ("this pack cannot be exported");
+    if (! destinationFolder.isDirectory())
+        return juce::Result::fail ("the export folder does not exist");
+
+    const auto archive = destinationFolder.getChildFile (pack.getFileName() + Vandrel2::packArchiveExtension);
+
+    juce::ZipFile::Builder builder;
+    for (const auto& f : listEntries (pack, false, false))
+        if (f.getFileExtension() == Vandrel2::presetExtension && ! f.isSymbolicLink())
+            builder.addFile (f, 0, f.getFileName());
+
+    // The last of the pack's custom images by name, as the lookup would find one of them.
+    juce::File image;
+    auto customs = listEntries (library.getCustomImagesFolder(), false, false);
+    sortByPath (customs);
+    for (const auto& f : customs)
+        if (getBaseName (f) == pack.getFileName() && ! f.isSymbolicLink())
+            image = f;
+    if (image != juce::File())
+        builder.addFile (image, 0, image.getFileName());
+
+    if (archive.isDirectory())
+    {
+        if (archive.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0 || ! archive.deleteFile())
+            return juce::Result::fail ("a folder of the archive's name is in the way");
+    }
+
+    // Written beside the target and moved over it only when complete: a failed
+    // write leaves an older archive as it was.
+    juce::TemporaryFile temp (archive, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temp.getFile(), 16384);
+        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
+            return juce::Result::fail ("the archive could not be written");
+        out.flush();
+        if (out.getStatus().failed())
+            return juce::Result::fail ("the archive could not be written");
+    }
+    if (! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the archive could not be written");
+    return juce::Result::ok();
+}
+
+//==============================================================================
+ImportResult importArchive (const PresetLibrary& library, const juce::File& archive, const Limits& limits)
+{
+    ImportResult r;
+    auto fail = [&r] (const juce::String& why) { r.result = juce::Result::fail (why); return r; };
+
+    if (! library.isUsable())
+        return fail ("there is no preset folder");
+    if (! archive.existsAsFile())
+        return fail ("the archive cannot be found");
+
+    const auto packName = archive.getFileNameWithoutExtension();
+    const auto check = checkName (packName);
+    if (! check.isValid() || check.name != packName)
+        return fail ("\"" + archive.getFileName() + "\" cannot become a pack: "
+                     + (check.isValid() ? juce::String ("the name starts with a space") : check.reason));
+
+    const auto scratch = library.getScratchFolder();
+    const auto unpack = scratch.getChildFile (packName);
+    const auto pack = library.getPresetsRoot().getChildFile (packName);
+    if (unpack.getParentDirectory() != scratch || pack.getParentDirectory() != library.getPresetsRoot()
+        || pack.isSymbolicLink() || (pack.exists() && ! pack.isDirectory()))
+        return fail ("\"" + archive.getFileName() + "\" cannot become a pack");
+    r.pack = pack;
+
+    juce::ZipFile zip (archive);
+    const auto numEntries = zip.getNumEntries();
+    if (numEntries <= 0)
+        return fail ("\"" + archive.getFileName() + "\" is no pack archive");
+    if (numEntries > limits.maxEntries)
+        return fail ("\"" + archive.getFileName() + "\" holds too many files");
+
+    // First the directory alone: which entries are taken, and whether they fit.
+    std::vector<Accepted> accepted;
+    juce::int64 total = 0;
+    for (int i = 0; i < numEntries; ++i)
+    {
+        const auto* entry = zip.getEntry (i);
+        if (entry == nullptr || entry->isSymbolicLink)
+            continue;
+        const auto name = entry->filename;
+        const auto nameCheck = checkName (name);
+        if (! nameCheck.isValid() || nameCheck.name != name)
+            continue; // folders, "..", absolute paths, names no system can hold
+
+        const auto extension = extensionOf (name);
+        const bool isPreset = extension == Vandrel2::presetExtension;
+        const bool isImage = isImageExtension (extension) && name.upToLastOccurrenceOf (".", false, false) == packName;
+        if (! isPreset && ! isImage)
+            continue;
+
+        if (entry->uncompressedSize > limits.maxEntryBytes)
+            return fail ("\"" + name + "\" in the archive is too big");
+        total += entry->uncompressedSize;
+        if (total > limits.maxTotalBytes)
+            return fail ("\"" + archive.getFileName() + "\" is too big");
+        accepted.push_back ({ i, name, isPreset });
+    }
+
+    if (accepted.empty())
+        return fail ("\"" + archive.getFileName() + "\" holds no preset");
+
+    unpack.deleteRecursively();
+    if (! unpack.createDirectory())
+        return fail ("the import folder cannot be created");
+
+    // Then the bytes, each bounded again since the directory may lie.
+    std::vector<std::pair<juce::File, bool>> staged;
+    for (const auto& a : accepted)
+    {
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (a.index));
+        juce::MemoryBlock data;
+        if (in == nullptr || ! readBounded (*in, data, limits.maxEntryBytes))
+        {
+            unpack.deleteRecursively();
+            return fail ("\"" + a.name + "\" in the archive cannot be read");
+        }
+
+        if (a.isPreset && ! kelo::textFromBytes (data.getData(), data.getSize()).contains (productWord))
+            continue;
+
+        const auto file = unpack.getChildFile (a.name);
+        if (! writeThroughTemporary (file, data.getData(), data.getSize()))
+        {
+            unpack.deleteRecursively();
+            return fail ("the import folder cannot be written");
+        }
+        staged.emplace_back (file, a.isPreset);
+    }
+
+    const bool createdPack = ! pack.isDirectory();
+    if (createdPack && ! pack.createDirectory())
+    {
+        unpack.deleteRecursively();
+        return fail ("the pack folder cannot be created");
+    }
+
+    for (const auto& [file, isPreset] : staged)
+    {
+        if (isPreset)
+        {
+            const auto target = pack.getChildFile (file.getFileName());
+            if (copyThroughTemporary (file, target))
+            {
+                library.tagIfUntagged (target);
+                ++r.presetsInstalled;
+            }
+        }
+        else if (PackImage::checkFile (file).isEmpty())
+        {
+            const auto custom = library.getCustomImagesFolder();
+            if (custom.createDirectory() && copyThroughTemporary (file, custom.getChildFile (file.getFileName())))
+                r.imageInstalled = true;
+        }
+    }
+
+    // Only a pack this import made may go; an existing one stays even when empty.
+    if (createdPack && listEntries (pack, false, true).isEmpty() && listEntries (pack, true, true).isEmpty())
+        pack.deleteFile();
+
+    unpack.deleteRecursively();
+
+    if (r.presetsInstalled == 0)
+        return fail ("\"" + archive.getFileName() + "\" holds no preset of " + Vandrel2::productName);
+    return r;
+}
+
+juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
+                                        juce::StringArray& errors, const Limits& limits)
+{
+    juce::Array<juce::File> packs;
+    if (! library.isUsable())
+        return packs;
+
+    // What a crashed import left behind.
+    for (const auto& f : library.getScratchFolder().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        f.deleteRecursively (false);
+
+    for (const auto& archive : archives)
+    {
+        if (archive == juce::File() || ! archive.existsAsFile())
+            continue;
+        const auto r = importArchive (library, archive, limits);
+        if (r.result.failed())
+            errors.add (r.result.getErrorMessage());
+        if (r.pack != juce::File())
+            packs.add (r.pack);
+    }
+    return packs;
+}
+
+} // namespace PresetManager::PackArchive

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PresetLibrary.h"
+
+namespace PresetManager
+{
+
+/** Pack archives (".zkelo"): a zip of a pack's presets and its custom image, entries
+    stored uncompressed under bare file names. The import trusts nothing in the
+    archive: it reads only top-level entries that are no links, with a preset or
+    image extension, within bounds of size and count, straight from the archive,
+    and writes each through a temporary file and a rename, only into the pack
+    named after the archive and into "custom". Message thread only. */
+namespace PackArchive
+{
+    struct Limits
+    {
+        int maxEntries = 1000;
+        juce::int64 maxEntryBytes = 10000000;
+        juce::int64 maxTotalBytes = 200000000;
+    };
+
+    /** Writes pack + ".zkelo" into the folder, replacing an older archive only once the
+        whole new one is written (message thread). */
+    juce::Result exportPack (const PresetLibrary& library, const juce::File& pack, const juce::File& destinationFolder);
+
+    struct ImportResult
+    {
+        juce::Result result = juce::Result::ok();
+        juce::File pack;             // the pack folder named after the archive (set once the name is accepted)
+        int presetsInstalled = 0;
+        bool imageInstalled = false;
+    };
+
+    /** Installs one archive as the pack named after its base name (message thread). */
+    ImportResult importArchive (const PresetLibrary& library, const juce::File& archive, const Limits& limits = {});
+
+    /** Clears what a crashed import left in "tmp_op", then imports each archive in turn;
+        the failures' messages go to errors (message thread). */
+    juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
+                                            juce::StringArray& errors, const Limits& limits = {});
+
+    /** Writes bytes to the target through a temporary file beside it (message thread). */
+    bool writeThroughTemporary (const juce::File& target, const void* data, size_t size);
+}
+
+} // namespace PresetManager

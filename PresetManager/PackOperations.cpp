@@ -1,0 +1,151 @@
+#include "PackOperations.h"
+#include "PackImage.h"
+
+namespace PresetManager::PackOperations
+{
+namespace
+{
+    // A folder copy that never follows a link, so a link inside a pack can neither
+    // pull outside files in nor loop.
+    bool copyFolder (const juce::File& from, const juce::File& to)
+    {
+        if (! to.createDirectory())
+            return false;
+        for (const auto& f : from.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (f.isSymbolicLink())
+                continue;
+            const auto target = to.getChildFile (f.getFileName());
+            if (f.isDirectory() ? ! copyFolder (f, target) : ! f.copyFileTo (target))
+                return false;
+        }
+        return true;
+    }
+
+    juce::Array<juce::File> filesWithBaseName (const juce::File& folder, const juce::String& baseName)
+    {
+        juce::Array<juce::File> result;
+        for (const auto& f : listEntries (folder, false, true))
+            if (getBaseName (f) == baseName)
+                result.add (f);
+        return result;
+    }
+}
+
+juce::Array<bool> realignShownFlags (const juce::Array<juce::File>& oldPacks, const juce::Array<bool>& oldFlags,
+                                     const juce::Array<juce::File>& newPacks)
+{
+    juce::Array<bool> flags;
+    flags.insertMultiple (0, false, newPacks.size());
+    for (int i = 0; i < oldPacks.size(); ++i)
+    {
+        const auto at = newPacks.indexOf (oldPacks.getReference (i));
+        if (at >= 0)
+            flags.set (at, oldFlags[i]);
+    }
+    return flags;
+}
+
+Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
+{
+    if (! library.isUsable())
+        return { juce::Result::fail ("there is no preset folder"), {} };
+
+    const auto check = checkName (typedName);
+    if (! check.isValid())
+        return { juce::Result::fail (check.reason), {} };
+
+    const auto pack = library.getPresetsRoot().getChildFile (check.name);
+    if (pack.getParentDirectory() != library.getPresetsRoot() || pack.isSymbolicLink() || pack.existsAsFile())
+        return { juce::Result::fail ("this name is not allowed"), {} };
+    if (! pack.createDirectory())
+        return { juce::Result::fail ("the pack could not be created"), {} };
+
+    library.assignStockImage (check.name);
+    return { juce::Result::ok(), pack };
+}
+
+juce::Result deletePack (const PresetLibrary& library, const juce::File& pack)
+{
+    if (! library.isListedPack (pack))
+        return juce::Result::fail ("this pack cannot be deleted");
+
+    if (! pack.deleteRecursively (false))
+        return juce::Result::fail ("the pack could not be deleted");
+
+    for (const auto& f : filesWithBaseName (library.getThumbnailsFolder(), pack.getFileName()))
+        f.deleteFile();
+    return juce::Result::ok();
+}
+
+Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const juce::String& typedName)
+{
+    if (! library.isListedPack (pack))
+        return { juce::Result::fail ("this pack cannot be renamed"), {} };
+
+    const auto check = checkPackRename (typedName, pack);
+    if (! check.isValid())
+        return { juce::Result::fail (check.reason), {} };
+
+    const auto target = pack.getParentDirectory().getChildFile (check.name);
+    if (target == pack)
+        return { juce::Result::ok(), pack };
+
+    const auto oldName = pack.getFileName();
+    if (! pack.moveFileTo (target))
+    {
+        // A rename can fail where a copy works; a partial copy is taken back.
+        if (! copyFolder (pack, target))
+        {
+            target.deleteRecursively (false);
+            return { juce::Result::fail ("the pack could not be renamed"), {} };
+        }
+        pack.deleteRecursively (false);
+    }
+
+    for (const auto& folder : { library.getThumbnailsFolder(), library.getCustomImagesFolder() })
+        for (const auto& f : filesWithBaseName (folder, oldName))
+            f.moveFileTo (folder.getChildFile (check.name + f.getFileExtension()));
+
+    return { juce::Result::ok(), target };
+}
+
+ImageChoice choosePackImage (const juce::File& chosen)
+{
+    if (chosen == juce::File() || ! chosen.existsAsFile())
+        return {};
+    const auto reason = PackImage::checkFile (chosen);
+    if (reason.isNotEmpty())
+        return { {}, chosen.getFileName() + reason };
+    return { chosen, chosen.getFileName() };
+}
+
+juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File& pack, const juce::File& chosenImage)
+{
+    if (! library.isListedPack (pack) || chosenImage == juce::File() || PackImage::checkFile (chosenImage).isNotEmpty())
+        return juce::Result::fail (somethingWentWrong);
+
+    // Lower case: the lookup asks for ".png", ".jpg" and ".jpeg" as written.
+    const auto folder = library.getCustomImagesFolder();
+    const auto destination = folder.getChildFile (pack.getFileName() + chosenImage.getFileExtension().toLowerCase());
+    if (chosenImage == destination)
+        return juce::Result::ok();
+
+    if (! folder.createDirectory())
+        return juce::Result::fail (somethingWentWrong);
+
+    // The new image is safely beside its place before the old ones go.
+    juce::TemporaryFile temp (destination, juce::TemporaryFile::useHiddenFile);
+    if (! chosenImage.copyFileTo (temp.getFile()))
+        return juce::Result::fail (somethingWentWrong);
+
+    for (const auto& f : filesWithBaseName (folder, pack.getFileName()))
+        if (f != destination)
+            f.deleteFile();
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail (somethingWentWrong);
+    return juce::Result::ok();
+}
+
+} // namespace PresetManager::PackOperations

@@ -1,0 +1,401 @@
+#include "PresetLibrary.h"
+#include "Source/Parameters.h"
+#include "kelo/Platform.h"
+#include "kelo/TextBytes.h"
+
+namespace PresetManager
+{
+namespace
+{
+    const juce::String scratchFolderName { "tmp_op" };
+    const juce::String subeffectName { "subeffect" };
+
+    // Leading decimal digits; none give 0. Bounded so a damaged counter cannot overflow.
+    int leadingNumber (const juce::String& text)
+    {
+        int n = 0;
+        for (auto p = text.getCharPointer(); p.isDigit() && n < 100000000; ++p)
+            n = n * 10 + (int) (*p - '0');
+        return n;
+    }
+
+    bool isLinkedFolder (const juce::File& f)
+    {
+        return f.isSymbolicLink() && f.isDirectory();
+    }
+}
+
+//==============================================================================
+int comparePaths (const juce::File& a, const juce::File& b)
+{
+    auto p = a.getFullPathName().getCharPointer();
+    auto q = b.getFullPathName().getCharPointer();
+    for (;;)
+    {
+        const auto c = juce::CharacterFunctions::toUpperCase (p.getAndAdvance());
+        const auto d = juce::CharacterFunctions::toUpperCase (q.getAndAdvance());
+        if (c != d)
+            return c < d ? -1 : 1;
+        if (c == 0)
+            return 0;
+    }
+}
+
+void sortByPath (juce::Array<juce::File>& files)
+{
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return comparePaths (a, b) < 0; });
+}
+
+bool samePath (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+}
+
+juce::String getBaseName (const juce::File& file)
+{
+    return file.getFileNameWithoutExtension();
+}
+
+juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden)
+{
+    juce::Array<juce::File> result;
+    if (folder == juce::File() || ! folder.isDirectory())
+        return result;
+
+    int what = folders ? juce::File::findDirectories : juce::File::findFiles;
+    if (! includeHidden)
+        what |= juce::File::ignoreHiddenFiles;
+
+    for (const auto& f : folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no))
+        if (! (folders && f.isSymbolicLink())) // a linked pack could lead any write outside the library
+            result.add (f);
+    return result;
+}
+
+juce::Array<juce::File> listFilesWithExtension (const juce::File& folder, const juce::String& extension)
+{
+    juce::Array<juce::File> result;
+    for (const auto& f : listEntries (folder, false, false))
+        if (f.getFileExtension().equalsIgnoreCase (extension))
+            result.add (f);
+    return result;
+}
+
+//==============================================================================
+PresetLibrary::PresetLibrary (juce::File presetsRoot, juce::File settingsRoot)
+    : presets (std::move (presetsRoot)), settings (std::move (settingsRoot))
+{
+    usable = presets != juce::File() && settings != juce::File()
+          && juce::File::isAbsolutePath (presets.getFullPathName())
+          && juce::File::isAbsolutePath (settings.getFullPathName());
+}
+
+PresetLibrary PresetLibrary::fromPlatform()
+{
+    if (kelo::platform::getCommonApplicationDataFolder() == juce::File())
+        return { {}, {} };
+    return { Vandrel2::getPresetsFolder(), Vandrel2::getSettingsFolder() };
+}
+
+juce::File PresetLibrary::getInitPreset() const          { return usable ? presets.getChildFile (Vandrel2::initPresetName) : juce::File(); }
+juce::File PresetLibrary::getTagsFolder() const          { return usable ? settings.getChildFile (Vandrel2::customTagsFolder) : juce::File(); }
+juce::File PresetLibrary::getCustomImagesFolder() const  { return usable ? settings.getChildFile (Vandrel2::customImagesFolder) : juce::File(); }
+juce::File PresetLibrary::getThumbnailsFolder() const    { return usable ? settings.getChildFile (Vandrel2::thumbnailsFolder) : juce::File(); }
+juce::File PresetLibrary::getStockImagesFolder() const   { return usable ? settings.getChildFile (Vandrel2::genericImagesFolder) : juce::File(); }
+juce::File PresetLibrary::getImageCounterFile() const    { return usable ? settings.getChildFile (Vandrel2::imageCounterFile) : juce::File(); }
+juce::File PresetLibrary::getMarkersFolder() const       { return usable ? settings.getChildFile (Vandrel2::customMarkersFolder) : juce::File(); }
+juce::File PresetLibrary::getScratchFolder() const       { return usable ? settings.getChildFile (scratchFolderName) : juce::File(); }
+juce::File PresetLibrary::getDefaultThumbnail() const    { return usable ? getThumbnailsFolder().getChildFile ("_DEFAULT.png") : juce::File(); }
+
+juce::Array<juce::File> PresetLibrary::getFactoryPacks() const
+{
+    juce::Array<juce::File> packs;
+    if (usable)
+        for (const auto& f : Vandrel2::getFactoryPackFolders())
+            packs.add (presets.getChildFile (f.getFileName()));
+    return packs;
+}
+
+//==============================================================================
+juce::Array<juce::File> PresetLibrary::listPacks() const
+{
+    juce::Array<juce::File> result;
+    if (! usable)
+        return result;
+
+    const auto factory = getFactoryPacks();
+    auto entries = listEntries (presets, true, false);
+    entries.removeIf ([&] (const juce::File& f) { return std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (f, p); }); });
+    sortByPath (entries);
+
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.getReference (i).getFileName().toLowerCase() == subeffectName)
+        {
+            entries.remove (i);
+            break;
+        }
+
+    // A factory folder whose name differs in case from the list still comes first, once.
+    for (const auto& pack : factory)
+        for (const auto& f : listEntries (presets, true, false))
+            if (samePath (f, pack) && ! result.contains (f))
+            {
+                result.add (f);
+                break;
+            }
+
+    for (const auto& f : entries)
+        if (f.getFileName() != Vandrel2::wavetablesName
+            && std::none_of (result.begin(), result.end(), [&] (const juce::File& r) { return samePath (r, f); }))
+            result.add (f);
+
+    return result;
+}
+
+bool PresetLibrary::isListedPack (const juce::File& folder) const
+{
+    if (! usable || folder.getParentDirectory() != presets)
+        return false;
+    return listPacks().contains (folder);
+}
+
+juce::Array<juce::File> PresetLibrary::keepListedPacks (const juce::Array<juce::File>& packs) const
+{
+    const auto listed = listPacks();
+    juce::Array<juce::File> result;
+    for (const auto& p : packs)
+        if (listed.contains (p))
+            result.add (p);
+    return result;
+}
+
+bool PresetLibrary::isLibraryPresetPath (const juce::File& file) const
+{
+    if (! usable || file == juce::File() || ! file.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
+        return false;
+
+    // The pack may be gone (a current preset outlives its pack); it may not be a
+    // reserved folder or a link that leads out of the library.
+    const auto parent = file.getParentDirectory();
+    if (parent == presets)
+        return true;
+    const auto name = parent.getFileName();
+    return parent.getParentDirectory() == presets && ! parent.isSymbolicLink()
+        && name.toLowerCase() != subeffectName && name != Vandrel2::wavetablesName;
+}
+
+juce::File PresetLibrary::resolveStoredPreset (const juce::String& stored) const
+{
+    if (! usable || stored.isEmpty())
+        return {};
+
+    if (juce::File::isAbsolutePath (stored))
+    {
+        const juce::File file (stored);
+        return isLibraryPresetPath (file) ? file : juce::File();
+    }
+
+    // Relative texts name one or two components; anything else ("..", deeper paths) is refused.
+    juce::StringArray parts;
+    parts.addTokens (stored, "/", {});
+    for (const auto& p : parts)
+        if (p.isEmpty() || p == "." || p == ".." || p.containsChar ('\\'))
+            return {};
+
+    juce::File file;
+    if (parts.size() == 1)
+        file = presets.getChildFile (parts[0]);
+    else if (parts.size() == 2)
+        file = (parts[0] == presets.getFileName() && ! presets.getChildFile (parts[0]).isDirectory())
+                 ? presets.getChildFile (parts[1])
+                 : presets.getChildFile (parts[0]).getChildFile (parts[1]);
+    else
+        return {};
+
+    return isLibraryPresetPath (file) ? file : juce::File();
+}
+
+//==============================================================================
+juce::String PresetLibrary::getTagKey (const juce::File& preset)
+{
+    return preset.getParentDirectory().getFileName() + " " + preset.getFileName();
+}
+
+const juce::StringArray& PresetLibrary::getTagLetters()
+{
+    static const juce::StringArray letters { "g", "w", "y", "o", "r" };
+    return letters;
+}
+
+juce::Colour PresetLibrary::getTagColour (const juce::String& letter)
+{
+    if (letter == "w") return juce::Colour (0xFFFFFFFF);
+    if (letter == "y") return juce::Colour (0xFFDFE648);
+    if (letter == "o") return juce::Colour (0xFFF2822E);
+    if (letter == "r") return juce::Colour (0xFFEB3535);
+    return juce::Colour (0xFF404040);
+}
+
+juce::String PresetLibrary::readTagText (const juce::File& preset) const
+{
+    if (! usable || preset == juce::File())
+        return {};
+    return readSideFile (getTagsFolder().getChildFile (getTagKey (preset)));
+}
+
+juce::Colour PresetLibrary::readTagColour (const juce::File& preset) const
+{
+    if (! preset.existsAsFile())
+        return getTagColour ({});
+    return getTagColour (readTagText (preset));
+}
+
+bool PresetLibrary::writeTag (const juce::File& preset, const juce::String& letter) const
+{
+    if (! usable || ! preset.existsAsFile() || ! getTagLetters().contains (letter))
+        return false;
+    return writeSideFile (getTagsFolder().getChildFile (getTagKey (preset)), letter);
+}
+
+void PresetLibrary::tagIfUntagged (const juce::File& preset) const
+{
+    if (! usable)
+        return;
+    const auto tag = getTagsFolder().getChildFile (getTagKey (preset));
+    if (! tag.existsAsFile())
+        writeSideFile (tag, "g");
+}
+
+void PresetLibrary::updateMpeMarker (const juce::File& preset, bool usesMpe) const
+{
+    if (! usable)
+        return;
+    const auto marker = getMarkersFolder().getChildFile (getTagKey (preset));
+    if (usesMpe)
+    {
+        if (! marker.existsAsFile())
+            writeSideFile (marker, "mpe");
+    }
+    else if (marker.existsAsFile())
+    {
+        marker.deleteFile();
+    }
+}
+
+bool PresetLibrary::hasMpeMarker (const juce::File& preset) const
+{
+    return usable && getMarkersFolder().getChildFile (getTagKey (preset)).existsAsFile();
+}
+
+//==============================================================================
+juce::File PresetLibrary::findPackImage (const juce::String& imageName) const
+{
+    if (! usable)
+        return {};
+
+    // A name with a separator would look outside the two image folders.
+    if (imageName.isNotEmpty() && ! imageName.containsAnyOf ("/\\") && imageName != "." && imageName != "..")
+    {
+        for (const auto* extension : { ".jpg", ".jpeg", ".png", ".bmp" })
+        {
+            auto candidate = getCustomImagesFolder().getChildFile (imageName + extension);
+            if (! candidate.existsAsFile())
+                candidate = getThumbnailsFolder().getChildFile (imageName + extension);
+            if (candidate.existsAsFile())
+                return candidate;
+        }
+    }
+    return getDefaultThumbnail();
+}
+
+void PresetLibrary::assignStockImage (const juce::String& packName) const
+{
+    if (! usable)
+        return;
+
+    auto stock = listEntries (getStockImagesFolder(), false, true);
+    sortByPath (stock);
+
+    const auto counter = getImageCounterFile();
+    if (! counter.existsAsFile())
+        writeSideFile (counter, "0");
+    if (! counter.hasWriteAccess())
+        counter.setReadOnly (false);
+
+    // No stock image: nothing to hand out and no turn to advance.
+    if (stock.isEmpty())
+        return;
+
+    const auto n = leadingNumber (readSideFile (counter));
+    if (n < stock.size())
+    {
+        const auto& image = stock.getReference (n);
+        if (image.existsAsFile() && image.getFileExtension() == ".png" && getThumbnailsFolder().isDirectory())
+            image.copyFileTo (getThumbnailsFolder().getChildFile (packName + ".png"));
+    }
+
+    writeSideFile (counter, juce::String ((n + 1) % stock.size()));
+}
+
+void PresetLibrary::runStartupTagging() const
+{
+    if (! usable)
+        return;
+
+    for (const auto* name : { Vandrel2::migrationMarkerFile.toRawUTF8(), Vandrel2::mpeMarkerFile.toRawUTF8() })
+    {
+        const auto marker = settings.getChildFile (name);
+        if (! marker.existsAsFile())
+            writeSideFile (marker, "0");
+        if (! marker.hasWriteAccess())
+            marker.setReadOnly (false);
+    }
+
+    // Walked by hand: linked folders are never entered (a link cycle would never
+    // end), and the depth and count are bounded whatever lies on disk.
+    constexpr int maxDepth = 8, maxFiles = 100000;
+    int seen = 0;
+    std::function<void (const juce::File&, int)> walk = [&] (const juce::File& folder, int depth)
+    {
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        {
+            if (++seen > maxFiles)
+                return;
+            if (f.isDirectory())
+            {
+                if (! isLinkedFolder (f) && depth < maxDepth)
+                    walk (f, depth + 1);
+            }
+            else if (f.getFileExtension() == Vandrel2::presetExtension)
+            {
+                tagIfUntagged (f);
+            }
+        }
+    };
+    if (presets.isDirectory())
+        walk (presets, 0);
+}
+
+//==============================================================================
+bool PresetLibrary::writeSideFile (const juce::File& file, const juce::String& text) const
+{
+    if (! usable || ! isInside (file, settings))
+        return false;
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    return file.replaceWithText (text, false, false, "\r\n");
+}
+
+juce::String PresetLibrary::readSideFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+    return kelo::readTextFile (file, maxSideFileBytes);
+}
+
+bool PresetLibrary::isInside (const juce::File& file, const juce::File& folder)
+{
+    return folder != juce::File() && file.isAChildOf (folder);
+}
+
+} // namespace PresetManager

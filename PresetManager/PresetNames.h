@@ -1,0 +1,32 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+namespace PresetManager
+{
+
+/** The outcome of checking a typed name: the name to use, or why it is refused. */
+struct NameCheck
+{
+    juce::String name;   // trimmed; empty when refused
+    juce::String reason; // shown by the dialog; empty when accepted
+
+    bool isValid() const noexcept { return reason.isEmpty(); }
+};
+
+/** The one check for every name the library turns into a file or folder (a saved
+    preset, a new pack, a renamed pack, an imported archive's pack): trimmed;
+    refuses empty names, "." and "..", path separators and : * ? " < > |, control
+    characters, a trailing dot or space, the library's reserved names and the
+    Windows device names (any thread). */
+NameCheck checkName (const juce::String& typed);
+
+/** A pack's new name as typed: "." and "'" removed, then checked as above; a name
+    that is taken by another entry of the same folder is refused too (message thread). */
+NameCheck checkPackRename (const juce::String& typed, const juce::File& pack);
+
+/** True for "subeffect" in any case, "wavetables.kelo", "00 INIT.kelo" and "tmp_op"
+    (any case, as Windows compares them) (any thread). */
+bool isReservedName (const juce::String& name);
+
+} // namespace PresetManager

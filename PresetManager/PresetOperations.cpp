@@ -1,0 +1,196 @@
+#include "PresetOperations.h"
+#include "Source/Parameters.h"
+#include "kelo/TextBytes.h"
+#include "kelo/XmlText.h"
+
+namespace PresetManager
+{
+namespace PresetOperations
+{
+
+juce::Array<juce::File> getSteppingList (const juce::Array<juce::File>& rows)
+{
+    juce::Array<juce::File> list;
+    for (const auto& f : rows)
+        if (! f.isDirectory() && f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
+            list.add (f);
+    return list;
+}
+
+Step selectNext (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset)
+{
+    if (current == juce::File())
+        return {};
+    const auto list = getSteppingList (rows);
+    const auto i = list.indexOf (current);
+    auto candidate = current.getFileName() == initPreset.getFileName() ? 1 : i + 1;
+    if (candidate >= list.size())
+        candidate = 0;
+    if (! juce::isPositiveAndBelow (candidate, list.size()))
+        return {};
+    return { list[candidate], candidate + 10 };
+}
+
+Step selectPrevious (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset)
+{
+    if (current == juce::File())
+        return {};
+    const auto list = getSteppingList (rows);
+    const auto i = list.indexOf (current);
+    if (i == 0 || i == 1)
+        return { initPreset, i + 9 };
+    const auto candidate = i >= 2 ? i - 1 : 0;
+    if (! juce::isPositiveAndBelow (candidate, list.size()))
+        return {};
+    return { list[candidate], candidate + 10 };
+}
+
+Step selectRandom (const juce::Array<juce::File>& rows, juce::Random& random)
+{
+    if (rows.size() <= 1)
+        return {};
+    const auto r = random.nextInt (rows.size() - 1);
+    if (rows.getReference (r).isDirectory())
+        return {};
+    return { rows[r], r };
+}
+
+namespace
+{
+    bool baseNameContains (const juce::File& f, const juce::String& text)
+    {
+        return text.isEmpty() || getBaseName (f).toUpperCase().contains (text.toUpperCase());
+    }
+
+    template <typename Matches>
+    juce::Array<juce::File> packsWhere (const PresetLibrary& library, Matches matches)
+    {
+        juce::Array<juce::File> result;
+        for (const auto& pack : library.listPacks())
+            for (const auto& f : listEntries (pack, false, false))
+                if (matches (f))
+                {
+                    result.add (pack);
+                    break;
+                }
+        sortByPath (result);
+        return result;
+    }
+}
+
+juce::Array<juce::File> findPacksMatchingSearch (const PresetLibrary& library, const juce::String& searchText)
+{
+    return packsWhere (library, [&] (const juce::File& f) { return baseNameContains (f, searchText); });
+}
+
+juce::Array<juce::File> findPacksMatchingFilter (const PresetLibrary& library, const juce::String& letter, const juce::String& searchText)
+{
+    return packsWhere (library, [&] (const juce::File& f)
+    {
+        return (letter == "e" || library.readTagText (f) == letter) && baseNameContains (f, searchText);
+    });
+}
+
+juce::Array<bool> flagsFor (const juce::Array<juce::File>& packList, const juce::Array<juce::File>& wanted)
+{
+    juce::Array<bool> flags;
+    for (const auto& pack : packList)
+        flags.add (wanted.contains (pack));
+    return flags;
+}
+
+DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::File& current)
+{
+    DeleteOutcome outcome;
+    if (current == juce::File() || ! current.existsAsFile() || current == library.getInitPreset()
+        || ! current.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension)
+        || ! library.isListedPack (current.getParentDirectory()))
+        return outcome;
+
+    auto sorted = rows;
+    sortByPath (sorted);
+    const auto a = sorted.indexOf (current);
+    auto next = (a + 1 < sorted.size() && sorted.getReference (a + 1).isDirectory()) ? a + 2 : a + 1;
+    next = juce::jmin (next, sorted.size() - 1);
+
+    if (! current.deleteFile())
+        return outcome;
+
+    outcome.deleted = true;
+    // The deleted file itself (the last row) is nothing to load any more.
+    if (juce::isPositiveAndBelow (next, sorted.size()) && sorted[next] != current)
+        outcome.next = { sorted[next], next };
+    return outcome;
+}
+
+} // namespace PresetOperations
+
+//==============================================================================
+SaveFlow::SaveFlow (const PresetLibrary& lib) : library (lib) {}
+
+void SaveFlow::open()
+{
+    pendingPresetName = {};
+    note = {};
+    chosenPack = juce::File();
+    overwriteWarning = confirmedOnce = false;
+}
+
+NameCheck SaveFlow::confirmName (const juce::String& typed)
+{
+    auto check = checkName (typed);
+    note = check.reason;
+    pendingPresetName = check.isValid() ? check.name + Vandrel2::presetExtension : juce::String();
+    return check;
+}
+
+juce::File SaveFlow::getTarget() const
+{
+    if (chosenPack == juce::File() || pendingPresetName.isEmpty())
+        return {};
+    return chosenPack.getChildFile (pendingPresetName);
+}
+
+void SaveFlow::choosePack (const juce::File& pack)
+{
+    chosenPack = pack;
+    overwriteWarning = getTarget().exists();
+    confirmedOnce = false;
+}
+
+juce::String SaveFlow::getOverwriteText() const
+{
+    return overwriteWarning ? overwriteQuestion + pendingPresetName.replace (Vandrel2::presetExtension, {}) + "?" : juce::String();
+}
+
+SaveFlow::Outcome SaveFlow::confirm (PresetManagerProcessor& processor)
+{
+    const auto target = getTarget();
+    const auto factory = library.getFactoryPacks();
+    if (target == juce::File() || ! library.isListedPack (chosenPack)
+        || std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (p, chosenPack); }))
+        return Outcome::notReady;
+
+    if (overwriteWarning && ! confirmedOnce)
+    {
+        confirmedOnce = true;
+        return Outcome::confirmAgain;
+    }
+
+    if (! processor.savePreset (target.getFullPathName()))
+    {
+        note = "the preset could not be saved";
+        return Outcome::failed;
+    }
+
+    processor.loadPresetWithFade (target);
+    library.tagIfUntagged (target);
+    const auto document = kelo::parseXmlText (kelo::readTextFile (target, 16 * 1024 * 1024));
+    library.updateMpeMarker (target, document != nullptr && processor.presetUsesMpe (document));
+
+    overwriteWarning = confirmedOnce = false;
+    note = {};
+    return Outcome::saved;
+}
+
+} // namespace PresetManager
