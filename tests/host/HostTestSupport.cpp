@@ -23,6 +23,25 @@ juce::String expectedVersion (bool isVst3)
     return (isVst3 && sizeof (void*) == 8) ? "1.2" : "2.2";
 }
 
+const juce::StringArray& expectedEffectParameterNames()
+{
+    static const juce::StringArray names {
+        "Autopan Amount Start", "Autopan Sync", "Bitcrush Crush Start", "Digital Chorus Rate Start",
+        "Delay Length Free Start", "Delay Ping-Pong", "Distortion Tone Start", "Distortion Type",
+        "Filter 12 Cutoff Start", "Filter 12 Type", "Filter 24 Cutoff Start", "Filter 24 Type",
+        "Flanger Rate Free Start", "Flanger Sync", "Noise Gain Start", "Noise Filter Type",
+        "OSC Spread Start", "OSC Type", "OTT Amount Start", "OTT Mid-High Crossover",
+        "Phaser Rate Free Start", "Phaser Sync", "Pitch Pitch Start", "Pitch Semitones",
+        "Pump Amount Start", "Pump Rate", "Reverb Tone Start", "Reverb Size", "Spread Amount Start",
+        "Tremolo Amount Start", "Tremolo Sync", "Utility Gain Start", "Retro Reverb Tone Start",
+        "Comp Amount Start", "Comp Threshold", "Warp Speed Start", "Pitch+ Pitch Start", "Pitch+ Semitones",
+        "Reverser Look Back Time Free Start", "Reverser Look Back Time Sync", "Loop Length Free Start", "Loop Sync",
+        "Speaker Mix Start", "Analog Chorus Rate Start", "EQ Amount Start", "EQ Mid-High Crossover",
+        "Mod Filter Amount Start", "Mod Filter LFO Frequency Is Synced",
+    };
+    return names;
+}
+
 const std::vector<ProcessCase>& processCases()
 {
     static const std::vector<ProcessCase> cases = [] {

@@ -27,8 +27,12 @@ juce::File& scratchFolder();
 inline constexpr bool expectPassThrough = false;
 
 inline const juce::String expectedName { "Vandrel 2" };
-/** The 46 global parameters and the 28 effect switches; effects add their own. */
-inline constexpr int expectedMinimumParameters = 46 + 28;
+/** The 46 global parameters, then per effect three per knob (start, end, static),
+    one per other entry and its switch: 183 for effects 0-13, 172 for 14-27. */
+inline constexpr int expectedParameters = 46 + 183 + 172;
+
+/** For every effect, its first knob's start value and its last other entry, as the host names them. */
+const juce::StringArray& expectedEffectParameterNames();
 inline const juce::String expectedVendor { "KELO Audio" };
 inline const juce::String expectedStateType { "Vandrel2" };
 

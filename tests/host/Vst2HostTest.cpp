@@ -43,8 +43,8 @@ TEST_F (Vst2Module, ReportsIdentityAndPins)
     EXPECT_EQ (plugin->pinLabel (false, 0), "Output L");
     EXPECT_EQ (plugin->pinLabel (false, 1), "Output R");
 
-    // The host sees the global parameters first, then every effect's switch.
-    EXPECT_GE (effect->numParams, expectedMinimumParameters);
+    // The host sees the global parameters first, then every effect's own.
+    EXPECT_EQ (effect->numParams, expectedParameters);
     EXPECT_TRUE (plugin->callForString (effGetParamName, 0).startsWith ("1. MA"));
 }
 

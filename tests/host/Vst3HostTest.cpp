@@ -33,15 +33,19 @@ TEST_F (Vst3Module, ReportsIdentityAndBuses)
     mono.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
     EXPECT_TRUE (instance->checkBusesLayoutSupported (mono));
 
-    // The host sees the global parameters first, then every effect's switch.
+    // The host sees the global parameters first, then every effect's own.
     const auto& parameters = instance->getParameters();
-    ASSERT_GE (parameters.size(), expectedMinimumParameters);
+    // JUCE's VST3 wrapper adds its MIDI controller and bypass parameters after ours.
+    ASSERT_GE (parameters.size(), expectedParameters);
+    EXPECT_EQ (parameters[expectedParameters - 1]->getName (64), "Mod Filter Enable");
     EXPECT_EQ (parameters[0]->getName (64), "1. MACRO CONTROL");
     juce::StringArray names;
     for (auto* p : parameters)
         names.add (p->getName (64));
     EXPECT_TRUE (names.contains ("Autopan Enable"));
     EXPECT_TRUE (names.contains ("Mod Filter Enable"));
+    for (const auto& name : expectedEffectParameterNames())
+        EXPECT_TRUE (names.contains (name)) << name;
 }
 
 TEST_F (Vst3Module, PassesAudioAtEveryRateAndBlockSize)
