@@ -82,6 +82,95 @@ vandrel_patch_juce ("juce_audio_processors/format_types/juce_VST3Common.h"
     [==[            const auto mapping = map[busIndex];]==]
     [==[            const auto& mapping = map[busIndex];]==])
 
+# A host block longer than the one prepared for overran the wrapper's scratch
+# buffers (they hold the prepared size) before the plug-in saw the block. Such a
+# block is processed in slices of the prepared size, the buses' channel pointers
+# moved along; pointer storage is on the stack, so nothing is allocated.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);]==]
+    [==[            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudioInSlices<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudioInSlices<double> (data);]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {]==]
+    [==[    template <typename FloatType>
+    static FloatType**& channelPointers (Vst::AudioBusBuffers& bus)
+    {
+        if constexpr (std::is_same_v<FloatType, float>)
+            return bus.channelBuffers32;
+        else
+            return bus.channelBuffers64;
+    }
+
+    template <typename FloatType>
+    void processAudioInSlices (Vst::ProcessData& data)
+    {
+        const auto prepared = (Steinberg::int32) jmax (1, getPluginInstance().getBlockSize());
+
+        if (data.numSamples <= prepared)
+        {
+            processAudio<FloatType> (data);
+            return;
+        }
+
+        constexpr int maxBuses = 16, maxChannels = 64;
+        const auto numInputs = jmax (0, (int) data.numInputs), numOutputs = jmax (0, (int) data.numOutputs);
+        const auto bus = [&] (int b) -> Vst::AudioBusBuffers& { return b < numInputs ? data.inputs[b] : data.outputs[b - numInputs]; };
+
+        int numChannels = 0;
+        for (int b = 0; b < numInputs + numOutputs; ++b)
+            numChannels += jmax (0, (int) bus (b).numChannels);
+
+        if (numInputs + numOutputs > maxBuses || numChannels > maxChannels)
+        {
+            // More than a plug-in with one stereo output and a side chain has: silence.
+            for (int b = 0; b < numOutputs; ++b)
+                if (auto** out = channelPointers<FloatType> (data.outputs[b]))
+                    for (int c = 0; c < (int) data.outputs[b].numChannels; ++c)
+                        if (out[c] != nullptr)
+                            std::fill (out[c], out[c] + data.numSamples, FloatType (0));
+            return;
+        }
+
+        FloatType* moved[maxChannels] {};
+        FloatType** original[maxBuses] {};
+        int first[maxBuses] {};
+
+        for (int b = 0, k = 0; b < numInputs + numOutputs; ++b)
+        {
+            original[b] = channelPointers<FloatType> (bus (b));
+            first[b] = k;
+            k += jmax (0, (int) bus (b).numChannels);
+            if (original[b] != nullptr)
+                channelPointers<FloatType> (bus (b)) = moved + first[b];
+        }
+
+        const auto total = data.numSamples;
+        for (Steinberg::int32 offset = 0; offset < total; offset += prepared)
+        {
+            data.numSamples = jmin (prepared, total - offset);
+
+            for (int b = 0; b < numInputs + numOutputs; ++b)
+                if (original[b] != nullptr)
+                    for (int c = 0; c < (int) bus (b).numChannels; ++c)
+                        moved[first[b] + c] = original[b][c] != nullptr ? original[b][c] + offset : nullptr;
+
+            processAudio<FloatType> (data);
+            midiBuffer.clear(); // the block's events went to its first slice
+        }
+
+        data.numSamples = total;
+        for (int b = 0; b < numInputs + numOutputs; ++b)
+            if (original[b] != nullptr)
+                channelPointers<FloatType> (bus (b)) = original[b];
+    }
+
+    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.

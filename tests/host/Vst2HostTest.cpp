@@ -84,3 +84,21 @@ TEST_F (Vst2Module, StateRoundTripsIntoASecondInstance)
     EXPECT_EQ (second->getChunk(), saved);
 }
 } // namespace
+
+namespace
+{
+TEST_F (Vst2Module, BlocksLongerThanPreparedAreProcessed)
+{
+    const auto plugin = createEffect();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, 512);
+
+    for (int length : { 4097, 65536 })
+    {
+        const auto input = makeInput (2, plugin->effect->numInputs - 2, length, 48000.0);
+        const auto out = plugin->process (input, { length });
+        EXPECT_TRUE (allFinite (out)) << length;
+        EXPECT_GT (std::abs (out[0][(size_t) length - 1]) + std::abs (out[0][(size_t) length - 100]), 0.0f) << length;
+    }
+}
+} // namespace

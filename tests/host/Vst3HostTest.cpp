@@ -107,3 +107,24 @@ TEST_F (Vst3Module, StateRoundTripsIntoASecondInstance)
     EXPECT_EQ (restoredXml, savedXml);
 }
 } // namespace
+
+namespace
+{
+// Hosts should not send a block longer than the one they prepared for, but some
+// do: it must sound as blocks of the prepared size would, never write past a buffer.
+TEST_F (Vst3Module, BlocksLongerThanPreparedAreProcessed)
+{
+    const auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    for (int length : { 4097, 65536 })
+    {
+        const auto input = makeInput (2, instance->getTotalNumInputChannels() - 2, length, 48000.0);
+        const auto out = process (*instance, input, { length });
+        EXPECT_TRUE (allFinite (out)) << length;
+        EXPECT_GT (std::abs (out[0][(size_t) length - 1]) + std::abs (out[0][(size_t) length - 100]), 0.0f) << length;
+    }
+    instance->releaseResources();
+}
+} // namespace
