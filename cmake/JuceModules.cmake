@@ -171,6 +171,33 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
     void processAudio (Vst::ProcessData& data)
     {]==])
 
+# A parameter value from the host that is NaN or infinite was stored, reached
+# the plug-in's setters and was saved as "nan": it is ignored where it enters,
+# so the parameter keeps its last value.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            v = jlimit (0.0, 1.0, v);]==]
+    [==[            if (! std::isfinite (v))
+                return false;
+
+            v = jlimit (0.0, 1.0, v);]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            const auto programValue = getProgramValueFromNormalised (v);]==]
+    [==[            if (! std::isfinite (v))
+                return false;
+
+            const auto programValue = getProgramValueFromNormalised (v);]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue]==]
+    [==[            return queue->getPoint (index, result.offsetSamples, result.value) == kResultTrue && std::isfinite (result.value)]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
+    [==[    void setParameter (int32 index, float value)
+    {]==]
+    [==[    void setParameter (int32 index, float value)
+    {
+        if (! std::isfinite (value))
+            return;
+]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.

@@ -1,4 +1,5 @@
 // What a VST2 host sees of the module: identity, pins, audio and chunks.
+#include "StateEditing.h"
 #include "Vst2Plugin.h"
 #include <numeric>
 
@@ -100,5 +101,30 @@ TEST_F (Vst2Module, BlocksLongerThanPreparedAreProcessed)
         EXPECT_TRUE (allFinite (out)) << length;
         EXPECT_GT (std::abs (out[0][(size_t) length - 1]) + std::abs (out[0][(size_t) length - 100]), 0.0f) << length;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F (Vst2Module, NonFiniteParameterValuesAreIgnored)
+{
+    const auto plugin = createEffect();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, 512);
+    const auto before = plugin->getChunk();
+
+    for (auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity() })
+    {
+        for (int i = 0; i < plugin->effect->numParams; ++i)
+            plugin->effect->setParameter (plugin->effect, i, value);
+        EXPECT_TRUE (allFinite (plugin->process (makeInput (2, plugin->effect->numInputs - 2, 512, 48000.0), { 512 })));
+    }
+
+    const auto after = plugin->getChunk();
+    juce::String text;
+    ASSERT_TRUE (readStateBlob (after, false, text));
+    EXPECT_FALSE (text.containsIgnoreCase ("nan"));
+    EXPECT_EQ (withoutStatus (after), withoutStatus (before));
 }
 } // namespace

@@ -1,4 +1,5 @@
 // What a VST3 host sees of the module: identity, buses, audio and state.
+#include "StateEditing.h"
 #include "Vst3Plugin.h"
 #include <numeric>
 
@@ -125,6 +126,34 @@ TEST_F (Vst3Module, BlocksLongerThanPreparedAreProcessed)
         EXPECT_TRUE (allFinite (out)) << length;
         EXPECT_GT (std::abs (out[0][(size_t) length - 1]) + std::abs (out[0][(size_t) length - 100]), 0.0f) << length;
     }
+    instance->releaseResources();
+}
+} // namespace
+
+namespace
+{
+// A value that is not a number keeps the parameter where it was and is never saved.
+TEST_F (Vst3Module, NonFiniteParameterValuesAreIgnored)
+{
+    const auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    const auto before = componentState (*instance);
+
+    for (auto value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity() })
+    {
+        for (auto* p : instance->getParameters())
+            p->setValue (value);
+        EXPECT_TRUE (allFinite (process (*instance, makeInput (2, instance->getTotalNumInputChannels() - 2, 512, 48000.0), { 512 })));
+    }
+
+    const auto after = componentState (*instance);
+    juce::String text;
+    ASSERT_TRUE (readStateBlob (after, true, text));
+    EXPECT_FALSE (text.containsIgnoreCase ("nan"));
+    EXPECT_FALSE (text.containsIgnoreCase ("inf\""));
+    EXPECT_EQ (withoutStatus (after), withoutStatus (before));
     instance->releaseResources();
 }
 } // namespace
