@@ -3,6 +3,37 @@
 
 namespace kelo
 {
+namespace
+{
+/** The same type and exactly the same value: juce::var counts doubles within
+    2.2e-16 of each other as equal, so a stored 1e-45 would survive setting 0. */
+bool isSameValue (const juce::var& a, const juce::var& b)
+{
+    if (! a.hasSameTypeAs (b))
+        return false;
+    if (a.isDouble())
+        return (double) a == (double) b;
+    if (const auto* list = a.getArray())
+    {
+        const auto* other = b.getArray();
+        if (other == nullptr || list->size() != other->size())
+            return false;
+        for (int i = 0; i < list->size(); ++i)
+            if (! isSameValue (list->getReference (i), other->getReference (i)))
+                return false;
+        return true;
+    }
+    return a.equalsWithSameType (b);
+}
+
+/** ValueTree::setProperty skips a value that juce::var calls equal, so the old one goes first. */
+void storeValue (juce::ValueTree& entry, const juce::Identifier& property, const juce::var& value)
+{
+    entry.removeProperty (property, nullptr);
+    entry.setProperty (property, value, nullptr);
+}
+} // namespace
+
 
 CustomState::CustomState (const juce::Identifier& treeType) : tree (treeType) {}
 
@@ -41,10 +72,10 @@ void CustomState::setValue (const juce::String& key, const juce::var& value, boo
         if (! entry.isValid())
             return;
 
-        if (entry.getProperty (valueId).equalsWithSameType (value))
+        if (isSameValue (entry.getProperty (valueId), value))
             return;
 
-        entry.setProperty (valueId, value, nullptr);
+        storeValue (entry, valueId, value);
         notifyListeners (key);
     }
 }
@@ -140,10 +171,10 @@ void CustomState::loadFrom (const juce::ValueTree& saved)
             continue;
 
         const auto value = fromSavedText (text);
-        if (entry.getProperty (valueId).equalsWithSameType (value))
+        if (isSameValue (entry.getProperty (valueId), value))
             continue;
 
-        entry.setProperty (valueId, value, nullptr);
+        storeValue (entry, valueId, value);
         notifyListeners (key);
     }
 }

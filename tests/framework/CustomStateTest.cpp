@@ -133,3 +133,22 @@ TEST (CustomStateSavedForm, ValuesSurviveTheJsonText)
     EXPECT_EQ (other.getValue ("Name").toString(), "a \"quoted\" name");
     EXPECT_TRUE (other.getValue ("Flag").isBool());
 }
+
+// juce::var calls doubles within 2.2e-16 equal; a stored value must still give way to another.
+TEST (CustomStateSavedForm, ANearZeroValueIsReplacedByZero)
+{
+    kelo::CustomState state ("CPARAMSv2");
+    state.addEntry ("Mix", 1.0e-45);
+    state.addEntry ("List", juce::Array<juce::var> { 1.0e-30, 2.0 });
+
+    state.setValue ("Mix", 0.0);
+    EXPECT_EQ ((double) state.getValue ("Mix"), 0.0);
+
+    state.setValue ("Mix", 1.0e-45);
+    kelo::CustomState saved ("CPARAMSv2");
+    saved.addEntry ("Mix", 0.0);
+    saved.addEntry ("List", juce::Array<juce::var> { 0.0, 2.0 });
+    state.loadFrom (saved.createSavedCopy());
+    EXPECT_EQ ((double) state.getValue ("Mix"), 0.0);
+    EXPECT_EQ ((double) state.getValue ("List")[0], 0.0);
+}

@@ -60,10 +60,16 @@ juce::String Vst2Effect::callForString (int opcode, int index)
 
 juce::String Vst2Effect::pinLabel (bool isInput, int index)
 {
-    VstPinProperties pin {};
-    if (call (isInput ? effGetInputProperties : effGetOutputProperties, index, 0, &pin) == 0)
+    // Hosts pass the full 128-byte structure, whose reserved tail the plug-in
+    // may write into (JUCE ends the short label one byte past it).
+    struct
+    {
+        VstPinProperties pin;
+        char reserved[48];
+    } properties {};
+    if (call (isInput ? effGetInputProperties : effGetOutputProperties, index, 0, &properties) == 0)
         return "(none)";
-    return juce::String::fromUTF8 (pin.label);
+    return juce::String::fromUTF8 (properties.pin.label);
 }
 
 void Vst2Effect::prepare (double sampleRate, int blockSize)
