@@ -8,8 +8,10 @@ namespace kelo
 
 /** Lo-fi engine: quantises every sample onto a grid of 2^bits steps per unit
     (optionally after adding noise scaled by the signal), then resamples each
-    channel at a reduced rate with a 5-point Lagrange interpolator, and mixes
-    the result with the untouched input. One or two channels. */
+    channel at a reduced rate with a 5-point Lagrange interpolator (the same
+    arithmetic as JUCE's LagrangeInterpolator, shared by both channels, whose
+    read positions always agree), and mixes the result with the untouched input.
+    One or two channels. */
 class Bitcrusher
 {
 public:
@@ -45,6 +47,16 @@ public:
     void process (float* const* channels, int numSamples) noexcept;
 
 private:
+    // Frames per pass: the per-frame scratch rows below stay in the L1 cache.
+    static constexpr int chunkFrames = 64;
+    // A ratio above 1 takes more than one sample per frame; beyond five, only zeros remain in the history.
+    static constexpr int historyLength = 5;
+    static constexpr int maxTakesPerFrame = historyLength + 1;
+
+    template <int numUsed>
+    void processChunk (float* const* channels, int numFrames, float scale) noexcept;
+    void advanceNoise (int numFrames) noexcept;
+
     float mixValue = 0.0f;
     int numChannels = 2;
     double sampleRate = 48000.0;
@@ -54,7 +66,11 @@ private:
     std::uint32_t noiseState = 0;
     float noiseSample = 2.0f;
 
-    juce::LagrangeInterpolator interpolators[2];
+    // The resampler: the samples taken so far, oldest first (the last five
+    // carry over between passes), and the read position past the newest.
+    float taken[2][historyLength + chunkFrames * maxTakesPerFrame] {};
+    double readPosition = 1.0;
+
     float noiseAmount = 0.0f;
     int bits = 16;
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "kelo/dsp/MultiChannelFilter.h"
+#include "kelo/dsp/SingleChannelFilter.h"
 #include <JuceHeader.h>
 #include <array>
+#include <vector>
 
 namespace kelo
 {
@@ -10,7 +11,8 @@ namespace kelo
 /** Feedback delay of up to ten seconds per channel, with a low-pass and a high-pass
     tone filter inside the feedback path, delay times that glide multiplicatively over
     half a second, ramped feedback and mix, in a stereo mode (0) or a ping-pong mode (1)
-    that bounces the echoes between two channels. */
+    that bounces the echoes between two channels. The line reads as JUCE's linearly
+    interpolating DelayLine of ten seconds does, from a power-of-two ring of its own. */
 class Delay
 {
 public:
@@ -62,8 +64,16 @@ private:
     using DelayTimeRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>;
     static constexpr int maxTimedChannels = 2;
 
-    void stepMix() noexcept;
-    float readEcho (int channel) noexcept;
+    /** One biquad stage's state, as SingleChannelFilter keeps it. */
+    struct ToneState
+    {
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+
+    struct Running;
+    template <typename Frame>
+    void runFrames (int numSamples, Frame&& frame) noexcept;
+    template <int numTimed>
     void processStereo (float* const* channels, int numSamples) noexcept;
     void processPingPong (float* const* channels, int numSamples) noexcept;
 
@@ -75,9 +85,20 @@ private:
     juce::SmoothedValue<float> mixRamp;
     juce::SmoothedValue<float> feedbackRamp;
     int mode = 0;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+
+    // The line: per timed channel a ring of a power of two at least one sample longer than
+    // JUCE's line of maxDelay + 1 samples, written at writeIndex, which counts up.
+    std::vector<float> lines[maxTimedChannels];
+    int ringMask = 0;
+    int writeIndex = 0;
+    int maxDelay = 0;
+
     std::array<DelayTimeRamp, maxTimedChannels> delayTimeRamps;
-    MultiChannelFilter lowPassTone, highPassTone;
+
+    // Both channels' tone filters share one ramp and one coefficient set per type: these
+    // two run the glides and the coefficients, the states below the filtering.
+    SingleChannelFilter lowPassTone, highPassTone;
+    std::array<ToneState, maxTimedChannels> lowPassStates, highPassStates;
 };
 
 } // namespace kelo
