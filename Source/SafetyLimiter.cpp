@@ -26,6 +26,10 @@ void SafetyLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     detector.slope = -1.0f;
     detector.setAttack (0.0001f);
     detector.setRelease (3.0f);
+    // At most the reduction a full-scale signal asks for: hotter input is left to the
+    // tanh, which holds the ceiling, so any burst releases within the 3 s a full-scale
+    // overload takes instead of the 3 ln (depth) s an unbounded envelope would need.
+    detector.envelopeFloor = -3.0f;
 }
 
 void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
