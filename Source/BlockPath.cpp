@@ -248,13 +248,8 @@ void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>
     const int n = main.getNumSamples();
     const int channels = juce::jmin (main.getNumChannels(), wet.getNumChannels());
 
-    if (n > 0 && channels > 0)
-    {
-        juce::dsp::AudioBlock<float> dryBlock (main.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
-        juce::dsp::AudioBlock<float> copyBlock (copy.getArrayOfWritePointers(), (size_t) channels, (size_t) n);
-        dryDelay.process (juce::dsp::ProcessContextReplacing<float> (dryBlock));
-        smoothingDelay.process (juce::dsp::ProcessContextReplacing<float> (copyBlock));
-    }
+    dryDelay.process (main.getArrayOfWritePointers(), channels, n);
+    smoothingDelay.process (copy.getArrayOfWritePointers(), channels, n);
 
     applyRamp (copy, smoothingCopyRamp);
     applyRamp (copy, smoothingGateRamp);
@@ -303,7 +298,7 @@ void Vandrel::updateLatency() noexcept
         return;
 
     lastLatency = latency;
-    dryDelay.setDelay ((float) latency);
-    smoothingDelay.setDelay ((float) latency);
+    dryDelay.setDelay (latency);
+    smoothingDelay.setDelay (latency);
     chainLatency.store (latency);
 }

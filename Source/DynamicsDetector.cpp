@@ -1,4 +1,5 @@
 #include "DynamicsDetector.h"
+#include "LevelMath.h"
 
 float DynamicsDetector::coefficient (double rate, float seconds) noexcept
 {
@@ -20,6 +21,30 @@ void DynamicsDetector::setRelease (float seconds) noexcept
     releaseCoefficient = coefficient (sampleRate, seconds);
 }
 
+std::int32_t DynamicsDetector::computeChanges (const float* input, float* changes, int numSamples) const noexcept
+{
+    // 20 log10 (x) = (20 log10 2) log2 (x).
+    constexpr float dbPerOctave = 6.02059991f;
+    const float t = threshold, h = halfKnee, s = slope, floor = envelopeFloor;
+    const float kneeScale = kneeWidth > 0.0f ? s * 0.5f / kneeWidth : 0.0f;
+
+    // Written branch-free so that it vectorises; any non-zero change sets a bit.
+    std::int32_t anyChange = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = std::abs (input[i]);
+        // A non-finite sample counts as silence; beyond +40 dBFS nothing is audio any more.
+        const float x = LevelMath::select (a <= std::numeric_limits<float>::max(), LevelMath::select (a < maxLevel, a, maxLevel), 0.0f);
+        const float d = dbPerOctave * LevelMath::log2 (x) - t;
+        const float knee = LevelMath::select (d > -h, kneeScale * (d + h) * (d + h), 0.0f);
+        const float change = LevelMath::select (d > h, s * d, knee);
+        const float bounded = LevelMath::select (change < floor, floor, change);
+        changes[i] = bounded;
+        anyChange |= LevelMath::toBits (bounded) & 0x7fffffff;
+    }
+    return anyChange;
+}
+
 void DynamicsDetector::process (const float* input, float* gains, int numSamples) noexcept
 {
     if (numSamples <= 0)
@@ -28,25 +53,42 @@ void DynamicsDetector::process (const float* input, float* gains, int numSamples
     // One bad sample must not poison the envelope for ever.
     if (! std::isfinite (envelope))
         envelope = 0.0f;
+    envelope = juce::jmax (envelope, envelopeFloor);
 
-    for (int i = 0; i < numSamples; ++i)
+    const bool anyChange = computeChanges (input, gains, numSamples) != 0;
+
+    if (! anyChange && envelope == 0.0f)
     {
-        const float x = input[i];
-        // A non-finite sample counts as silence, which asks for no gain change.
-        const float level = std::isfinite (x) ? 20.0f * std::log10 (std::abs (x)) : -std::numeric_limits<float>::infinity();
-        const float d = level - threshold;
-
-        float change = 0.0f;
-        if (d > halfKnee)
-            change = slope * d;
-        else if (d > -halfKnee)
-            change = slope * 0.5f * (d + halfKnee) * (d + halfKnee) / kneeWidth;
-
-        const float delta = change - envelope;
-        envelope += delta * (delta < 0.0f ? attackCoefficient : releaseCoefficient);
-        gains[i] = envelope;
+        // Nothing to do and nothing to recover from: the make-up gain alone.
+        juce::FloatVectorOperations::fill (gains, std::pow (10.0f, makeupGain * 0.05f), numSamples);
+        return;
     }
 
+    float env = envelope;
+    if (! anyChange && env < 0.0f)
+    {
+        // Pure release towards 0: env + (0 - env) k is env - env k, bit for bit.
+        const float k = releaseCoefficient;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            env -= env * k;
+            gains[i] = env;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float delta = gains[i] - env;
+            env += delta * (delta < 0.0f ? attackCoefficient : releaseCoefficient);
+            gains[i] = env;
+        }
+    }
+    envelope = env;
+
+    // 10^(v / 20) = 2^(v log2 (10) / 20).
+    constexpr float log2Of10 = 3.32192809f;
+    const float m = makeupGain;
     for (int i = 0; i < numSamples; ++i)
-        gains[i] = std::pow (10.0f, (makeupGain + gains[i]) * 0.05f);
+        gains[i] = LevelMath::exp2 ((m + gains[i]) * 0.05f * log2Of10);
 }

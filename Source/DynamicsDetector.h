@@ -15,6 +15,10 @@ struct DynamicsDetector
     /** 1 - exp (-1 / (rate x time)) in single precision; 1 while no rate is known. */
     static float coefficient (double sampleRate, float seconds) noexcept;
 
+    /** Levels beyond +40 dBFS are read as +40 dBFS: they are not audio, and their
+        reduction must not outlast them by seconds. */
+    static constexpr float maxLevel = 100.0f;
+
     double sampleRate = 0.0;
     float kneeWidth = 0.0f;
     float halfKnee = 0.0f;
@@ -26,4 +30,11 @@ struct DynamicsDetector
     float envelope = 0.0f;
     float attackCoefficient = 1.0f;
     float releaseCoefficient = 1.0f;
+    /** The deepest gain change in dB; below it the owner's clipper takes over, and a
+        monster burst releases no slower than the overload at the floor. */
+    float envelopeFloor = -std::numeric_limits<float>::infinity();
+
+private:
+    /** Static curve per sample into changes (bounded by envelopeFloor); non-zero if any change is. */
+    std::int32_t computeChanges (const float* input, float* changes, int numSamples) const noexcept;
 };

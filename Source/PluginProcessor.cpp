@@ -112,9 +112,8 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
     for (auto* line : { &dryDelay, &smoothingDelay })
     {
-        line->setMaximumDelayInSamples (100000);
-        line->prepare (spec);
-        line->setDelay ((float) lastLatency);
+        line->prepare (outChannels, 100000, block);
+        line->setDelay (lastLatency);
     }
 
     for (auto* effect : effects)

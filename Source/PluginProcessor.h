@@ -3,6 +3,7 @@
 #include "AmountChannel.h"
 #include "EffectChain.h"
 #include "EnvelopeFollower.h"
+#include "LatencyLine.h"
 #include "HostInfo.h"
 #include "NextPresetFade.h"
 #include "Parameters.h"
@@ -300,7 +301,7 @@ private:
     // A prepare re-sends every value, so the chain's effects get the host record
     // again in the next block instead of waiting for a tempo, bar or play change.
     bool hostInfoAfterPrepare = true;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> dryDelay, smoothingDelay;
+    LatencyLine dryDelay, smoothingDelay;
     juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
     juce::PluginHostType::HostType hostType = juce::PluginHostType().type;
     kelo::SyncedLfoDriver gateDriver { &gateValue };

@@ -1,4 +1,5 @@
 #include "SafetyLimiter.h"
+#include "LevelMath.h"
 
 void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
                          juce::AudioBuffer<float>& work, int numSamples) noexcept
@@ -25,6 +26,10 @@ void SafetyLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     detector.slope = -1.0f;
     detector.setAttack (0.0001f);
     detector.setRelease (3.0f);
+    // At most the reduction a full-scale signal asks for: hotter input is left to the
+    // tanh, which holds the ceiling, so any burst releases within the 3 s a full-scale
+    // overload takes instead of the 3 ln (depth) s an unbounded envelope would need.
+    detector.envelopeFloor = -3.0f;
 }
 
 void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -40,13 +45,21 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
     detectStereoLinked (detector, left, right, workBuffer, n);
     const auto* g = workBuffer.getReadPointer (1);
 
+    // The levels are spent: channel 0 takes the switch ramp, so the loop below vectorises.
+    auto* ramp = workBuffer.getWritePointer (0);
+    if (onOffRamp.isSmoothing())
+        for (int i = 0; i < n; ++i)
+            ramp[i] = onOffRamp.getNextValue();
+    else
+        juce::FloatVectorOperations::fill (ramp, onOffRamp.getTargetValue(), n);
+
     for (int i = 0; i < n; ++i)
     {
-        const float r = onOffRamp.getNextValue();
+        const float r = ramp[i];
         // Non-finite samples leave as silence: nothing non-finite reaches the host.
-        const float l = std::isfinite (left[i]) ? left[i] : 0.0f;
-        const float rr = std::isfinite (right[i]) ? right[i] : 0.0f;
-        left[i] = r * 0.828f * std::tanh (g[i] * l) + (1.0f - r) * l;
-        right[i] = r * 0.828f * std::tanh (g[i] * rr) + (1.0f - r) * rr;
+        const float l = LevelMath::select (std::abs (left[i]) <= std::numeric_limits<float>::max(), left[i], 0.0f);
+        const float rr = LevelMath::select (std::abs (right[i]) <= std::numeric_limits<float>::max(), right[i], 0.0f);
+        left[i] = r * 0.828f * LevelMath::tanh (g[i] * l) + (1.0f - r) * l;
+        right[i] = r * 0.828f * LevelMath::tanh (g[i] * rr) + (1.0f - r) * rr;
     }
 }

@@ -4,13 +4,17 @@
 
 namespace
 {
+/** The processor's own frame with no effect chained; args: sample rate, block size. */
 void processorBlock (benchmark::State& state)
 {
-    Vandrel processor;
-    processor.setPlayConfigDetails (2, 2, bench::sampleRate, bench::blockSize);
-    processor.prepareToPlay (bench::sampleRate, bench::blockSize);
+    const auto rate = (double) state.range (0);
+    const auto block = (int) state.range (1);
 
-    auto buffer = bench::makeNoiseBuffer (4, bench::blockSize);
+    Vandrel processor;
+    processor.setPlayConfigDetails (2, 2, rate, block);
+    processor.prepareToPlay (rate, block);
+
+    auto buffer = bench::makeNoiseBuffer (4, block);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
@@ -19,8 +23,11 @@ void processorBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    bench::reportCoreFraction (state, bench::blockSize / bench::sampleRate);
+    bench::reportCoreFraction (state, block / rate);
 }
 } // namespace
 
-BENCHMARK (processorBlock);
+BENCHMARK (processorBlock)
+    ->ArgNames ({ "rate", "block" })
+    ->Args ({ 48000, 32 })->Args ({ 48000, 64 })->Args ({ 48000, 128 })->Args ({ 48000, 512 })->Args ({ 48000, 2048 })
+    ->Args ({ 96000, 32 })->Args ({ 96000, 128 })->Args ({ 96000, 512 })->Args ({ 96000, 2048 });
