@@ -1,35 +1,16 @@
 // What every effect owes the chain, whatever it does: bad parameter values and
 // hostile signals never make it emit NaN, inf or denormals.
-#include "EffectHarness.h"
-#include "support/SignalFixtures.h"
-#include <gtest/gtest.h>
+#include "EffectTestKit.h"
+
+using namespace effect_test;
 
 namespace
 {
-/** Fails on a sample that is not finite or is denormal; returns the peak. */
-float checkSamples (const juce::AudioBuffer<float>& b, const std::string& context)
+/** Every sample finite and not denormal, a failure naming the case. */
+void checkSamples (const juce::AudioBuffer<float>& b, const std::string& context)
 {
-    float peak = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-        {
-            const auto x = b.getSample (c, i);
-            if (! std::isfinite (x) || (x != 0.0f && std::abs (x) < std::numeric_limits<float>::min()))
-            {
-                ADD_FAILURE() << context << ": sample " << i << " of channel " << c << " is " << x;
-                return std::numeric_limits<float>::infinity();
-            }
-            peak = std::max (peak, std::abs (x));
-        }
-    return peak;
-}
-
-juce::AudioBuffer<float> stereo (const std::vector<float>& left, const std::vector<float>& right)
-{
-    juce::AudioBuffer<float> b (2, (int) left.size());
-    b.copyFrom (0, 0, left.data(), (int) left.size());
-    b.copyFrom (1, 0, right.data(), (int) right.size());
-    return b;
+    SCOPED_TRACE (context);
+    expectCleanSamples (b);
 }
 
 std::string nameOf (int id) { return getDisplayName (id).toStdString(); }
@@ -40,7 +21,7 @@ class AllEffects : public ::testing::TestWithParam<int> {};
 TEST_P (AllEffects, BadParameterValuesKeepTheOutputFinite)
 {
     EffectHarness h (GetParam());
-    const auto in = stereo (fixtures::noise (4096, 1, 0.9f), fixtures::noise (4096, 2, 0.9f));
+    const auto in = stereoNoise (4096, 1, 0.9f);
     constexpr auto inf = std::numeric_limits<float>::infinity();
 
     for (const auto* info : h.entries())
@@ -77,9 +58,9 @@ TEST_P (AllEffects, HostileSignalsAtEveryRateAndBlockSize)
             const int n = (int) rate / 4;
             const auto context = nameOf (GetParam()) + " at " + std::to_string ((int) rate) + " Hz, blocks of " + std::to_string (blockSize);
             const std::pair<const char*, juce::AudioBuffer<float>> signals[] = {
-                { "silence", stereo (std::vector<float> ((size_t) n), std::vector<float> ((size_t) n)) },
-                { "full-scale square", stereo (fixtures::square (100.0, rate, n), fixtures::square (100.0, rate, n)) },
-                { "noise", stereo (fixtures::noise (n, 3), fixtures::noise (n, 4)) },
+                { "silence", constant (n, 0.0f) },
+                { "full-scale square", stereo (fixtures::square (100.0, rate, n)) },
+                { "noise", stereoNoise (n, 3) },
                 { "tiny values", stereo (std::vector<float> ((size_t) n, 1.0e-30f), std::vector<float> ((size_t) n, -1.0e-30f)) },
             };
             for (const auto& [name, signal] : signals)

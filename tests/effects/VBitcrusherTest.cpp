@@ -1,16 +1,7 @@
-#include "ParameterTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VBitcrusher.h"
 
-namespace
-{
-juce::AudioBuffer<float> constant (float value, int n)
-{
-    juce::AudioBuffer<float> b (2, n);
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (b.getWritePointer (c), value, n);
-    return b;
-}
-} // namespace
+using namespace effect_test;
 
 TEST (VBitcrusher, ParametersAndLatency)
 {
@@ -38,7 +29,7 @@ TEST (VBitcrusher, TwoBitsQuantiseTowardZero)
     {
         EffectHarness h (Bitcrusher);
         h.set ("BcDepth", 14.0f);
-        auto b = constant (c.in, 2048);
+        auto b = constant (2048, c.in);
         h.processInBlocks (b, 512);
         EXPECT_NEAR (b.getSample (0, 2047), c.out, 1.0e-6f) << c.in;
         EXPECT_NEAR (b.getSample (1, 2047), c.out, 1.0e-6f) << c.in;
@@ -58,10 +49,7 @@ TEST (VBitcrusher, NoMixPassesTheInputUnchanged)
             b.setSample (c, i, random.nextFloat() - 0.5f);
     const auto in = b;
     h.processInBlocks (b, 512);
-    // Past the 8 ms mix ramp.
-    for (int c = 0; c < 2; ++c)
-        for (int i = 512; i < 4096; ++i)
-            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << i;
+    expectSameSamples (b, in, 512); // past the 8 ms mix ramp
 }
 
 TEST (VBitcrusher, LowestRateGlidesBetweenSamplesTakenEvery100)
@@ -70,7 +58,7 @@ TEST (VBitcrusher, LowestRateGlidesBetweenSamplesTakenEvery100)
     EffectHarness h (Bitcrusher);
     h.set ("BcRatio", 100.0f);
     h.prepare (48000.0);
-    auto b = constant (0.5f, 4096);
+    auto b = constant (4096, 0.5f);
     h.processInBlocks (b, 512);
 
     float largestStep = 0.0f;
@@ -87,5 +75,5 @@ TEST (VBitcrusher, DecaysToSilence)
     h.set ("BcDepth", 6.0f);
     h.set ("BcRatio", 100.0f);
     h.set ("BcMix", 70.0f);
-    expectDecayToSilence (h, 48000, 4096);
+    expectDecayToSilence (h, stereoNoise (48000, 7), 4096, 512);
 }

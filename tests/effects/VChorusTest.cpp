@@ -1,19 +1,7 @@
-#include "ParameterTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VChorus.h"
-#include "support/SignalFixtures.h"
 
-namespace
-{
-juce::AudioBuffer<float> impulse (int n)
-{
-    juce::AudioBuffer<float> b (2, n);
-    b.clear();
-    b.setSample (0, 0, 1.0f);
-    b.setSample (1, 0, 1.0f);
-    return b;
-}
-
-} // namespace
+using namespace effect_test;
 
 TEST (VChorus, ParametersAndLatency)
 {
@@ -32,14 +20,10 @@ TEST (VChorus, NoMixIsTheInput)
     EffectHarness h (Chorus);
     h.set ("ChMix", 0.0f);
     h.prepare (48000.0);
-    juce::AudioBuffer<float> b (2, 8192);
-    b.copyFrom (0, 0, fixtures::noise (8192, 1).data(), 8192);
-    b.copyFrom (1, 0, fixtures::noise (8192, 2).data(), 8192);
+    auto b = stereoNoise (8192, 1);
     const auto in = b;
     h.processInBlocks (b, 512);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 8192; ++i)
-            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << i;
+    expectSameSamples (b, in);
 }
 
 TEST (VChorus, NoDepthIsAFixedEchoAtTheCentre)
@@ -50,7 +34,7 @@ TEST (VChorus, NoDepthIsAFixedEchoAtTheCentre)
     h.set ("ChFdbk", 50.0f);
     h.set ("ChMix", 100.0f);
     h.prepare (48000.0);
-    auto b = impulse (2048);
+    auto b = stereo (fixtures::impulse (2048));
     h.processInBlocks (b, 512);
     for (int c = 0; c < 2; ++c)
     {
@@ -70,7 +54,7 @@ TEST (VChorus, RightChannelRunsAQuarterCycleAhead)
     h.set ("ChMix", 100.0f);
     h.set ("ChRate", 0.1f);
     h.prepare (48000.0);
-    auto b = impulse (2048);
+    auto b = stereo (fixtures::impulse (2048));
     h.processInBlocks (b, 512);
     EXPECT_NEAR (loudest (b, 0, 100), 660, 4); // the sweep moves on a little over 660 samples
     EXPECT_NEAR (loudest (b, 1, 100), 960, 4);
@@ -81,5 +65,5 @@ TEST (VChorus, DecaysToSilence)
     EffectHarness h (Chorus);
     h.set ("ChFdbk", 90.0f);
     h.prepare (48000.0);
-    expectDecayToSilence (h, 48000, 8 * 48000);
+    expectDecayToSilence (h, stereoNoise (48000, 7), 8 * 48000, 512);
 }

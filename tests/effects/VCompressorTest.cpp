@@ -1,11 +1,12 @@
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VCompressor.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 TEST (VCompressor, ParametersAsTheHostSeesThem)
 {
     EffectHarness h (ProcessorId::Compressor);
-    expectInventory (h, {
+    expectParameters (h, {
         { "OttAmt", "OTT Amount", "%", 0, 100, 0, 1, 100, true },
         { "OttGain", "OTT Gain", "dB", -20, 20, 0, 1, 0, true },
         { "OttGHi", "OTT High Band Gain", "dB", -20, 20, 0, 1, 0, false },
@@ -29,7 +30,7 @@ TEST (VCompressor, AmountZeroIsTheBandSumTimesTheOutputGain)
             h.set ("OttAmt", 0.0f);
             h.set ("OttGain", gainDb);
             const auto in = fixtures::sine (f, sr, (int) sr / 2, 0.5f);
-            auto b = twoChannels (in);
+            auto b = stereo (in);
             h.processInBlocks (b, 512);
             EXPECT_NEAR (fixtures::gainDbAt (in, channel (b), f, sr, (int) sr / 4), expectedDb, 0.1) << f << " Hz, " << gainDb << " dB";
         }
@@ -44,7 +45,7 @@ TEST (VCompressor, FullAmountLiftsQuietAndLowersLoudMaterial)
         EffectHarness h (ProcessorId::Compressor);
         h.prepare (sr);
         const auto in = fixtures::sine (1000.0, sr, (int) sr, level);
-        auto b = twoChannels (in);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
         const auto gain = fixtures::gainDbAt (in, channel (b), 1000.0, sr, (int) sr / 2);
         if (boundDb > 0.0)
@@ -61,17 +62,17 @@ TEST (VCompressor, AmountJumpTakesAQuarterOfItsRampWithTwoChannels)
         EffectHarness h (ProcessorId::Compressor);
         h.prepare (sr);
         h.set ("OttAmt", 0.0f);
-        auto settle = twoChannels (std::vector<float> ((size_t) sr));
+        auto settle = stereo (std::vector<float> ((size_t) sr));
         h.processInBlocks (settle, 512);
 
         h.set ("OttAmt", 100.0f);
         auto& ramp = h.as<VCompressor>().amountRamp;
         // Four steps per sample: two per channel.
         const auto quarter = (kelo::rampSteps (sr, 0.1f) + 3) / 4;
-        auto b = twoChannels (std::vector<float> ((size_t) quarter - 1));
+        auto b = stereo (std::vector<float> ((size_t) quarter - 1));
         h.process (b);
         EXPECT_TRUE (ramp.isSmoothing()) << sr;
-        auto last = twoChannels (std::vector<float> (1));
+        auto last = stereo (std::vector<float> (1));
         h.process (last);
         EXPECT_FALSE (ramp.isSmoothing()) << sr;
         EXPECT_EQ (ramp.getCurrentValue(), 1.0f) << sr;
@@ -83,12 +84,5 @@ TEST (VCompressor, DecaysToSilenceWithoutDenormals)
     constexpr double sr = 48000.0;
     EffectHarness h (ProcessorId::Compressor);
     h.prepare (sr);
-    auto loud = twoChannels (fixtures::noise ((int) sr / 2, 5, 0.8f));
-    h.processInBlocks (loud, 512);
-
-    auto tail = twoChannels (std::vector<float> ((size_t) sr * 3));
-    h.processInBlocks (tail, 512);
-    EXPECT_FALSE (fixtures::hasDenormals (tail));
-    const auto end = channel (tail);
-    EXPECT_EQ (fixtures::peak ({ end.end() - (long) sr / 2, end.end() }), 0.0f);
+    expectDecayToSilence (h, stereo (fixtures::noise ((int) sr / 2, 5, 0.8f)), (int) sr * 3, (int) sr / 2);
 }

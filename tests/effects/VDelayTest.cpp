@@ -1,7 +1,7 @@
-#include "ExpectedParameters.h"
+#include "EffectTestKit.h"
 #include "Source/main/VDelay.h"
 
-using namespace expected_parameters;
+using namespace effect_test;
 
 namespace
 {
@@ -33,18 +33,16 @@ int firstSound (const juce::AudioBuffer<float>& b, int channel)
 TEST (VDelay, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Delay);
-    expectEntries (h, {
+    expectParameters (h, {
         { "DelTf", "Delay Length Free", "s", 0.01f, 2.0f, 0.0f, 0.5f, 0.25f, true },
-        { "DelTs", "Delay Length Sync", "", 0.0f, 12.0f, 1.0f, 1.0f, 0.0f, true },
+        { "DelTs", "Delay Length Sync", "", 0.0f, 12.0f, 1.0f, 1.0f, 0.0f, true,
+          { { 0.0f, "1/64" }, { 4.99f, "1/8T" }, { 8.0f, "1/4" }, { 12.0f, "4" }, { 13.0f, "" } } },
         { "DelFb", "Delay Feedback", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
         { "DelTone", "Delay Tone", "%", -100.0f, 100.0f, 0.0f, 1.0f, 0.0f, true },
         { "DelMix", "Delay Mix", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
         { "DelTm", "Delay Sync", "", 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, false },
         { "DelMode", "Delay Ping-Pong", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, false },
     });
-    expectTexts (h, { { "DelTs", 0.0f, "1/64" }, { "DelTs", 4.99f, "1/8T" }, { "DelTs", 8.0f, "1/4" },
-                      { "DelTs", 12.0f, "4" }, { "DelTs", 13.0f, "" } });
-    expectDefaultTexts (h, { "DelTf", "DelFb", "DelTone", "DelMix", "DelTm", "DelMode" });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -118,5 +116,5 @@ TEST (VDelay, TailDecaysToSilence)
 {
     EffectHarness h (ProcessorId::Delay);
     h.set ("DelMode", 1.0f); // ping-pong: half the loss per echo of stereo
-    expectDecayToSilence (h, 48000 * 10, 4800);
+    expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000 * 10, 4800);
 }

@@ -1,21 +1,18 @@
-#include "ExpectedParameters.h"
+#include "EffectTestKit.h"
 #include "Source/main/VDistortion.h"
 
-using namespace expected_parameters;
+using namespace effect_test;
 
 TEST (VDistortion, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Distortion);
-    expectEntries (h, {
+    expectParameters (h, {
         { "DstPret", "Distortion Tone", "%", -100.0f, 100.0f, 0.0f, 1.0f, 0.0f, true },
         { "DstDrv", "Distortion Drive", "", 0.0f, 40.0f, 0.0f, 1.0f, 10.0f, true },
         { "DstMix", "Distortion Mix", "%", 0.0f, 100.0f, 0.0f, 1.0f, 100.0f, true },
-        { "DstType", "Distortion Type", "", 0.0f, 4.0f, 1.0f, 1.0f, 0.0f, false },
+        { "DstType", "Distortion Type", "", 0.0f, 4.0f, 1.0f, 1.0f, 0.0f, false,
+          { { 0.0f, "TANH" }, { 1.0f, "ATAN" }, { 2.0f, "HARD" }, { 3.0f, "RECT" }, { 4.0f, "FOLD" }, { 7.0f, "EXP" }, { 8.0f, "" } } },
     });
-    expectTexts (h, { { "DstType", 0.0f, "TANH" }, { "DstType", 1.0f, "ATAN" }, { "DstType", 2.0f, "HARD" },
-                      { "DstType", 3.0f, "RECT" }, { "DstType", 4.0f, "FOLD" }, { "DstType", 7.0f, "EXP" },
-                      { "DstType", 8.0f, "" } });
-    expectDefaultTexts (h, { "DstPret", "DstDrv", "DstMix" });
 
     // The 4x oversampling delays the wet side by a fraction of a few samples.
     EXPECT_GT (h.effect().getLatencySamples(), 1.0f);
@@ -70,5 +67,5 @@ TEST (VDistortion, TailDecaysToSilence)
 {
     EffectHarness h (ProcessorId::Distortion);
     h.set ("DstPret", -60.0f); // a low low-pass rings longest
-    expectDecayToSilence (h, 48000 * 2, 4800);
+    expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000 * 2, 4800);
 }

@@ -1,7 +1,7 @@
-#include "ExpectedParameters.h"
+#include "EffectTestKit.h"
 #include "Source/main/VEq.h"
 
-using namespace expected_parameters;
+using namespace effect_test;
 
 namespace
 {
@@ -11,7 +11,7 @@ double gainDb (EffectHarness& h, double frequency) { return gainDbThrough (h, fr
 TEST (VEq, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Eq);
-    expectEntries (h, {
+    expectParameters (h, {
         { "EqAmt", "EQ Amount", "%", 0.0f, 100.0f, 0.0f, 1.0f, 100.0f, true },
         { "EqGain", "EQ Gain", "dB", -20.0f, 20.0f, 0.0f, 1.0f, 0.0f, true },
         { "EqGHi", "EQ High Band Gain", "dB", -80.0f, 20.0f, 0.0f, 1.0f, 0.0f, false },
@@ -20,7 +20,6 @@ TEST (VEq, ParametersAndLatency)
         { "EqLmf", "EQ Low-Mid Crossover", "Hz", 30.0f, 500.0f, 0.0f, 0.33f, 83.3f, false },
         { "EqMhf", "EQ Mid-High Crossover", "Hz", 1000.0f, 10000.0f, 0.0f, 0.33f, 2500.0f, false },
     });
-    expectDefaultTexts (h, { "EqAmt", "EqGain", "EqGHi", "EqGMid", "EqGLo", "EqLmf", "EqMhf" });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -89,5 +88,5 @@ TEST (VEq, BandGainsJumpUntilTheFirstActivationThenGlide)
 TEST (VEq, TailDecaysToSilence)
 {
     EffectHarness h (ProcessorId::Eq);
-    expectDecayToSilence (h, 48000, 4800);
+    expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000, 4800);
 }

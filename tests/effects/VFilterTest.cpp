@@ -1,7 +1,7 @@
-#include "ExpectedParameters.h"
+#include "EffectTestKit.h"
 #include "Source/main/VFilter.h"
 
-using namespace expected_parameters;
+using namespace effect_test;
 
 namespace
 {
@@ -41,15 +41,13 @@ TEST_P (VFilterTest, ParametersAndLatency)
     const auto s = [] (const juce::String& t) { return t.toStdString(); };
     const std::string ids[] = { s (id ("Cut")), s (id ("Res")), s (id ("Mix")), s (id ("Typ")) };
     const std::string names[] = { s (name + " Cutoff"), s (name + " Resonance"), s (name + " Mix"), s (name + " Type") };
-    expectEntries (h, {
+    expectParameters (h, {
         { ids[0].c_str(), names[0].c_str(), "Hz", 10.0f, 22000.0f, 0.0f, 0.25f, 22000.0f, true },
         { ids[1].c_str(), names[1].c_str(), "", 0.1f, 5.0f, 0.0f, 0.25f, 0.707f, true },
         { ids[2].c_str(), names[2].c_str(), "%", 0.0f, 100.0f, 0.0f, 1.0f, 100.0f, true },
-        { ids[3].c_str(), names[3].c_str(), "", 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, false },
+        { ids[3].c_str(), names[3].c_str(), "", 0.0f, 3.0f, 1.0f, 1.0f, 0.0f, false,
+          { { 0.0f, "Lo-Pass" }, { 1.0f, "Hi-Pass" }, { 2.0f, "Bandpass" }, { 3.0f, "Notch" }, { 4.0f, "" } } },
     });
-    expectTexts (h, { { ids[3].c_str(), 0.0f, "Lo-Pass" }, { ids[3].c_str(), 1.0f, "Hi-Pass" },
-                      { ids[3].c_str(), 2.0f, "Bandpass" }, { ids[3].c_str(), 3.0f, "Notch" }, { ids[3].c_str(), 4.0f, "" } });
-    expectDefaultTexts (h, { ids[0].c_str(), ids[1].c_str(), ids[2].c_str() });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -110,7 +108,7 @@ TEST_P (VFilterTest, TailDecaysToSilence)
     EffectHarness h (GetParam().id);
     h.set (id ("Cut"), 200.0f);
     h.set (id ("Res"), 5.0f);
-    expectDecayToSilence (h, 48000, 4800);
+    expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000, 4800);
 }
 
 INSTANTIATE_TEST_SUITE_P (Effects, VFilterTest,

@@ -1,6 +1,7 @@
-#include "ParameterTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VFlanger.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 TEST (VFlanger, ParametersAndLatency)
 {
@@ -51,9 +52,7 @@ TEST (VFlanger, MonoStaysMonoAndNoMixIsTheInput)
         h.set ("FlRatf", 3.0f);
         h.prepare (48000.0);
         const auto x = fixtures::noise (8192, 1);
-        juce::AudioBuffer<float> b (2, 8192);
-        b.copyFrom (0, 0, x.data(), 8192);
-        b.copyFrom (1, 0, x.data(), 8192);
+        auto b = stereo (x);
         h.processInBlocks (b, 512);
         // From 384 samples on: while the mix ramp glides, each channel takes its own steps of it.
         for (int i = 384; i < 8192; ++i)
@@ -107,5 +106,5 @@ TEST (VFlanger, DecaysToSilence)
     EffectHarness h (Flanger);
     h.set ("FlFdbk", 90.0f);
     h.prepare (48000.0);
-    expectDecayToSilence (h, 48000, 8 * 48000);
+    expectDecayToSilence (h, stereoNoise (48000, 7), 8 * 48000, 512);
 }

@@ -1,8 +1,7 @@
-#include "ParameterChecks.h"
+#include "EffectTestKit.h"
 #include "Source/main/VModulatedFilterBank.h"
-#include "support/SignalFixtures.h"
 
-using namespace effecttests;
+using namespace effect_test;
 
 namespace
 {
@@ -13,7 +12,7 @@ struct ModFilter : ::testing::Test
 
     void run (int samples, juce::int64 seed = 1)
     {
-        auto block = stereoOf (fixtures::noise (samples, seed, 0.5f), fixtures::noise (samples, seed + 1, 0.5f));
+        auto block = stereoNoise (samples, seed, 0.5f);
         h.processInBlocks (block, 512);
     }
 
@@ -31,15 +30,12 @@ TEST_F (ModFilter, Parameters)
     expectParameters (h, {
         { "ModFiltBnkAmt", "Mod Filter Amount", "%", 0.0f, 100.0f, 0.0f, 1.0f, 100.0f, true },
         { "ModFiltBnkFreqFree", "Mod Filter LFO Frequency Free", "Hz", 0.0f, 30.0f, 0.0f, 0.26f, 10.0f, true },
-        { "ModFiltBnkFreqSync", "Mod Filter LFO Frequency Sync", "", 0.0f, 8.0f, 1.0f, 1.0f, 0.0f, true },
+        { "ModFiltBnkFreqSync", "Mod Filter LFO Frequency Sync", "", 0.0f, 8.0f, 1.0f, 1.0f, 0.0f, true,
+          { { 0.0f, "1/64" }, { 3.0f, "1/16" }, { 8.0f, "1/4" } } },
         { "ModFiltBnkSpr", "Mod Filter Spread", "%", 0.0f, 100.0f, 0.0f, 1.0f, 100.0f, true },
         { "ModFiltBnkGain", "Mod Filter Gain", "", 0.005f, 16.0f, 0.0f, 1.0f, 1.5f, true },
         { "ModFiltBnkFreqIsSync", "Mod Filter LFO Frequency Is Synced", "", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, false },
     });
-    expectTexts (h, { { "ModFiltBnkAmt", 100.0f, nullptr }, { "ModFiltBnkFreqFree", 10.0f, nullptr },
-                      { "ModFiltBnkFreqSync", 0.0f, "1/64" }, { "ModFiltBnkFreqSync", 3.0f, "1/16" },
-                      { "ModFiltBnkFreqSync", 8.0f, "1/4" }, { "ModFiltBnkSpr", 100.0f, nullptr },
-                      { "ModFiltBnkGain", 1.5f, nullptr }, { "ModFiltBnkFreqIsSync", 0.0f, nullptr } });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -170,25 +166,19 @@ TEST_F (ModFilter, AmountAtZeroPassesTheInputExactly)
     h.set ("ModFiltBnkAmt", 0.0f);
     run (4800);
 
-    const auto in = stereoOf (fixtures::noise (8192, 9), fixtures::noise (8192, 10));
+    const auto in = stereoNoise (8192, 9);
     auto out = in;
     h.processInBlocks (out, 512);
-    for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (channel (out, c), channel (in, c)) << c;
+    expectSameSamples (out, in);
 }
 
 TEST_F (ModFilter, DecaysToExactSilenceWithoutDenormals)
 {
     h.set ("ModFiltBnkGain", 16.0f);
-    run (24000);
-    juce::AudioBuffer<float> silence (2, 96000);
-    silence.clear();
-    h.processInBlocks (silence, 512);
-    EXPECT_FALSE (fixtures::hasDenormals (silence));
-    EXPECT_EQ (tailPeak (silence, 512), 0.0f);
+    expectDecayToSilence (h, stereoNoise (24000, 1, 0.5f), 96000, 512);
 }
 
 TEST_F (ModFilter, ProcessingAllocatesNothing)
 {
-    expectNoAllocationWhileProcessing (h);
+    expectNoAllocationWhileSweeping (h);
 }

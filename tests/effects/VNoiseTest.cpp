@@ -1,6 +1,7 @@
-#include "InventoryTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VNoise.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -18,13 +19,13 @@ void playing (EffectHarness& h)
     h.host.fxActiveChanged = false;
 }
 
-juce::AudioBuffer<float> silence (int n) { return inventory::constant (n, 0.0f); }
+juce::AudioBuffer<float> silence (int n) { return constant (n, 0.0f); }
 } // namespace
 
 TEST (VNoise, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Noise);
-    inventory::check (h, {
+    expectParameters (h, {
         { "NoiVol", "Noise Gain", "dB", -60, 6, 0, 1, -12, true, {} },
         { "NoiCut", "Noise Cutoff", "Hz", 20, 22000, 0, 0.25f, 22000, true, {} },
         { "NoiRes", "Noise Resonance", "", 0.1f, 10, 0, 0.25f, 0.71f, true, {} },
@@ -45,9 +46,7 @@ TEST (VNoise, SoundsOnlyWhileTheHostPlaysAndTheChainIsActive)
         h.host.fxActiveChanged = true;
         h.prepare (rate, 512);
         const auto in = fixtures::sine (300.0, rate, 9600, 0.5f);
-        juce::AudioBuffer<float> b (2, 9600);
-        b.copyFrom (0, 0, in.data(), 9600);
-        b.copyFrom (1, 0, in.data(), 9600);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
 
         float difference = 0.0f;
@@ -92,6 +91,6 @@ TEST (VNoise, FallsToExactSilenceAfterTheHostStops)
     h.hostChanged();
     auto after = silence (96000);
     h.processInBlocks (after, 512);
-    inventory::expectCleanSamples (after);
-    EXPECT_EQ (inventory::peakFrom (after, 48000), 0.0f);
+    expectCleanSamples (after);
+    EXPECT_EQ (peak (after, 48000), 0.0f);
 }

@@ -1,17 +1,11 @@
-#include "ParameterTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VPan.h"
+
+using namespace effect_test;
 
 namespace
 {
 constexpr float centreGain = 0.99881f; // cos (pi / 4) x 10^0.15
-
-juce::AudioBuffer<float> ones (int n)
-{
-    juce::AudioBuffer<float> b (2, n);
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (b.getWritePointer (c), 1.0f, n);
-    return b;
-}
 } // namespace
 
 TEST (VPan, ParametersAndLatency)
@@ -34,7 +28,7 @@ TEST (VPan, NoAmountHoldsTheCentreWhateverTheShape)
         EffectHarness h (Pan);
         h.set ("PanShap", shape);
         h.set ("PanRatf", 37.0f);
-        auto b = ones (4096);
+        auto b = constant (4096, 1.0f);
         h.processInBlocks (b, 512);
         // After the panner's first 200-sample glide from the left (it starts there).
         for (int c = 0; c < 2; ++c)
@@ -50,7 +44,7 @@ TEST (VPan, SineSwingsRightThenLeftOncePerSecond)
     EffectHarness h (Pan);
     h.set ("PanAmt", 100.0f);
     h.prepare (48000.0);
-    auto b = ones (48000);
+    auto b = constant (48000, 1.0f);
     h.processInBlocks (b, 512);
 
     // A quarter cycle in (plus the 200-sample glide) the sound is right, at three quarters left.
@@ -68,7 +62,7 @@ TEST (VPan, NegativeAmountMirrorsTheSaw)
     h.set ("PanAmt", -100.0f);
     h.set ("PanShap", 2.0f);
     h.prepare (48000.0);
-    auto b = ones (48000);
+    auto b = constant (48000, 1.0f);
     h.processInBlocks (b, 512);
     EXPECT_GT (b.getSample (0, 4000), b.getSample (1, 4000));
     EXPECT_LT (b.getSample (0, 44000), b.getSample (1, 44000));

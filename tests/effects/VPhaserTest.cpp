@@ -1,6 +1,7 @@
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VPhaser.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -24,7 +25,7 @@ struct StandingPhaser
 TEST (VPhaser, ParametersAsTheHostSeesThem)
 {
     EffectHarness h (ProcessorId::Phaser);
-    expectInventory (h, {
+    expectParameters (h, {
         { "PhaRatf", "Phaser Rate Free", "Hz", 0.09f, 10, 0, 0.33f, 1, true, { { 0.09f, "OFF" }, { 1.0f, "1.00" }, { 0.1f, "0.10" } } },
         { "PhaRats", "Phaser Rate Sync", "", 0, 12, 1, 1, 0, true, { { 0.0f, "4" }, { 4.0f, "1/4" }, { 12.0f, "1/64" }, { 13.0f, "" } } },
         { "PhaDep", "Phaser Depth", "%", 0, 100, 0, 1, 50, true },
@@ -42,11 +43,10 @@ TEST (VPhaser, MixZeroPassesTheInput)
     h.set ("PhaMix", 0.0f);
     h.set ("PhaFdbk", 80.0f);
     const auto in = fixtures::noise (48000, 3);
-    auto b = twoChannels (in);
+    auto b = stereo (in);
     h.processInBlocks (b, 512);
     // After the 15 ms mix ramp the dry share is exactly 1 and the phased share 0.
-    for (size_t i = 1000; i < in.size(); ++i)
-        ASSERT_EQ (b.getSample (0, (int) i), in[i]) << i;
+    expectSameSamples (b, stereo (in), 1000);
 }
 
 TEST (VPhaser, StandingSweepPlacesTheCornerByDepth)
@@ -58,7 +58,7 @@ TEST (VPhaser, StandingSweepPlacesTheCornerByDepth)
     for (auto [sr, depth, corner] : cases)
     {
         StandingPhaser p (sr, depth);
-        auto b = twoChannels (std::vector<float> ((size_t) sr / 10));
+        auto b = stereo (std::vector<float> ((size_t) sr / 10));
         p.h.processInBlocks (b, 512);
         EXPECT_NEAR (p.h.as<VPhaser>().engine.getCutoff(), corner, corner * 0.002f) << sr << " Hz, depth " << depth;
     }
@@ -75,7 +75,7 @@ TEST (VPhaser, NotchAtTheCornerAndPeakBetweenNotches)
     {
         StandingPhaser q (sr);
         const auto in = fixtures::sine (f, sr, (int) sr / 2);
-        auto b = twoChannels (in);
+        auto b = stereo (in);
         q.h.processInBlocks (b, 512);
         const auto gain = fixtures::gainDbAt (in, channel (b), f, sr, (int) sr / 4);
         if (boundDb < -1.0)
@@ -92,7 +92,7 @@ TEST (VPhaser, FullFeedbackWithDcStaysBounded)
     auto in = fixtures::noise ((int) sr * 4, 9, 0.2f);
     for (auto& x : in)
         x += 0.8f;
-    auto b = twoChannels (in);
+    auto b = stereo (in);
     p.h.processInBlocks (b, 512);
     ASSERT_TRUE (fixtures::allFinite (b));
     const auto out = channel (b);
@@ -108,16 +108,7 @@ TEST (VPhaser, DecaysToSilenceWithoutDenormals)
     // reach denormal levels; the tail must end in zeros.
     constexpr double sr = 48000.0;
     StandingPhaser p (sr, 30.0f, 100.0f);
-    auto loud = twoChannels (fixtures::noise ((int) sr / 2, 5, 0.8f));
-    p.h.processInBlocks (loud, 512);
-    for (int second = 0; second < 120; ++second)
-    {
-        auto tail = twoChannels (std::vector<float> ((size_t) sr));
-        p.h.processInBlocks (tail, 4096);
-        ASSERT_FALSE (fixtures::hasDenormals (tail)) << second;
-        if (second == 119)
-            EXPECT_EQ (fixtures::peak (channel (tail)), 0.0f);
-    }
+    expectDecayToSilence (p.h, stereo (fixtures::noise ((int) sr / 2, 5, 0.8f)), (int) sr * 120, (int) sr);
 }
 
 TEST (VPhaser, UnusableTempoKeepsTheLastGoodRate)
@@ -136,7 +127,7 @@ TEST (VPhaser, UnusableTempoKeepsTheLastGoodRate)
         h.hostChanged();
         h.host.bpm = badBpm;
         h.hostChanged();
-        auto b = twoChannels (in);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
         return channel (b);
     };

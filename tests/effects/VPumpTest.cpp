@@ -1,6 +1,7 @@
-#include "InventoryTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VPump.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -9,7 +10,7 @@ constexpr double rate = 48000.0;
 /** The gain curve: a constant 1 through the effect. */
 std::vector<float> gains (EffectHarness& h, int numSamples)
 {
-    auto b = inventory::constant (numSamples, 1.0f);
+    auto b = constant (numSamples, 1.0f);
     h.processInBlocks (b, 512);
     return { b.getReadPointer (0), b.getReadPointer (0) + numSamples };
 }
@@ -30,7 +31,7 @@ void fullDepth (EffectHarness& h, float rateIndex)
 TEST (VPump, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Pump);
-    inventory::check (h, {
+    expectParameters (h, {
         { "PuAmt", "Pump Amount", "%", 0, 100, 0, 1, 0, true, {} },
         { "PuShp", "Pump Shape", "%", 0, 100, 0, 1, 0, true, {} },
         { "PuSmo", "Pump Smooth", "%", 0, 100, 0, 1, 0, true, {} },
@@ -81,9 +82,9 @@ TEST (VPump, AnUnusableTempoKeepsTheLastGoodOne)
         EXPECT_DOUBLE_EQ (h.as<VPump>().getEngine().rate, 2.0) << bad;
         h.set ("PuRate", 4);
         EXPECT_DOUBLE_EQ (h.as<VPump>().getEngine().rate, 4.0) << bad;
-        auto b = inventory::constant (4096, 1.0f);
+        auto b = constant (4096, 1.0f);
         h.processInBlocks (b, 512);
-        inventory::expectCleanSamples (b);
+        expectCleanSamples (b);
     }
 }
 
@@ -93,7 +94,7 @@ TEST (VPump, WithoutHostInfoTheGainStaysPut)
     fx.prepare ({ rate, 512, 2 });
     fx.setAmount (100);
     fx.reset();
-    auto b = inventory::constant (30000, 1.0f);
+    auto b = constant (30000, 1.0f);
     fx.process (b);
     EXPECT_EQ (b.getMagnitude (0, 100, 29900), b.getSample (0, 100));
     EXPECT_EQ (juce::FloatVectorOperations::findMinimum (b.getReadPointer (0) + 100, 29900), b.getSample (0, 100));
@@ -104,12 +105,5 @@ TEST (VPump, DecaysToSilenceWithoutDenormals)
     EffectHarness h (ProcessorId::Pump);
     fullDepth (h, 7);
     h.set ("PuSmo", 100);
-    juce::AudioBuffer<float> b (2, 48000);
-    b.clear();
-    const auto in = fixtures::noise (24000, 9);
-    b.copyFrom (0, 0, in.data(), 24000);
-    b.copyFrom (1, 0, in.data(), 24000);
-    h.processInBlocks (b, 512);
-    inventory::expectCleanSamples (b);
-    EXPECT_EQ (inventory::peakFrom (b, 24000), 0.0f);
+    expectDecayToSilence (h, stereo (fixtures::noise (24000, 9)), 24000, 24000);
 }

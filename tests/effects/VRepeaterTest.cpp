@@ -1,11 +1,12 @@
 // The "Loop" effect: parameters, loop lengths (free, synced, bad tempos), the gate
 // the processor drives, and the transport-stopped behaviour. The loop repeats what
 // it recorded for as long as the gate is open, so it has no decay to test.
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VRepeater.h"
 #include "processor/TestPlayHead.h"
 #include "processor/VandrelFixture.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -21,9 +22,7 @@ struct LoopFixture : ::testing::Test
     {
         loop.gateRamp.setTargetValue (gate);
         const auto in = fixtures::sine (440.0, h.sampleRate, n, 0.5f);
-        juce::AudioBuffer<float> b (2, n);
-        b.copyFrom (0, 0, in.data(), n);
-        b.copyFrom (1, 0, in.data(), n);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
         return b;
     }
@@ -32,7 +31,7 @@ struct LoopFixture : ::testing::Test
 
 TEST_F (LoopFixture, Parameters)
 {
-    expectInventory (h, {
+    expectParameters (h, {
         { "ReptRepLengthFree", "Loop Length Free", "%", 0, 100, 0, 1, 50, true },
         { "ReptRepLengthSync", "Loop Length Sync", "", 0, 4, 1, 1, 4, true, { { 0.0f, "1/64" }, { 4.0f, "1/4" }, { 2.9f, "1/16" }, { 5.0f, "" } } },
         { "ReptSmooth", "Loop Smooth", "%", 0, 100, 0, 1, 25, true },

@@ -1,8 +1,7 @@
-#include "EffectInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VRetroVerb.h"
-#include "support/SignalFixtures.h"
 
-using namespace inventory;
+using namespace effect_test;
 
 namespace
 {
@@ -26,11 +25,10 @@ void run (EffectHarness& h, int samples, float level = 0.0f)
 TEST (VRetroVerb, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::RetroVerb);
-    expectEntries (h, { { "RetroVTone", "Retro Reverb Tone", "%", -100, 100, 0, 1, 0, true },
+    expectParameters (h, { { "RetroVTone", "Retro Reverb Tone", "%", -100, 100, 0, 1, 0, true },
                         { "RetroVMod", "Retro Reverb Modulation", "%", 0, 100, 0, 1, 0, true },
                         { "RetroVMix", "Retro Reverb Mix", "%", 0, 100, 0, 1, 50, true },
                         { "RetroVDec", "Retro Reverb Decay", "%", 0, 100, 0, 1, 50, true } });
-    expectTexts (h, {});
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -102,12 +100,10 @@ TEST (VRetroVerb, ZeroMixPassesTheInputBitExact)
     auto h = retroAt();
     h.set ("RetroVMix", 0.0f);
     run (h, 4800, 0.5f);
-    auto b = stereo (fixtures::noise (4096, 1), fixtures::noise (4096, 2));
+    auto b = stereoNoise (4096, 1);
     const auto in = b;
     h.processInBlocks (b, 512);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << c << " " << i;
+    expectSameSamples (b, in);
 }
 
 TEST (VRetroVerb, DecaysToSilence)
@@ -115,5 +111,6 @@ TEST (VRetroVerb, DecaysToSilence)
     auto h = retroAt();
     h.set ("RetroVMix", 100.0f);
     h.set ("RetroVDec", 0.0f);
-    expectDecaysToSilence (h, 12.0);
+    // 0.2 s of noise, 12 s of silence, then one more block that must be exact zeros.
+    expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 * 12 + 512, 512);
 }

@@ -1,8 +1,7 @@
-#include "EffectInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VReverb.h"
-#include "support/SignalFixtures.h"
 
-using namespace inventory;
+using namespace effect_test;
 
 namespace
 {
@@ -38,11 +37,10 @@ double sizeFor (float percent)
 TEST (VReverb, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Reverb);
-    expectEntries (h, { { "RevTone", "Reverb Tone", "%", -100, 100, 0, 1, 0, true },
+    expectParameters (h, { { "RevTone", "Reverb Tone", "%", -100, 100, 0, 1, 0, true },
                         { "RevLen", "Reverb Length", "%", 0, 100, 0, 1, 50, true },
                         { "RevMix", "Reverb Mix", "%", 0, 100, 0, 1, 50, true },
-                        { "RevPre", "Reverb Size", "%", 0, 100, 0, 1, 50, false } });
-    expectTexts (h, { { "RevPre", 50.0f, "50" }, { "RevPre", 49.5f, "50" }, { "RevPre", 0.5f, "1" }, { "RevPre", 12.4f, "12" } });
+                        { "RevPre", "Reverb Size", "%", 0, 100, 0, 1, 50, false, { { 50.0f, "50" }, { 49.5f, "50" }, { 0.5f, "1" }, { 12.4f, "12" } } } });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -94,7 +92,7 @@ TEST (VReverb, SizeChangeFadesTheReverbNotTheDry)
     h.set ("RevMix", 100.0f);
     settle (h);
     const auto sine = fixtures::sine (300.0, 48000.0, 48000, 0.5f);
-    auto warm = stereo (sine, sine);
+    auto warm = stereo (sine);
     h.processInBlocks (warm, 512);
 
     // Fading out on the wet ramp leaves the output made of the dry signal at the silent point.
@@ -125,7 +123,7 @@ TEST (VReverb, NoBurstAfterPrepare)
 
         const auto n = (int) rate * 4;
         const auto sine = fixtures::sine (300.0, rate, n, 0.5f); // -6 dBFS
-        auto b = stereo (sine, sine);
+        auto b = stereo (sine);
         h.processInBlocks (b, 512);
 
         const auto steady = peak (b, n / 2, n);
@@ -139,12 +137,10 @@ TEST (VReverb, ZeroMixPassesTheInputBitExact)
     auto h = reverbAt();
     h.set ("RevMix", 0.0f);
     settle (h);
-    auto b = stereo (fixtures::noise (4096, 1), fixtures::noise (4096, 2));
+    auto b = stereoNoise (4096, 1);
     const auto in = b;
     h.processInBlocks (b, 512);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            ASSERT_EQ (b.getSample (c, i), in.getSample (c, i)) << c << " " << i;
+    expectSameSamples (b, in);
 }
 
 TEST (VReverb, ActivationKeepsTheTailInsertionSilencesIt)
@@ -152,7 +148,7 @@ TEST (VReverb, ActivationKeepsTheTailInsertionSilencesIt)
     auto h = reverbAt();
     h.set ("RevMix", 100.0f);
     settle (h);
-    auto burst = stereo (fixtures::noise (4800, 1, 0.5f), fixtures::noise (4800, 2, 0.5f));
+    auto burst = stereoNoise (4800, 1, 0.5f);
     h.processInBlocks (burst, 512);
 
     juce::AudioBuffer<float> b (2, 512);
@@ -171,5 +167,6 @@ TEST (VReverb, DecaysToSilence)
     h.set ("RevLen", 0.0f);
     h.set ("RevMix", 100.0f);
     settle (h);
-    expectDecaysToSilence (h, 12.0);
+    // 0.2 s of noise, 12 s of silence, then one more block that must be exact zeros.
+    expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 * 12 + 512, 512);
 }

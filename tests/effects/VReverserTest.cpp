@@ -1,8 +1,7 @@
-#include "ParameterChecks.h"
+#include "EffectTestKit.h"
 #include "Source/main/VReverser.h"
-#include "support/SignalFixtures.h"
 
-using namespace effecttests;
+using namespace effect_test;
 
 namespace
 {
@@ -24,7 +23,7 @@ struct Reverser : ::testing::Test
         std::vector<float> x ((size_t) n);
         for (int i = 0; i < n; ++i)
             x[(size_t) i] = (float) i * 1.0e-5f;
-        return stereoOf (x);
+        return stereo (x);
     }
 };
 
@@ -39,16 +38,13 @@ TEST_F (Reverser, Parameters)
 {
     expectParameters (h, {
         { "RevLkBackTf", "Reverser Look Back Time Free", "s", 0.05f, 2.0f, 0.0f, 0.25f, 0.25f, true },
-        { "RevLkBackTs", "Reverser Look Back Time Sync", "", 0.0f, 8.0f, 1.0f, 1.0f, 0.0f, true },
+        { "RevLkBackTs", "Reverser Look Back Time Sync", "", 0.0f, 8.0f, 1.0f, 1.0f, 0.0f, true,
+          { { 0.0f, "1/64" }, { 4.99f, "1/8T" }, { 8.0f, "1/4" }, { 9.0f, "" } } },
         { "VerSmth", "Reverser Smoothing", "%", 0.0f, 100.0f, 0.0f, 1.0f, 30.0f, true },
         { "VerMix", "Reverser Mix", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
-        { "VerPitch", "Reverser Playback Speed", "", 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, false },
+        { "VerPitch", "Reverser Playback Speed", "", 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, false, { { 0.0f, "2" }, { 1.0f, "0.5" }, { 2.0f, "1" } } },
         { "RevTm", "Reverser Look Back Time Sync", "", 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, false },
     });
-    expectTexts (h, { { "RevLkBackTf", 0.25f, nullptr }, { "RevLkBackTs", 0.0f, "1/64" }, { "RevLkBackTs", 4.99f, "1/8T" },
-                      { "RevLkBackTs", 8.0f, "1/4" }, { "RevLkBackTs", 9.0f, "" }, { "VerSmth", 30.0f, nullptr },
-                      { "VerMix", 50.0f, nullptr }, { "VerPitch", 0.0f, "2" }, { "VerPitch", 1.0f, "0.5" },
-                      { "VerPitch", 2.0f, "1" }, { "RevTm", 1.0f, nullptr } });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -140,11 +136,10 @@ TEST_F (Reverser, MixAtZeroPassesTheInputExactly)
     settle.clear();
     h.processInBlocks (settle, 512);
 
-    const auto in = stereoOf (fixtures::noise (8192, 1), fixtures::noise (8192, 2));
+    const auto in = stereoNoise (8192, 1);
     auto out = in;
     h.processInBlocks (out, 512);
-    for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (channel (out, c), channel (in, c)) << c;
+    expectSameSamples (out, in);
 }
 
 TEST_F (Reverser, StoppingEmptiesTheRecordersAndSilenceDecaysToZero)
@@ -156,7 +151,7 @@ TEST_F (Reverser, StoppingEmptiesTheRecordersAndSilenceDecaysToZero)
     h.set ("RevLkBackTf", 0.25f);
     h.set ("VerPitch", 0.0f);
     h.set ("VerMix", 100.0f);
-    auto noise = stereoOf (fixtures::noise (48000, 3, 0.5f), fixtures::noise (48000, 4, 0.5f));
+    auto noise = stereoNoise (48000, 3, 0.5f);
     h.processInBlocks (noise, 512);
 
     play (false);
@@ -166,13 +161,13 @@ TEST_F (Reverser, StoppingEmptiesTheRecordersAndSilenceDecaysToZero)
     // The recorders empty once the fade is silent, at the latest at the end of the
     // period running at the stop (12000 samples plus the 720-sample fade); then exact silence.
     juce::AudioBuffer<float> after (silence.getArrayOfWritePointers(), 2, 12800, 24000 - 12800);
-    EXPECT_EQ (tailPeak (after, after.getNumSamples()), 0.0f);
+    EXPECT_EQ (peak (after), 0.0f);
 
     // Starting again restarts from empty recorders.
     play (true);
-    auto more = stereoOf (std::vector<float> (48000, 0.0f));
+    auto more = constant (48000, 0.0f);
     h.processInBlocks (more, 512);
-    EXPECT_EQ (tailPeak (more, 48000), 0.0f);
+    EXPECT_EQ (peak (more), 0.0f);
     EXPECT_FALSE (fixtures::hasDenormals (more));
 }
 
@@ -195,5 +190,5 @@ TEST_F (Reverser, RecordsAtMostTwoChannels)
 TEST_F (Reverser, ProcessingAllocatesNothing)
 {
     play (true);
-    expectNoAllocationWhileProcessing (h);
+    expectNoAllocationWhileSweeping (h);
 }

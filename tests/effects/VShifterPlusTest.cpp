@@ -1,11 +1,11 @@
 // The "Pitch+" effect: parameters, its 0.2 s latency (alone and through the whole
 // processor), an octave through the spectral path, the cross to the time-domain
 // path, and the processor's "isPitchPlusOn" status.
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VShifterPlus.h"
 #include "processor/VandrelFixture.h"
-#include "support/AllocationCounter.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -16,18 +16,16 @@ struct PitchPlusFixture : ::testing::Test
 
     std::vector<float> run (const std::vector<float>& in, int block = 512)
     {
-        juce::AudioBuffer<float> b (2, (int) in.size());
-        b.copyFrom (0, 0, in.data(), (int) in.size());
-        b.copyFrom (1, 0, in.data(), (int) in.size());
+        auto b = stereo (in);
         h.processInBlocks (b, block);
-        return { b.getReadPointer (0), b.getReadPointer (0) + b.getNumSamples() };
+        return channel (b);
     }
 };
 } // namespace
 
 TEST_F (PitchPlusFixture, Parameters)
 {
-    expectInventory (h, {
+    expectParameters (h, {
         { "ShPitchPlus", "Pitch+ Pitch", "", -24, 24, 0, 1, 0, true },
         { "ShMixPlus", "Pitch+ Mix", "%", 0, 100, 0, 1, 100, true },
         { "ShLfoaPlus", "Pitch+ LFO Depth", "%", 0, 100, 0, 1, 0, true },
@@ -97,12 +95,7 @@ TEST_F (PitchPlusFixture, SemitoneModeSyncedRateAndDecayToSilence)
 
     // Shifted noise, then silence: nothing is left ringing, and no denormals.
     h.set ("ShLfoaPlus", 30.0f);
-    run (fixtures::noise (48000, 3, 0.8f));
-    juce::AudioBuffer<float> b (2, 48000);
-    b.clear();
-    h.processInBlocks (b, 512);
-    EXPECT_EQ (b.getMagnitude (24000, 24000), 0.0f);
-    EXPECT_FALSE (fixtures::hasDenormals (b));
+    expectDecayToSilence (h, stereo (fixtures::noise (48000, 3, 0.8f)), 48000, 24000);
 }
 
 TEST_F (PitchPlusFixture, BlocksLongerThanPreparedAreProcessedInPieces)
@@ -116,12 +109,7 @@ TEST_F (PitchPlusFixture, BlocksLongerThanPreparedAreProcessedInPieces)
     h.prepare (48000.0, 512);
     h.set ("ShPitchPlus", 7.0f);
     h.set ("ShLfoaPlus", 20.0f);
-    juce::AudioBuffer<float> b (2, 512);
-    b.clear();
-    testing_support::ScopedAllocationCounter counter;
-    for (int i = 0; i < 200; ++i)
-        h.process (b);
-    EXPECT_EQ (counter.count(), 0u);
+    expectNoAllocation (h, constant (512, 0.0f), 200);
 }
 
 //==============================================================================

@@ -1,11 +1,12 @@
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VShifter.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 TEST (VShifter, ParametersAsTheHostSeesThem)
 {
     EffectHarness h (ProcessorId::Shifter);
-    expectInventory (h, {
+    expectParameters (h, {
         { "ShPitch", "Pitch Pitch", "", -24, 24, 0, 1, 0, true },
         { "ShMix", "Pitch Mix", "%", 0, 100, 0, 1, 100, true },
         { "ShLfoa", "Pitch LFO Depth", "%", 0, 100, 0, 1, 0, true },
@@ -40,7 +41,7 @@ TEST (VShifter, DryAndShiftedImpulseMeetAtTheReportedLatency)
         h.set ("ShMix", 50.0f);
         const auto latency = (int) h.effect().getLatencySamples();
         const auto at = (int) (0.2 * sr); // after the 80 ms mix ramps
-        auto b = twoChannels (fixtures::impulse (at + 2 * latency, at));
+        auto b = stereo (fixtures::impulse (at + 2 * latency, at));
         h.processInBlocks (b, 512);
         EXPECT_NEAR (b.getSample (0, at + latency), 1.0f, 0.01f) << sr;
         EXPECT_NEAR (b.getSample (0, at + latency - 1), 0.0f, 0.01f) << sr;
@@ -63,7 +64,7 @@ TEST (VShifter, DelayedDryOnlyWithoutMixOrWithoutShift)
         const auto latency = (size_t) h.effect().getLatencySamples();
         EXPECT_EQ (latency, 2160u);
         const auto in = fixtures::noise ((int) sr, 8);
-        auto b = twoChannels (in);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
         for (size_t i = (size_t) sr / 10; i < in.size(); ++i)
             ASSERT_EQ (b.getSample (0, (int) i), in[i - latency]) << c.pitch << " " << c.mix << " at " << i;
@@ -83,7 +84,7 @@ TEST (VShifter, ShiftsASineByThePitchOrBySemitoneSteps)
         h.set ("ShPitch", c.pitch);
         h.set ("ShSemi", c.semitoneMode); // re-applies the stored pitch at once
         const auto in = fixtures::sine (440.0, sr, (int) sr * 2, 0.5f);
-        auto b = twoChannels (in);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
         const auto out = channel (b);
         const auto start = (int) sr / 2;
@@ -130,11 +131,5 @@ TEST (VShifter, DecaysToSilence)
     h.prepare (sr);
     h.set ("ShPitch", -5.0f);
     h.set ("ShLfoa", 30.0f);
-    auto loud = twoChannels (fixtures::noise ((int) sr / 2, 5, 0.8f));
-    h.processInBlocks (loud, 512);
-    auto tail = twoChannels (std::vector<float> ((size_t) sr));
-    h.processInBlocks (tail, 512);
-    EXPECT_FALSE (fixtures::hasDenormals (tail));
-    const auto end = channel (tail);
-    EXPECT_EQ (fixtures::peak ({ end.end() - (long) sr / 2, end.end() }), 0.0f);
+    expectDecayToSilence (h, stereo (fixtures::noise ((int) sr / 2, 5, 0.8f)), (int) sr, (int) sr / 2);
 }

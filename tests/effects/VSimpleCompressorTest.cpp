@@ -1,9 +1,9 @@
 // The "Comp" effect: its parameters, a steady 12 dB overshoot taken off, the bare
 // saturator at 0 dB threshold, and the dry signal at 0 % mix.
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VSimpleCompressor.h"
-#include "support/AllocationCounter.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -14,19 +14,16 @@ struct CompFixture : ::testing::Test
     /** A constant stereo signal through the effect; returns the left output. */
     std::vector<float> run (float left, float right, int n)
     {
-        juce::AudioBuffer<float> b (2, n);
-        b.clear();
-        juce::FloatVectorOperations::fill (b.getWritePointer (0), left, n);
-        juce::FloatVectorOperations::fill (b.getWritePointer (1), right, n);
+        auto b = stereo (std::vector<float> ((size_t) n, left), std::vector<float> ((size_t) n, right));
         h.processInBlocks (b, 512);
-        return { b.getReadPointer (0), b.getReadPointer (0) + n };
+        return channel (b);
     }
 };
 } // namespace
 
 TEST_F (CompFixture, Parameters)
 {
-    expectInventory (h, {
+    expectParameters (h, {
         { "SCompAmt", "Comp Amount", "%", 0, 100, 0, 1, 100, true },
         { "SCompGain", "Comp Gain", "dB", -20, 20, 0, 1, 0, true },
         { "SCompAtk", "Comp Attack", "%", 0, 100, 0, 1, 50, false },
@@ -81,9 +78,7 @@ TEST_F (CompFixture, ZeroMixPassesTheInputAndSilenceStaysSilent)
     h.set ("SCompAmt", 0.0f);
     run (0.5f, 0.5f, 6000); // past the 0.12 s mix glide
     const auto in = fixtures::noise (4096, 7, 0.9f);
-    juce::AudioBuffer<float> b (2, 4096);
-    b.copyFrom (0, 0, in.data(), 4096);
-    b.copyFrom (1, 0, in.data(), 4096);
+    auto b = stereo (in);
     h.processInBlocks (b, 512);
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ (b.getSample (0, i), in[(size_t) i]) << i;
@@ -101,10 +96,5 @@ TEST_F (CompFixture, BlocksLongerThanPreparedAreProcessedInPieces)
     EXPECT_TRUE (fixtures::allFinite (out));
     EXPECT_EQ (h.as<VSimpleCompressor>().engine.gainBuffer.getNumSamples(), 64);
 
-    juce::AudioBuffer<float> b (2, 64);
-    b.clear();
-    testing_support::ScopedAllocationCounter counter;
-    for (int i = 0; i < 100; ++i)
-        h.process (b);
-    EXPECT_EQ (counter.count(), 0u);
+    expectNoAllocation (h, constant (64, 0.0f), 100);
 }

@@ -1,8 +1,7 @@
-#include "ParameterChecks.h"
+#include "EffectTestKit.h"
 #include "Source/main/VSpeakerEmulation.h"
-#include "support/SignalFixtures.h"
 
-using namespace effecttests;
+using namespace effect_test;
 
 TEST (Speaker, Parameters)
 {
@@ -13,8 +12,6 @@ TEST (Speaker, Parameters)
         { "SpEmulDark", "Speaker Low", "%", -100.0f, 100.0f, 0.0f, 1.0f, 0.0f, true },
         { "SpEmulBright", "Speaker High", "%", -100.0f, 100.0f, 0.0f, 1.0f, 0.0f, true },
     });
-    expectTexts (h, { { "SpEmulDryWet", 0.0f, nullptr }, { "SpEmulGain", 0.0f, nullptr },
-                      { "SpEmulDark", 0.0f, nullptr }, { "SpEmulBright", 0.0f, nullptr } });
 }
 
 TEST (Speaker, DryPathIsDelayedByFiftyFourSamplesAtEveryRate)
@@ -26,7 +23,7 @@ TEST (Speaker, DryPathIsDelayedByFiftyFourSamplesAtEveryRate)
         h.set ("SpEmulDryWet", 0.0f);
         EXPECT_EQ (h.effect().getLatencySamples(), 54.0f) << rate;
 
-        auto block = stereoOf (fixtures::impulse (1024, 0, 0.5f));
+        auto block = stereo (fixtures::impulse (1024, 0, 0.5f));
         h.processInBlocks (block, 256);
         for (int c = 0; c < 2; ++c)
         {
@@ -99,14 +96,7 @@ TEST (Speaker, DecaysToSilenceWithoutDenormals)
 {
     EffectHarness h (ProcessorId::SpeakerEmulation);
     h.set ("SpEmulGain", 60.0f);
-    auto noise = stereoOf (fixtures::noise (24000, 7, 0.5f), fixtures::noise (24000, 8, 0.5f));
-    h.processInBlocks (noise, 512);
-
-    juce::AudioBuffer<float> silence (2, 96000);
-    silence.clear();
-    h.processInBlocks (silence, 512);
-    EXPECT_FALSE (fixtures::hasDenormals (silence));
-    EXPECT_LT (tailPeak (silence, 512), 1.0e-6f);
+    expectDecayToSilence (h, stereoNoise (24000, 7, 0.5f), 96000, 512, 1.0e-6f);
 }
 
 TEST (Speaker, ProcessingAllocatesNothing)
@@ -119,5 +109,5 @@ TEST (Speaker, ProcessingAllocatesNothing)
         silence.clear();
         h.process (silence);
     }
-    expectNoAllocationWhileProcessing (h);
+    expectNoAllocationWhileSweeping (h);
 }

@@ -1,6 +1,7 @@
-#include "InventoryTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VTone.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -29,7 +30,7 @@ double frequency (const juce::AudioBuffer<float>& b, int c, int start)
 TEST (VTone, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Tone);
-    inventory::check (h, {
+    expectParameters (h, {
         { "TonSpr", "OSC Spread", "%", 0, 100, 0, 1, 0, true, {} },
         { "TonPit", "OSC Pitch", "", 21, 108, 1, 1, 48, true,
           { { 48, "C3" }, { 69, "A4" }, { 69.7f, "A4" }, { 21, "A0" }, { 108, "C8" }, { 0, "C-1" }, { 127, "G9" }, { 128, "" } } },
@@ -49,7 +50,7 @@ TEST (VTone, PitchesAndTheCentreVoiceAtNoSpread)
         h.set ("TonPit", c.note);
         h.set ("TonVol", 0);
         playing (h);
-        auto b = inventory::constant (48000, 0.0f);
+        auto b = constant (48000, 0.0f);
         h.processInBlocks (b, 512);
 
         for (int ch = 0; ch < 2; ++ch)
@@ -68,7 +69,7 @@ TEST (VTone, FullSpreadFansTheVoicesOutAtMinusEightDecibels)
     h.set ("TonVol", 0);
     h.set ("TonSpr", 100);
     playing (h);
-    auto b = inventory::constant (4800 + 192000, 0.0f); // 4 s: the neighbours lie 2.8 Hz away
+    auto b = constant (4800 + 192000, 0.0f); // 4 s: the neighbours lie 2.8 Hz away
     h.processInBlocks (b, 512);
     // The outermost voices sit hard left and right, 0.66 semitones off the centre.
     const auto low = 440.0 * std::pow (2.0, -0.66 / 12.0), high = 440.0 * std::pow (2.0, 0.66 / 12.0);
@@ -91,20 +92,20 @@ TEST (VTone, SilentUnlessTheHostPlaysAndTheChainIsActive)
         h.host.fxActive = c.active;
         h.host.fxActiveChanged = true;
         h.prepare (rate, 512);
-        auto b = inventory::constant (9600, 0.0f);
+        auto b = constant (9600, 0.0f);
         h.processInBlocks (b, 512);
-        EXPECT_EQ (inventory::peakFrom (b, 0), 0.0f) << c.playing << c.active;
+        EXPECT_EQ (peak (b, 0), 0.0f) << c.playing << c.active;
     }
 
     // Stopping the host fades the tone out over 15 ms.
     EffectHarness h (ProcessorId::Tone);
     playing (h);
-    auto b = inventory::constant (9600, 0.0f);
+    auto b = constant (9600, 0.0f);
     h.processInBlocks (b, 512);
-    EXPECT_GT (inventory::peakFrom (b, 4800), 0.1f);
+    EXPECT_GT (peak (b, 4800), 0.1f);
     h.host.isPlaying = false;
     h.hostChanged();
-    auto after = inventory::constant (9600, 0.0f);
+    auto after = constant (9600, 0.0f);
     h.processInBlocks (after, 512);
-    EXPECT_EQ (inventory::peakFrom (after, 720), 0.0f);
+    EXPECT_EQ (peak (after, 720), 0.0f);
 }

@@ -1,6 +1,7 @@
-#include "InventoryTable.h"
+#include "EffectTestKit.h"
 #include "Source/main/VTremolo.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -14,14 +15,14 @@ struct TremoloAt48k
     TremoloAt48k()
     {
         h.prepare (rate, 512);
-        auto settle = inventory::constant (4096, 1.0f);
+        auto settle = constant (4096, 1.0f);
         h.processInBlocks (settle, 512);
     }
 
     /** The gain curve: a constant 1 through the effect. */
     std::vector<float> gains (int numSamples)
     {
-        auto b = inventory::constant (numSamples, 1.0f);
+        auto b = constant (numSamples, 1.0f);
         h.processInBlocks (b, 512);
         return { b.getReadPointer (0), b.getReadPointer (0) + numSamples };
     }
@@ -31,7 +32,7 @@ struct TremoloAt48k
 TEST (VTremolo, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Tremolo);
-    inventory::check (h, {
+    expectParameters (h, {
         { "TreAmt", "Tremolo Amount", "%", -100, 100, 0, 1, 0, true, {} },
         { "TreRatf", "Tremolo Rate Free", "Hz", 0.1f, 100, 0, 0.25f, 1, true, {} },
         { "TreRats", "Tremolo Rate Sync", "", 0, 12, 1, 1, 0, true, { { 0, "4" }, { 4.99f, "1/4" }, { 8, "1/8T" }, { 12, "1/64" }, { 13, "" } } },
@@ -44,15 +45,13 @@ TEST (VTremolo, ParametersAndLatency)
 TEST (VTremolo, FadesInFromSilenceThenPassesTheInputAtNoDepth)
 {
     EffectHarness h (ProcessorId::Tremolo);
-    auto b = inventory::constant (4096, 1.0f);
+    auto b = constant (4096, 1.0f);
     h.processInBlocks (b, 512);
     EXPECT_LT (b.getSample (0, 0), 1.0e-6f);
     EXPECT_LT (b.getSample (0, 20), 0.5f);
 
     const auto in = fixtures::noise (4096, 7);
-    juce::AudioBuffer<float> block (2, 4096);
-    block.copyFrom (0, 0, in.data(), 4096);
-    block.copyFrom (1, 0, in.data(), 4096);
+    auto block = stereo (in);
     h.processInBlocks (block, 512);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 4096; ++i)
@@ -139,10 +138,10 @@ TEST (VTremolo, ARateChangeBeforePrepareKeepsThePhaseFinite)
     fx.setFreeRate (5);
     EXPECT_DOUBLE_EQ (fx.getLfo().increment, 5.0 / 48000.0);
 
-    auto b = inventory::constant (256, 1.0f);
+    auto b = constant (256, 1.0f);
     fx.process (b);
     EXPECT_TRUE (std::isfinite (fx.getLfo().phase));
-    inventory::expectCleanSamples (b);
+    expectCleanSamples (b);
 }
 
 TEST (VTremolo, DecaysToSilenceWithoutDenormals)
@@ -155,15 +154,13 @@ TEST (VTremolo, DecaysToSilenceWithoutDenormals)
     t.gains (6 * 48000);
     EXPECT_EQ (t.h.as<VTremolo>().getAppliedGain() < 1.0e-6f, true);
 
-    juce::AudioBuffer<float> tiny (2, 48000);
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill (tiny.getWritePointer (c), 1.0e-30f, 48000);
+    auto tiny = constant (48000, 1.0e-30f);
     t.h.processInBlocks (tiny, 512);
-    inventory::expectCleanSamples (tiny);
+    expectCleanSamples (tiny);
 
-    auto silence = inventory::constant (48000, 0.0f);
+    auto silence = constant (48000, 0.0f);
     t.h.processInBlocks (silence, 512);
-    EXPECT_EQ (inventory::peakFrom (silence, 0), 0.0f);
+    EXPECT_EQ (peak (silence, 0), 0.0f);
 }
 
 TEST (VTremolo, TheOutputDoesNotDependOnTheBlockSplit)
@@ -178,9 +175,7 @@ TEST (VTremolo, TheOutputDoesNotDependOnTheBlockSplit)
         h.set ("TreRatf", 7);
         h.set ("TreShap", 3);
         h.set ("TreAmt", -80);
-        juce::AudioBuffer<float> b (2, 3000);
-        b.copyFrom (0, 0, in.data(), 3000);
-        b.copyFrom (1, 0, in.data(), 3000);
+        auto b = stereo (in);
         h.processInBlocks (b, blockSize);
         outputs.emplace_back (b.getReadPointer (1), b.getReadPointer (1) + 3000);
     }

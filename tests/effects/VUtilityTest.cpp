@@ -1,9 +1,7 @@
-#include "EffectInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VUtility.h"
-#include "support/AllocationCounter.h"
-#include "support/SignalFixtures.h"
 
-using namespace inventory;
+using namespace effect_test;
 
 namespace
 {
@@ -26,16 +24,15 @@ std::vector<float> levelsAfter (EffectHarness& h, juce::AudioBuffer<float> b)
 juce::AudioBuffer<float> sineBlock (double frequency, float amplitude, int n = 512)
 {
     const auto s = fixtures::sine (frequency, 48000.0, n, amplitude);
-    return stereo (s, s);
+    return stereo (s);
 }
 } // namespace
 
 TEST (VUtility, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Utility);
-    expectEntries (h, { { "UtGain", "Utility Gain", "dB", -30, 30, 0, 1, 0, true },
+    expectParameters (h, { { "UtGain", "Utility Gain", "dB", -30, 30, 0, 1, 0, true },
                         { "UtPan", "Utility Pan", "%", -100, 100, 0, 1, 0, true } });
-    expectTexts (h, {});
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -52,7 +49,7 @@ TEST (VUtility, GainAndPanFigures)
     for (const auto& c : cases)
     {
         auto h = utilityAt (c.gainDb, c.pan);
-        auto b = stereo (std::vector<float> (512, 0.5f), std::vector<float> (512, 0.5f));
+        auto b = constant (512, 0.5f);
         h.process (b);
         EXPECT_NEAR (b.getSample (0, 511), 0.5f * c.left, 1.0e-4f) << c.gainDb << " dB, pan " << c.pan;
         EXPECT_NEAR (b.getSample (1, 511), 0.5f * c.right, 1.0e-4f) << c.gainDb << " dB, pan " << c.pan;
@@ -108,17 +105,12 @@ TEST (VUtility, BlocksAllocateNothing)
     auto h = utilityAt (3.0f, 20.0f);
     auto b = sineBlock (440.0, 0.5f);
     h.setKnobRange ("UtPan", -50.0f, 50.0f);
-    testing_support::ScopedAllocationCounter counter;
-    for (float amount : { 0.0f, 0.5f, 1.0f })
-    {
-        h.setAmount (amount);
-        h.process (b);
-    }
-    EXPECT_EQ (counter.count(), 0u);
+    expectNoAllocation (h, b, 3, [&h] (int i) { h.setAmount (0.5f * (float) i); }); // amounts 0, 0.5, 1
 }
 
 TEST (VUtility, DecaysToSilence)
 {
     auto h = utilityAt (0.0f, 30.0f);
-    expectDecaysToSilence (h, 0.1);
+    // 0.2 s of noise, 0.1 s of silence, then one more block that must be exact zeros.
+    expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 4800 + 512, 512);
 }

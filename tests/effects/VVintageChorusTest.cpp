@@ -1,8 +1,7 @@
-#include "ParameterChecks.h"
+#include "EffectTestKit.h"
 #include "Source/main/VVintageChorus.h"
-#include "support/SignalFixtures.h"
 
-using namespace effecttests;
+using namespace effect_test;
 
 namespace
 {
@@ -28,7 +27,6 @@ TEST_F (AnalogChorus, Parameters)
         { "VChSte", "Analog Chorus Stereo +", "%", 0.0f, 100.0f, 0.0f, 1.0f, 40.0f, true },
         { "VChMix", "Analog Chorus Mix", "%", 0.0f, 100.0f, 0.0f, 1.0f, 50.0f, true },
     });
-    expectTexts (h, { { "VChRate", 1.0f, nullptr }, { "VChDep", 50.0f, nullptr }, { "VChSte", 40.0f, nullptr }, { "VChMix", 50.0f, nullptr } });
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
 }
 
@@ -48,11 +46,10 @@ TEST_F (AnalogChorus, MixAtZeroPassesTheInputExactly)
     h.set ("VChSte", 100.0f); // the width stage would double the side signal if it ran
     settle();
 
-    const auto in = stereoOf (fixtures::noise (4096, 1), fixtures::noise (4096, 2));
+    const auto in = stereoNoise (4096, 1);
     auto out = in;
     h.processInBlocks (out, 512);
-    for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (channel (out, c), channel (in, c)) << c;
+    expectSameSamples (out, in);
 }
 
 TEST_F (AnalogChorus, WetPathBlocksDcAndTheWidthStageScalesTheSide)
@@ -66,7 +63,7 @@ TEST_F (AnalogChorus, WetPathBlocksDcAndTheWidthStageScalesTheSide)
         h.set ("VChMix", 50.0f);
         h.set ("VChSte", c.stereo);
         const int n = 48000;
-        auto block = stereoOf (std::vector<float> (n, 0.5f), std::vector<float> (n, -0.5f));
+        auto block = stereo (std::vector<float> (n, 0.5f), std::vector<float> (n, -0.5f));
         h.processInBlocks (block, 512);
         EXPECT_NEAR (block.getSample (0, n - 1), 0.25f * c.sideGain, 1.0e-4f) << c.stereo;
         EXPECT_NEAR (block.getSample (1, n - 1), -0.25f * c.sideGain, 1.0e-4f) << c.stereo;
@@ -84,7 +81,7 @@ TEST_F (AnalogChorus, AnImpulseComesBackBetweenPointSevenAndFivePointOneMillisec
     int earliest = 1 << 30, latest = 0;
     for (int k = 0; k < 10; ++k)
     {
-        auto block = stereoOf (fixtures::impulse (4800));
+        auto block = stereo (fixtures::impulse (4800));
         h.processInBlocks (block, 512);
         const auto at = fixtures::peakIndex (channel (block, 0));
         earliest = std::min (earliest, at);
@@ -98,19 +95,12 @@ TEST_F (AnalogChorus, AnImpulseComesBackBetweenPointSevenAndFivePointOneMillisec
 TEST_F (AnalogChorus, DecaysToExactSilenceWithoutDenormals)
 {
     h.set ("VChMix", 100.0f);
-    auto noise = stereoOf (fixtures::noise (24000, 5), fixtures::noise (24000, 6));
-    h.processInBlocks (noise, 512);
-
-    juce::AudioBuffer<float> silence (2, 96000);
-    silence.clear();
-    h.processInBlocks (silence, 512);
-    EXPECT_FALSE (fixtures::hasDenormals (silence));
-    EXPECT_EQ (tailPeak (silence, 512), 0.0f);
+    expectDecayToSilence (h, stereoNoise (24000, 5), 96000, 512);
 }
 
 TEST_F (AnalogChorus, ProcessingAllocatesNothing)
 {
-    expectNoAllocationWhileProcessing (h);
+    expectNoAllocationWhileSweeping (h);
 }
 
 TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)

@@ -1,10 +1,11 @@
 // The "Warp" effect: parameters, dry near speed 1, an octave down at half speed and
 // back up with the compensation, the gated minimum speed, and the hold the
 // processor sets from the global amount.
-#include "ParameterInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VWarp.h"
 #include "processor/VandrelFixture.h"
-#include "support/SignalFixtures.h"
+
+using namespace effect_test;
 
 namespace
 {
@@ -18,11 +19,9 @@ struct WarpFixture : ::testing::Test
     {
         warp.holdRamp.setTargetValue (1.0f);
         const auto in = fixtures::sine (hz, h.sampleRate, n, 0.5f);
-        juce::AudioBuffer<float> b (2, n);
-        b.copyFrom (0, 0, in.data(), n);
-        b.copyFrom (1, 0, in.data(), n);
+        auto b = stereo (in);
         h.processInBlocks (b, 512);
-        return { b.getReadPointer (0), b.getReadPointer (0) + n };
+        return channel (b);
     }
 
     /** The frequency of the strongest of a few candidates over the output's second half. */
@@ -39,7 +38,7 @@ struct WarpFixture : ::testing::Test
 
 TEST_F (WarpFixture, Parameters)
 {
-    expectInventory (h, {
+    expectParameters (h, {
         { "WarpStretchFree", "Warp Speed", "", 0, 2, 0, 1, 1, true },
         { "WarpAmount", "Warp Mix", "%", 0, 100, 1, 1, 100, true },
         { "WarpPitchCompensation", "Warp Stretch", "%", 0, 100, 1, 1, 0, true },
@@ -96,10 +95,8 @@ TEST_F (WarpFixture, HeldByTheAmountGivesTheDrySignal)
     run (1000.0, 24000);
     warp.held = true;
     warp.holdRamp.setTargetValue (0.0f);
-    juce::AudioBuffer<float> b (2, 4800);
     const auto in = fixtures::sine (1000.0, 48000.0, 4800, 0.5f);
-    b.copyFrom (0, 0, in.data(), 4800);
-    b.copyFrom (1, 0, in.data(), 4800);
+    auto b = stereo (in);
     h.processInBlocks (b, 512);
     for (int i = 2400; i < 4800; ++i)
         ASSERT_NEAR (b.getSample (0, i), in[(size_t) i], 1e-6f) << i;

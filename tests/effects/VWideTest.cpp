@@ -1,8 +1,7 @@
-#include "EffectInventory.h"
+#include "EffectTestKit.h"
 #include "Source/main/VWide.h"
-#include "support/SignalFixtures.h"
 
-using namespace inventory;
+using namespace effect_test;
 
 namespace
 {
@@ -21,9 +20,8 @@ EffectHarness spreadAt (float amount, float crossover = 100.0f, double rate = 48
 TEST (VWide, ParametersAndLatency)
 {
     EffectHarness h (ProcessorId::Wide);
-    expectEntries (h, { { "WidAmt", "Spread Amount", "%", 0, 400, 0, 0.5f, 100, true },
+    expectParameters (h, { { "WidAmt", "Spread Amount", "%", 0, 400, 0, 0.5f, 100, true },
                         { "WidCut", "Spread Lo Preserve", "Hz", 10, 20000, 0, 0.25f, 100, true } });
-    expectTexts (h, {});
     EXPECT_EQ (h.effect().getLatencySamples(), 0.0f);
     // 100 % sits at the middle of the knob.
     EXPECT_FLOAT_EQ (h.find ("WidAmt")->range.convertTo0to1 (100.0f), 0.5f);
@@ -32,7 +30,7 @@ TEST (VWide, ParametersAndLatency)
 TEST (VWide, ZeroFoldsToMono)
 {
     auto h = spreadAt (0.0f);
-    auto b = stereo (fixtures::noise (4096, 1, 0.5f), fixtures::noise (4096, 2, 0.5f));
+    auto b = stereoNoise (4096, 1, 0.5f);
     const auto in = b;
     h.processInBlocks (b, 512);
 
@@ -53,7 +51,7 @@ TEST (VWide, FullWidthDelaysTheRightChannelBy7Point5ms)
     {
         // A crossover at the bottom keeps the low band out of the way.
         auto h = spreadAt (400.0f, 10.0f, rate);
-        auto b = stereo (fixtures::impulse (8192, 1000), fixtures::impulse (8192, 1000));
+        auto b = stereo (fixtures::impulse (8192, 1000));
         h.processInBlocks (b, 512);
 
         // A mono impulse has no side: left is the mid at -3 dB at once, right the same late.
@@ -93,5 +91,6 @@ TEST (VWide, CrossoverHeldBelowTheRateLimit)
 TEST (VWide, DecaysToSilence)
 {
     auto h = spreadAt (400.0f, 200.0f);
-    expectDecaysToSilence (h, 1.0);
+    // 0.2 s of noise, 1 s of silence, then one more block that must be exact zeros.
+    expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 + 512, 512);
 }
