@@ -115,21 +115,28 @@ TEST (VReverb, SizeChangeFadesTheReverbNotTheDry)
 
 TEST (VReverb, NoBurstAfterPrepare)
 {
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        EffectHarness h (ProcessorId::Reverb);
-        h.set ("RevMix", 100.0f);
-        h.prepare (rate, 512);
+    // Each instance draws its own diffusion, so the room's response at 300 Hz (the
+    // steady level) differs between instances: fixed seeds make the check repeatable.
+    // A room with a notch near 300 Hz (seed 3: steady 0.21 for 0.5 in) starts at its
+    // average gain before the notch forms, so the bound is 3 dB over the steady
+    // output or the input, whichever is larger; a burst goes far beyond both.
+    for (juce::int64 seed : { 1, 2, 3, 4, 5, 6, 7, 8 })
+        for (double rate : { 44100.0, 48000.0, 96000.0 })
+        {
+            EffectHarness h (ProcessorId::Reverb);
+            h.as<VReverb>().engine.setRandomSeed (seed);
+            h.set ("RevMix", 100.0f);
+            h.prepare (rate, 512);
 
-        const auto n = (int) rate * 4;
-        const auto sine = fixtures::sine (300.0, rate, n, 0.5f); // -6 dBFS
-        auto b = stereo (sine);
-        h.processInBlocks (b, 512);
+            const auto n = (int) rate * 4;
+            const auto sine = fixtures::sine (300.0, rate, n, 0.5f); // -6 dBFS
+            auto b = stereo (sine, sine);
+            h.processInBlocks (b, 512);
 
-        const auto steady = peak (b, n / 2, n);
-        EXPECT_LE (peak (b, 0, n / 2), steady * 1.4125f) << rate; // +3 dB
-        EXPECT_GT (steady, 0.05f) << rate;
-    }
+            const auto steady = peak (b, n / 2, n);
+            EXPECT_LE (peak (b, 0, n / 2), std::max (steady, 0.5f) * 1.4125f) << rate << ", seed " << seed; // +3 dB
+            EXPECT_GT (steady, 0.05f) << rate;
+        }
 }
 
 TEST (VReverb, ZeroMixPassesTheInputBitExact)
