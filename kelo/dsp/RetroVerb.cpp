@@ -77,40 +77,49 @@ void RetroVerb::DelayUnit::clearReadable() noexcept
     }
 }
 
-float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
+namespace
 {
-    if (firstRun)
-        smoothedDelay = targetSeconds;
+/** DelayUnit::process, spelled out where the network runs its nine units on every sample. */
+forcedinline float processUnit (RetroVerb::DelayUnit& unit, float input, float targetSeconds) noexcept
+{
+    if (unit.firstRun)
+        unit.smoothedDelay = targetSeconds;
     else
-        smoothedDelay -= (smoothedDelay - targetSeconds) * 0.001f;
+        unit.smoothedDelay -= (unit.smoothedDelay - targetSeconds) * 0.001f;
 
-    delaySamples = smoothedDelay * sampleRate;
-    if (delaySamples < 0.0f || delaySamples >= longestDelaySamples)
-        delaySamples = 0.0f;
+    unit.delaySamples = unit.smoothedDelay * unit.sampleRate;
+    if (unit.delaySamples < 0.0f || unit.delaySamples >= longestDelaySamples)
+        unit.delaySamples = 0.0f;
 
-    if (writeIndex < 0)
-        writeIndex += length;
-    else if (writeIndex >= length)
-        writeIndex -= length;
-    buffer[(size_t) writeIndex] = input;
+    if (unit.writeIndex < 0)
+        unit.writeIndex += unit.length;
+    else if (unit.writeIndex >= unit.length)
+        unit.writeIndex -= unit.length;
+    unit.buffer[(size_t) unit.writeIndex] = input;
 
     // Wrap into [0, length): a position rounding up to length itself would read one
     // past the end of the buffer.
-    readPosition = (float) writeIndex - delaySamples;
-    if (readPosition < 0.0f)
-        readPosition += (float) length;
-    if (readPosition >= (float) length)
-        readPosition -= (float) length;
+    unit.readPosition = (float) unit.writeIndex - unit.delaySamples;
+    if (unit.readPosition < 0.0f)
+        unit.readPosition += (float) unit.length;
+    if (unit.readPosition >= (float) unit.length)
+        unit.readPosition -= (float) unit.length;
 
-    const auto i = (int) readPosition;
-    const auto j = i + 1 == length ? 0 : i + 1;
-    const auto f = readPosition - (float) i;
-    const auto output = (1.0f - f) * buffer[(size_t) i] + f * buffer[(size_t) j];
+    const auto i = (int) unit.readPosition;
+    const auto j = i + 1 == unit.length ? 0 : i + 1;
+    const auto f = unit.readPosition - (float) i;
+    const auto output = (1.0f - f) * unit.buffer[(size_t) i] + f * unit.buffer[(size_t) j];
 
-    if (++writeIndex >= length)
-        writeIndex = 0;
+    if (++unit.writeIndex >= unit.length)
+        unit.writeIndex = 0;
 
     return output;
+}
+} // namespace
+
+float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
+{
+    return processUnit (*this, input, targetSeconds);
 }
 
 //==============================================================================
@@ -134,6 +143,7 @@ RetroVerb::~RetroVerb() = default;
 void RetroVerb::prepare (float newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
+    designedForRate = false;
 
     auto restart = [&] (DelayUnit& unit, float targetSeconds)
     {
@@ -227,8 +237,15 @@ void RetroVerb::updateInputFilters (float highPassHz, float lowPassHz) noexcept
         filter.a2 = (float) ((1.0 - d + e) / D);
     };
 
+    // The same cutoffs give the same coefficients: only a moving ramp costs the tangents.
+    if (designedForRate && highPassHz == designedHighPassHz && lowPassHz == designedLowPassHz)
+        return;
+
     design (highPassHz, inputHighPass, true);
     design (lowPassHz, inputLowPass, false);
+    designedHighPassHz = highPassHz;
+    designedLowPassHz = lowPassHz;
+    designedForRate = true;
 }
 
 void RetroVerb::updateDamping() noexcept
@@ -255,7 +272,7 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
         updateInputFilters (highPassHz, lowPassHz);
 
         const auto x = inputLowPass.process (left[n]);
-        const auto u = preDelay.process (x, preDelay.targetDelay);
+        const auto u = processUnit (preDelay, x, preDelay.targetDelay);
         const auto a = inputHighPass.process (u);
 
         std::array<float, 8> r;
@@ -285,7 +302,7 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
             ap.state = flush (ap.coefficient * wRaw + xk);
             const auto w = flush (wRaw);
 
-            const auto o = lines[k].process (w, lines[k].targetDelay);
+            const auto o = processUnit (lines[k], w, lines[k].targetDelay);
 
             auto& d = damping[k];
             d.state = flush (d.feed * o - d.pole * d.state);
