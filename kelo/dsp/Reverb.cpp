@@ -29,7 +29,7 @@ inline float flushDenormal (float x) noexcept { return std::abs (x) < std::numer
 
 // Pairs at distance 1, then 2, then 4: spelled out, so the compiler sees whole vectors.
 template <typename Value>
-void butterflies8 (Value* x) noexcept
+forcedinline void butterflies8 (Value* x) noexcept
 {
     Value y[8];
     for (int i = 0; i < 8; i += 2)
