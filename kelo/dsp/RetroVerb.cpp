@@ -77,40 +77,49 @@ void RetroVerb::DelayUnit::clearReadable() noexcept
     }
 }
 
-float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
+namespace
 {
-    if (firstRun)
-        smoothedDelay = targetSeconds;
+/** DelayUnit::process, spelled out where the network runs its nine units on every sample. */
+forcedinline float processUnit (RetroVerb::DelayUnit& unit, float input, float targetSeconds) noexcept
+{
+    if (unit.firstRun)
+        unit.smoothedDelay = targetSeconds;
     else
-        smoothedDelay -= (smoothedDelay - targetSeconds) * 0.001f;
+        unit.smoothedDelay -= (unit.smoothedDelay - targetSeconds) * 0.001f;
 
-    delaySamples = smoothedDelay * sampleRate;
-    if (delaySamples < 0.0f || delaySamples >= longestDelaySamples)
-        delaySamples = 0.0f;
+    unit.delaySamples = unit.smoothedDelay * unit.sampleRate;
+    if (unit.delaySamples < 0.0f || unit.delaySamples >= longestDelaySamples)
+        unit.delaySamples = 0.0f;
 
-    if (writeIndex < 0)
-        writeIndex += length;
-    else if (writeIndex >= length)
-        writeIndex -= length;
-    buffer[(size_t) writeIndex] = input;
+    if (unit.writeIndex < 0)
+        unit.writeIndex += unit.length;
+    else if (unit.writeIndex >= unit.length)
+        unit.writeIndex -= unit.length;
+    unit.buffer[(size_t) unit.writeIndex] = input;
 
     // Wrap into [0, length): a position rounding up to length itself would read one
     // past the end of the buffer.
-    readPosition = (float) writeIndex - delaySamples;
-    if (readPosition < 0.0f)
-        readPosition += (float) length;
-    if (readPosition >= (float) length)
-        readPosition -= (float) length;
+    unit.readPosition = (float) unit.writeIndex - unit.delaySamples;
+    if (unit.readPosition < 0.0f)
+        unit.readPosition += (float) unit.length;
+    if (unit.readPosition >= (float) unit.length)
+        unit.readPosition -= (float) unit.length;
 
-    const auto i = (int) readPosition;
-    const auto j = i + 1 == length ? 0 : i + 1;
-    const auto f = readPosition - (float) i;
-    const auto output = (1.0f - f) * buffer[(size_t) i] + f * buffer[(size_t) j];
+    const auto i = (int) unit.readPosition;
+    const auto j = i + 1 == unit.length ? 0 : i + 1;
+    const auto f = unit.readPosition - (float) i;
+    const auto output = (1.0f - f) * unit.buffer[(size_t) i] + f * unit.buffer[(size_t) j];
 
-    if (++writeIndex >= length)
-        writeIndex = 0;
+    if (++unit.writeIndex >= unit.length)
+        unit.writeIndex = 0;
 
     return output;
+}
+} // namespace
+
+float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
+{
+    return processUnit (*this, input, targetSeconds);
 }
 
 //==============================================================================
@@ -134,6 +143,7 @@ RetroVerb::~RetroVerb() = default;
 void RetroVerb::prepare (float newSampleRate, int blockSize)
 {
     sampleRate = newSampleRate;
+    designedForRate = false;
 
     auto restart = [&] (DelayUnit& unit, float targetSeconds)
     {
@@ -227,8 +237,15 @@ void RetroVerb::updateInputFilters (float highPassHz, float lowPassHz) noexcept
         filter.a2 = (float) ((1.0 - d + e) / D);
     };
 
+    // The same cutoffs give the same coefficients: only a moving ramp costs the tangents.
+    if (designedForRate && highPassHz == designedHighPassHz && lowPassHz == designedLowPassHz)
+        return;
+
     design (highPassHz, inputHighPass, true);
     design (lowPassHz, inputLowPass, false);
+    designedHighPassHz = highPassHz;
+    designedLowPassHz = lowPassHz;
+    designedForRate = true;
 }
 
 void RetroVerb::updateDamping() noexcept
@@ -248,6 +265,38 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
     dampingFrequency = 0.8f;
     updateDamping();
 
+    // The eight lines run side by side on local copies of their states, handed back
+    // after the block: plain arrays the compiler can keep in vector registers, which
+    // the stores into the delay buffers could otherwise alias.
+    std::array<const tessolin::LFO*, 8> lfo;
+    std::array<uint32_t, 8> lfoPhase, lfoStep;
+    std::array<float*, 8> data;
+    std::array<int, 8> length, writeIndex;
+    std::array<float, 8> rate, smoothed, delaySamples, readPosition, target, apCoefficient, apState,
+                         feed, pole, r;
+    std::array<int, 8> first;
+    for (size_t k = 0; k < 8; ++k)
+    {
+        lfo[k] = lfos[k].get();
+        lfoPhase[k] = lfo[k]->getPhase();
+        lfoStep[k] = lfo[k]->getIncrement();
+        auto& line = lines[k];
+        data[k] = line.buffer.data();
+        length[k] = line.length;
+        writeIndex[k] = line.writeIndex;
+        rate[k] = line.sampleRate;
+        smoothed[k] = line.smoothedDelay;
+        delaySamples[k] = line.delaySamples;
+        readPosition[k] = line.readPosition;
+        target[k] = line.targetDelay;
+        first[k] = line.firstRun ? 1 : 0;
+        apCoefficient[k] = allpasses[k].coefficient;
+        apState[k] = allpasses[k].state;
+        feed[k] = damping[k].feed;
+        pole[k] = damping[k].pole;
+        r[k] = damping[k].state;
+    }
+
     for (int n = 0; n < numSamples; ++n)
     {
         const auto highPassHz = highPassCutoffRamp.getNextValue();
@@ -255,12 +304,8 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
         updateInputFilters (highPassHz, lowPassHz);
 
         const auto x = inputLowPass.process (left[n]);
-        const auto u = preDelay.process (x, preDelay.targetDelay);
+        const auto u = processUnit (preDelay, x, preDelay.targetDelay);
         const auto a = inputHighPass.process (u);
-
-        std::array<float, 8> r;
-        for (size_t k = 0; k < 8; ++k)
-            r[k] = damping[k].state;
 
         auto g = feedbackRamp.getNextValue();
         if (jumpNext)
@@ -272,25 +317,57 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
             s = (s + value) * 0.25f;
         const auto m = (a + s) * 0.5f;
 
+        std::array<float, 8> w, fraction;
+        std::array<int, 8> i0, i1;
         for (size_t k = 0; k < 8; ++k)
         {
-            const auto v = lfos[k]->nextValue();
-            lines[k].targetDelay = (float) std::abs ((double) v * modulationDepth * lineSettings[k].depthSeconds
-                                                     + lineSettings[k].delaySeconds * lineLengthScale);
-
-            auto& ap = allpasses[k];
-            const auto xk = (m - r[k]) * g;
-            ap.coefficient = flush (ap.coefficient);
-            const auto wRaw = ap.state - ap.coefficient * xk;
-            ap.state = flush (ap.coefficient * wRaw + xk);
-            const auto w = flush (wRaw);
-
-            const auto o = lines[k].process (w, lines[k].targetDelay);
-
-            auto& d = damping[k];
-            d.state = flush (d.feed * o - d.pole * d.state);
-            r[k] = d.state;
+            const auto v = lfo[k]->valueAt (lfoPhase[k]);
+            lfoPhase[k] += lfoStep[k];
+            target[k] = (float) std::abs ((double) v * modulationDepth * lineSettings[k].depthSeconds
+                                          + lineSettings[k].delaySeconds * lineLengthScale);
         }
+
+        for (size_t k = 0; k < 8; ++k)
+        {
+            const auto xk = (m - r[k]) * g;
+            const auto c = flush (apCoefficient[k]);
+            apCoefficient[k] = c;
+            const auto wRaw = apState[k] - c * xk;
+            apState[k] = flush (c * wRaw + xk);
+            w[k] = flush (wRaw);
+
+            // The delay unit's glide and read position, as DelayUnit::process has them.
+            smoothed[k] = first[k] != 0 ? target[k] : smoothed[k] - (smoothed[k] - target[k]) * 0.001f;
+            const auto d = smoothed[k] * rate[k];
+            delaySamples[k] = (d < 0.0f) | (d >= longestDelaySamples) ? 0.0f : d;
+
+            // After the first step a negative index lies below len, so the second never undoes it.
+            const auto len = length[k];
+            auto wi = writeIndex[k];
+            wi = wi < 0 ? wi + len : wi;
+            wi = wi >= len ? wi - len : wi;
+            writeIndex[k] = wi;
+
+            auto p = (float) wi - delaySamples[k];
+            p = p < 0.0f ? p + (float) len : p;
+            p = p >= (float) len ? p - (float) len : p;
+            readPosition[k] = p;
+            const auto i = (int) p;
+            i0[k] = i;
+            i1[k] = i + 1 == len ? 0 : i + 1;
+            fraction[k] = p - (float) i;
+        }
+
+        std::array<float, 8> o;
+        for (size_t k = 0; k < 8; ++k)
+        {
+            data[k][writeIndex[k]] = w[k];
+            o[k] = (1.0f - fraction[k]) * data[k][i0[k]] + fraction[k] * data[k][i1[k]];
+            writeIndex[k] = writeIndex[k] + 1 >= length[k] ? 0 : writeIndex[k] + 1;
+        }
+
+        for (size_t k = 0; k < 8; ++k)
+            r[k] = flush (feed[k] * o[k] - pole[k] * r[k]);
 
         const auto w1 = wetRamp.getNextValue();
         const auto w2 = wetRamp.getNextValue();
@@ -302,6 +379,19 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
             const auto w4 = wetRamp.getNextValue();
             right[n] = (1.0f - w3) * right[n] + w4 * (r[1] + r[3] + r[5] + r[7]);
         }
+    }
+
+    for (size_t k = 0; k < 8; ++k)
+    {
+        lfos[k]->advancePhase (lfoStep[k] * (uint32_t) std::max (0, numSamples));
+        auto& line = lines[k];
+        line.writeIndex = writeIndex[k];
+        line.smoothedDelay = smoothed[k];
+        line.delaySamples = delaySamples[k];
+        line.readPosition = readPosition[k];
+        line.targetDelay = target[k];
+        allpasses[k] = { apCoefficient[k], apState[k] };
+        damping[k].state = r[k];
     }
 
     jumpNext = false;

@@ -116,6 +116,9 @@ private:
     std::array<std::unique_ptr<tessolin::LFO>, 8> lfos;
     float sampleRate = 44100.0f;
     float dampingFrequency = 0.8f;
+    // The cutoffs the input filters were last designed for.
+    float designedHighPassHz = 0.0f, designedLowPassHz = 0.0f;
+    bool designedForRate = false;
 };
 
 } // namespace kelo

@@ -23,37 +23,102 @@ constexpr float wetGain = 1.1f;
 
 // A tail below this (about -500 dB) is silence; flushing it keeps the loop and the
 // output out of denormals once the input stops.
-inline double flushTiny (double x) noexcept { return std::abs (x) < 1.0e-25 ? 0.0 : x; }
+constexpr float tiny = 1.0e-25f;
+inline float flushTiny (float x) noexcept { return std::abs (x) < tiny ? 0.0f : x; }
 inline float flushDenormal (float x) noexcept { return std::abs (x) < std::numeric_limits<float>::min() ? 0.0f : x; }
-} // namespace
 
-void hadamard8 (double* x) noexcept
+// Pairs at distance 1, then 2, then 4: spelled out, so the compiler sees whole vectors.
+template <typename Value>
+forcedinline void butterflies8 (Value* x) noexcept
 {
-    for (int span = 1; span < 8; span *= 2)
-        for (int start = 0; start < 8; start += 2 * span)
-            for (int i = start; i < start + span; ++i)
-            {
-                const auto a = x[i], b = x[i + span];
-                x[i] = a + b;
-                x[i + span] = a - b;
-            }
+    Value y[8];
+    for (int i = 0; i < 8; i += 2)
+    {
+        y[i] = x[i] + x[i + 1];
+        y[i + 1] = x[i] - x[i + 1];
+    }
+    for (int i = 0; i < 8; i += 4)
+        for (int j = i; j < i + 2; ++j)
+        {
+            x[j] = y[j] + y[j + 2];
+            x[j + 2] = y[j] - y[j + 2];
+        }
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto a = x[i], b = x[i + 4];
+        x[i] = a + b;
+        x[i + 4] = a - b;
+    }
+}
 
-    const auto norm = std::sqrt (0.125);
+template <typename Value>
+void scaledHadamard8 (Value* x) noexcept
+{
+    butterflies8 (x);
+    const auto norm = (Value) std::sqrt (0.125);
     for (int i = 0; i < 8; ++i)
         x[i] *= norm;
 }
 
-//==============================================================================
-void Reverb::Line::resize (int length)
+unsigned ringMask (int longestDelay) noexcept
 {
-    data.assign ((size_t) std::max (1, length), 0.0);
+    return (unsigned) juce::nextPowerOfTwo (std::max (1, longestDelay + 1)) - 1u;
+}
+
+/** One biquad step in transposed direct form II with a filter's present coefficients,
+    the same arithmetic as the filter's own stages. */
+inline float biquad (const SingleChannelFilter::Coefficients& c, float x, float& z1, float& z2) noexcept
+{
+    const auto y = c.b0 * x + z1;
+    z1 = c.b1 * x + z2 - c.a1 * y;
+    z2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+} // namespace
+
+void hadamard8 (double* x) noexcept { scaledHadamard8 (x); }
+void hadamard8 (float* x) noexcept { scaledHadamard8 (x); }
+
+//==============================================================================
+void Reverb::Lines::allocate (int longestDelay, int minimumLength)
+{
+    maximumMask = ringMask (longestDelay);
+    minimumMask = std::min (maximumMask, ringMask (minimumLength - 1));
+    data.assign (((size_t) maximumMask + 1) * 8, 0.0f);
+    mask = neededMask = minimumMask;
     index = 0;
 }
 
-void Reverb::Line::clear() noexcept
+void Reverb::Lines::clear() noexcept
 {
-    std::fill (data.begin(), data.end(), 0.0);
+    // Slots beyond the ring in use are always silent.
+    std::fill (data.begin(), data.begin() + (std::ptrdiff_t) (((size_t) mask + 1) * 8), 0.0f);
+    mask = neededMask;
     index = 0;
+}
+
+void Reverb::Lines::reach (int delay) noexcept
+{
+    const auto needed = std::min (maximumMask, std::max (minimumMask, ringMask (delay)));
+    neededMask = needed;
+    if (needed <= mask)
+        return;
+
+    // Every held sample moves to where the longer ring keeps a sample of its age; the
+    // slot it leaves stands for an age the short ring never held, so it falls silent.
+    // Targets lie beyond the old ring, which is silent, so no held sample is overwritten.
+    for (unsigned age = 0; age <= mask; ++age)
+    {
+        const auto written = index - age;
+        const auto from = (size_t) (written & mask) << 3;
+        const auto to = (size_t) (written & needed) << 3;
+        if (from != to)
+        {
+            std::copy (data.begin() + (std::ptrdiff_t) from, data.begin() + (std::ptrdiff_t) from + 8, data.begin() + (std::ptrdiff_t) to);
+            std::fill (data.begin() + (std::ptrdiff_t) from, data.begin() + (std::ptrdiff_t) from + 8, 0.0f);
+        }
+    }
+    mask = needed;
 }
 
 //==============================================================================
@@ -65,8 +130,12 @@ Reverb::DiffusionStep::DiffusionStep()
 
 void Reverb::DiffusionStep::drawPolarities() noexcept
 {
-    for (auto& p : polarities)
-        p = (random.nextInt() & 1) == 0 ? 1.0 : -1.0;
+    const auto norm = std::sqrt (0.125);
+    for (size_t k = 0; k < 8; ++k)
+    {
+        polarities[k] = (random.nextInt() & 1) == 0 ? 1.0 : -1.0;
+        gains[k] = (float) (norm * polarities[k]);
+    }
 }
 
 void Reverb::DiffusionStep::setSeed (juce::int64 seed) noexcept
@@ -75,51 +144,57 @@ void Reverb::DiffusionStep::setSeed (juce::int64 seed) noexcept
     drawPolarities();
 }
 
-void Reverb::DiffusionStep::prepare (int newLineSize)
+void Reverb::DiffusionStep::prepare (int longestDelay, int minimumLength)
 {
-    lineSize = newLineSize;
-    for (auto& line : lines)
-        line.resize (lineSize);
+    lines.allocate (longestDelay, minimumLength);
 }
 
 void Reverb::DiffusionStep::clear() noexcept
 {
-    for (auto& line : lines)
-        line.clear();
+    lines.clear();
 }
 
 void Reverb::DiffusionStep::drawDelays (int range) noexcept
 {
+    int longest = 0;
     for (int k = 0; k < 8; ++k)
     {
         const auto low = range * k / 8.0;
         const auto high = range * (k + 1) / 8.0;
         delays[(size_t) k] = (int) (random.nextDouble() * (high - low) + low);
+        longest = std::max (longest, delays[(size_t) k]);
     }
+    lines.reach (longest);
 }
 
 void Reverb::DiffusionStep::process (Frame& frame) noexcept
 {
+    lines.write (frame.data());
     for (size_t k = 0; k < 8; ++k)
-    {
-        lines[k].write (frame[k]);
-        frame[k] = lines[k].read (delays[k]);
-    }
+        frame[k] = lines.read ((int) k, delays[k]);
 
-    hadamard8 (frame.data());
+    butterflies8 (frame.data());
 
     for (size_t k = 0; k < 8; ++k)
-        frame[k] *= polarities[k];
+        frame[k] *= gains[k];
 }
 
 //==============================================================================
+namespace
+{
+// Ring lengths never fall below this share of a second: a size glide of up to 15 ms
+// right after a clear keeps every sample it wrote when the rings grow.
+constexpr double minimumRingSeconds = 1.0 / 64.0;
+} // namespace
+
 void Reverb::Diffuser::prepare (double newSampleRate, double newMaxSize)
 {
     sampleRate = newSampleRate;
     maxSize = newMaxSize;
 
-    for (auto& step : steps)
-        step.prepare ((int) (maxSize * sampleRate + 1));
+    for (int j = 1; j <= 4; ++j)
+        steps[(size_t) j - 1].prepare ((int) (std::pow (2.0, -j) * maxSize * sampleRate) + 1,
+                                       (int) std::ceil (sampleRate * minimumRingSeconds));
 
     setSize (size);
 }
@@ -160,57 +235,59 @@ void Reverb::FeedbackLoop::prepare (double newSampleRate, double newMaxSize)
     maxSize = newMaxSize;
     sampleRate = newSampleRate;
 
-    for (auto& line : lines)
-        line.resize ((int) (2.0 * sampleRate * maxSize) + 1);
+    lines.allocate ((int) (maxSize * sampleRate * lineLengthFactor (7)) + 1,
+                    (int) std::ceil (sampleRate * minimumRingSeconds));
 
-    for (auto& shelf : shelves)
-    {
-        shelf.setFilterType (HighShelf);
-        shelf.setCutoff (shelfCutoffHz);
-        shelf.setGain (juce::Decibels::decibelsToGain (shelfGainDb));
-        shelf.setSampleRate (sampleRate); // also snaps cutoff and gain to their targets
-    }
+    shelf.setFilterType (HighShelf);
+    shelf.setCutoff (shelfCutoffHz);
+    shelf.setGain (juce::Decibels::decibelsToGain (shelfGainDb));
+    shelf.setSampleRate (sampleRate); // also snaps cutoff and gain to their targets
+    shelfZ1 = {};
+    shelfZ2 = {};
 
     setSize (size);
 }
 
 void Reverb::FeedbackLoop::clear() noexcept
 {
-    for (auto& line : lines)
-        line.clear();
+    lines.clear();
 
     // The shelves' states would otherwise feed the old tail back into the empty lines.
-    for (auto& shelf : shelves)
-        shelf.reset();
+    shelfZ1 = {};
+    shelfZ2 = {};
 }
 
 void Reverb::FeedbackLoop::setSize (double seconds) noexcept
 {
     size = seconds;
+    int longest = 0;
     for (int i = 0; i < 8; ++i)
+    {
         delays[(size_t) i] = (int) (seconds * sampleRate * lineLengthFactor (i));
+        longest = std::max (longest, delays[(size_t) i]);
+    }
+    lines.reach (longest);
 }
 
 Reverb::Frame Reverb::FeedbackLoop::process (const Frame& input) noexcept
 {
     Frame y;
-    double sum = 0.0;
     for (size_t i = 0; i < 8; ++i)
-    {
-        y[i] = lines[i].read (delays[i]);
-        sum += y[i];
-    }
+        y[i] = lines.read ((int) i, delays[i]);
 
     // Householder reflection: every line hears all the others, energy is kept.
-    const auto h = sum * -0.25;
+    const auto h = (((y[0] + y[4]) + (y[2] + y[6])) + ((y[1] + y[5]) + (y[3] + y[7]))) * -0.25f;
 
-    Frame out;
+    const auto& c = shelf.getCoefficients();
+    const auto g = (float) decayGain;
+    Frame out, next;
     for (size_t i = 0; i < 8; ++i)
     {
-        const auto u = flushTiny ((double) shelves[i].processSample ((float) (y[i] + h)));
+        const auto u = flushTiny (biquad (c, y[i] + h, shelfZ1[i], shelfZ2[i]));
         out[i] = u;
-        lines[i].write (u * decayGain + input[i]);
+        next[i] = u * g + input[i];
     }
+    lines.write (next.data());
     return out;
 }
 
@@ -231,17 +308,23 @@ void Reverb::prepare (double newSampleRate, double newMaxSize)
     diffuser.prepare (sampleRate, maxSize);
     setSize (size);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, 1, 2 };
-    inputHighPass.prepare (spec);
+    // Fresh default filters at this rate, as a rebuilt pair would be.
+    inputHighPass = SingleChannelFilter();
+    inputHighPass.setSampleRate (sampleRate);
     inputHighPass.setFilterType (HighPass);
-    inputLowPass.prepare (spec);
+    inputLowPass = SingleChannelFilter();
+    inputLowPass.setSampleRate (sampleRate);
     inputLowPass.setFilterType (LowPass);
+    highPassStage.clear();
+    lowPassStage.clear();
 }
 
 void Reverb::reset() noexcept
 {
     inputHighPass.reset();
     inputLowPass.reset();
+    highPassStage.clear();
+    lowPassStage.clear();
     wetRamp.reset (rampSteps (sampleRate, 0.003));
     sizeScaleRamp.reset (rampSteps (sampleRate, 0.015f));
 }
@@ -306,8 +389,17 @@ void Reverb::setRandomSeed (juce::int64 seed) noexcept { diffuser.setSeed (seed)
 void Reverb::processSample (float& left, float& right, juce::SmoothedValue<float>& inputGain) noexcept
 {
     const auto b = inputGain.getNextValue();
-    const auto l = flushTiny ((double) (inputLowPass.processSample (0, inputHighPass.processSample (0, left)) * b));
-    const auto r = flushTiny ((double) (inputLowPass.processSample (1, inputHighPass.processSample (1, right)) * b));
+    inputHighPass.advanceRamps();
+    inputLowPass.advanceRamps();
+    const auto& hp = inputHighPass.getCoefficients();
+    const auto& lp = inputLowPass.getCoefficients();
+    auto channelIn = [&] (float x, int c)
+    {
+        const auto highPassed = biquad (hp, x, highPassStage.z1[c], highPassStage.z2[c]);
+        return flushTiny (biquad (lp, highPassed, lowPassStage.z1[c], lowPassStage.z2[c]) * b);
+    };
+    const auto l = channelIn (left, 0);
+    const auto r = channelIn (right, 1);
 
     Frame frame { l, r, l, r, l, r, l, r };
     diffuser.process (frame);
@@ -316,8 +408,8 @@ void Reverb::processSample (float& left, float& right, juce::SmoothedValue<float
     auto sumL = 0.0f, sumR = 0.0f;
     for (size_t i = 0; i < 8; i += 2)
     {
-        sumL += (float) out[i];
-        sumR += (float) out[i + 1];
+        sumL += out[i];
+        sumR += out[i + 1];
     }
     sumL = flushDenormal (sumL);
     sumR = flushDenormal (sumR);

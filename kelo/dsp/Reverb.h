@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelo/dsp/MultiChannelFilter.h"
+#include "kelo/dsp/SingleChannelFilter.h"
 #include <JuceHeader.h>
 #include <array>
 #include <vector>
@@ -8,46 +8,57 @@
 namespace kelo
 {
 
-/** The orthonormal 8-point Hadamard transform, in place on eight doubles (any thread). */
+/** The orthonormal 8-point Hadamard transform, in place on eight values (any thread). */
 void hadamard8 (double* values) noexcept;
+/** Same, in single precision (any thread). */
+void hadamard8 (float* values) noexcept;
 
 /** Stereo feedback-delay-network reverb on eight channels: band-limited input spread
     over the channels, four diffusion steps (random delays, Hadamard mix, random
     polarities), then a loop of eight delay lines with a Householder mix, a high shelf
-    per line and a decay gain from the reverb time. The network runs in double
-    precision, the filters in single precision. One thread at a time. */
+    per line and a decay gain from the reverb time. The network runs in single
+    precision, eight channels side by side, which its rounding leaves far below
+    hearing (more than 120 dB under the wet signal). One thread at a time. */
 class Reverb
 {
 public:
-    using Frame = std::array<double, 8>;
+    using Frame = std::array<float, 8>;
 
-    /** One delay line of the network: a ring of doubles and its write position. */
-    struct Line
+    /** Eight delay lines side by side: slot n holds the eight channels' n-th sample, so a
+        frame is written in one go. The ring is a power of two long and only as long as the
+        longest delay in use needs, growing on demand up to the prepared maximum, which keeps
+        the memory the audio thread touches small enough to stay in cache. */
+    struct Lines
     {
-        std::vector<double> data;
-        int index = 0;
-
-        /** A ring of length doubles, cleared (message thread, never during processing). */
-        void resize (int length);
-        /** Silences the ring (audio thread, or message thread while not processing). */
+        /** Room for delays up to longestDelay, in use at once for delays below minimumLength;
+            cleared. Allocates (message thread, never during processing). */
+        void allocate (int longestDelay, int minimumLength);
+        /** Silences the lines and shrinks the ring to what the delays last asked for need
+            (audio thread, or message thread while not processing). */
         void clear() noexcept;
 
-        /** Moves on one sample and stores the value there (audio thread). */
-        void write (double value) noexcept
+        /** Grows the ring until a read `delay` writes back reaches a sample written after the
+            last clear. The samples already held keep their ages; history beyond the old
+            ring is silent, so a size may grow under a ringing tail only by as much as a
+            glide right after clear covers, the minimum length (audio thread). */
+        void reach (int delay) noexcept;
+
+        /** Moves on one slot and stores the frame there (audio thread). */
+        void write (const float* frame) noexcept
         {
-            if (++index == (int) data.size())
-                index = 0;
-            data[(size_t) index] = value;
+            auto* slot = data.data() + ((size_t) (++index & mask) << 3);
+            for (int k = 0; k < 8; ++k)
+                slot[k] = frame[k];
         }
 
-        /** The value written `delay` writes ago, 0 the newest (audio thread). */
-        double read (int delay) const noexcept
+        /** Channel's value written `delay` writes ago, 0 the newest (audio thread). */
+        float read (int channel, int delay) const noexcept
         {
-            auto i = index - delay;
-            if (i < 0)
-                i += (int) data.size();
-            return data[(size_t) i];
+            return data[((size_t) ((index - (unsigned) delay) & mask) << 3) + (size_t) channel];
         }
+
+        std::vector<float> data;
+        unsigned index = 0, mask = 0, neededMask = 0, minimumMask = 0, maximumMask = 0;
     };
 
     /** One diffusion step: eight random delays, the Hadamard mix, eight random polarities. */
@@ -57,8 +68,9 @@ public:
         /** Random polarities from a fixed seed (message thread, never during processing). */
         DiffusionStep();
 
-        /** Lines of newLineSize samples, cleared (message thread, never during processing). */
-        void prepare (int newLineSize);
+        /** Lines holding delays up to longestDelay samples, cleared (message thread, never
+            during processing). */
+        void prepare (int longestDelay, int minimumLength);
         /** Silences the lines (audio thread, or message thread while not processing). */
         void clear() noexcept;
 
@@ -75,15 +87,18 @@ public:
 
         /** Channel's delay in samples (audio thread). */
         int getDelay (int channel) const noexcept { return delays[(size_t) channel]; }
+        /** Channel's polarity, +1 or -1 (audio thread). */
+        double getPolarity (int channel) const noexcept { return polarities[(size_t) channel]; }
 
     private:
         void drawPolarities() noexcept;
 
-        int lineSize = 0;
         juce::Random random { 1 };
         std::array<int, 8> delays {};
-        std::array<Line, 8> lines;
+        Lines lines;
         std::array<double, 8> polarities {};
+        // The Hadamard's 1 / sqrt (8) times the polarity: one product per channel.
+        Frame gains {};
     };
 
     /** Four diffusion steps in series, each half as long as the one before. */
@@ -113,7 +128,8 @@ public:
     };
 
     /** Eight delay lines in a loop with a Householder mix, a high shelf per line and a
-        decay gain. */
+        decay gain. The eight shelves share one design, so they run as one filter of
+        eight channels. */
     class FeedbackLoop
     {
     public:
@@ -135,9 +151,10 @@ public:
         double maxSize = 0.0;
         double sampleRate = 48000.0;
         double size = 0.0;
-        std::array<Line, 8> lines;
+        Lines lines;
         std::array<int, 8> delays {};
-        std::array<SingleChannelFilter, 8> shelves;
+        SingleChannelFilter shelf;
+        Frame shelfZ1 {}, shelfZ2 {};
     };
 
     /** Unsized; prepare sizes the network (message thread, never during processing). */
@@ -197,6 +214,14 @@ public:
     const juce::SmoothedValue<float>& getSizeScaleRamp() const noexcept { return sizeScaleRamp; }
 
 private:
+    /** Both channels through one biquad: the two channels' filters always share their
+        settings, so one filter's glide and coefficients serve both. */
+    struct StereoStage
+    {
+        float z1[2] {}, z2[2] {};
+        void clear() noexcept { *this = {}; }
+    };
+
     void updateDecayGain() noexcept;
 
     float mix = 1.0f;
@@ -206,7 +231,8 @@ private:
     double decay = 1.0;
     FeedbackLoop feedback;
     Diffuser diffuser;
-    MultiChannelFilter inputHighPass, inputLowPass;
+    SingleChannelFilter inputHighPass, inputLowPass;
+    StereoStage highPassStage, lowPassStage;
     juce::SmoothedValue<double> wetRamp;
     juce::SmoothedValue<float> sizeScaleRamp;
 };

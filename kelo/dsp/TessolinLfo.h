@@ -45,11 +45,18 @@ public:
     /** The interpolated value at the current phase, then one increment forward (audio thread). */
     float nextValue() noexcept
     {
-        const auto index = phase >> 24;
-        const auto fraction = (float) (phase & 0xffffffu) * fractionScale;
-        const auto value = (1.0f - fraction) * table[index] + fraction * table[index + 1];
+        const auto value = valueAt (phase);
         phase += increment;
         return value;
+    }
+
+    /** The interpolated value at a phase of the caller's choosing; owners running many
+        LFOs side by side keep the phases themselves and hand them back with advancePhase (audio thread). */
+    float valueAt (uint32_t at) const noexcept
+    {
+        const auto index = at >> 24;
+        const auto fraction = (float) (at & 0xffffffu) * fractionScale;
+        return (1.0f - fraction) * table[index] + fraction * table[index + 1];
     }
 
     /** Moves the phase by a step of the caller's choosing; one-shot runs use half steps (audio thread). */

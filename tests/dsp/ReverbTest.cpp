@@ -1,3 +1,4 @@
+#include "kelo/dsp/MultiChannelFilter.h"
 #include "kelo/dsp/Reverb.h"
 #include "tests/dsp/ReverbDelayTestHelpers.h"
 #include "tests/support/AllocationCounter.h"
@@ -275,4 +276,128 @@ TEST (Reverb, LongDecaySquareStaysBoundedSilenceDecaysWithoutAllocating)
     EXPECT_LT (peakOf (buffer, 0, buffer.getNumSamples()), 8.0f);
     EXPECT_FALSE (fixtures::hasDenormals (silence));
     EXPECT_LT (peakOf (silence, silence.getNumSamples() - 4800, 4800), 1e-6f);
+}
+
+namespace
+{
+/** The network as first built, all in double precision except the filters, fed with the
+    delays and polarities the kernel drew: what the single-precision kernel must match. */
+struct DoubleReference
+{
+    explicit DoubleReference (const kelo::Reverb& reverb, double sampleRate)
+    {
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 8; ++k)
+            {
+                const auto& step = reverb.getDiffuser().getStep (j);
+                diffusion[(size_t) j][(size_t) k] = { std::vector<double> ((size_t) step.getDelay (k) + 1), 0, step.getDelay (k) };
+                polarity[(size_t) j][(size_t) k] = step.getPolarity (k);
+            }
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto d = reverb.getFeedbackLoop().getDelay (i);
+            loop[(size_t) i] = { std::vector<double> ((size_t) d + 1), 0, d };
+            shelves[(size_t) i].setFilterType (kelo::HighShelf);
+            shelves[(size_t) i].setCutoff (10000.0f);
+            shelves[(size_t) i].setGain (juce::Decibels::decibelsToGain (-6.0f));
+            shelves[(size_t) i].setSampleRate (sampleRate);
+        }
+        decayGain = reverb.getDecayGain();
+        scale = reverb.getSizeScaleRamp().getTargetValue();
+    }
+
+    struct Ring
+    {
+        std::vector<double> data;
+        size_t index;
+        int delay;
+
+        void write (double x) { index = (index + 1) % data.size(); data[index] = x; }
+        double read() const { return data[(index + data.size() - (size_t) delay) % data.size()]; }
+    };
+
+    /** One band-limited stereo sample in, the fully wet stereo sample out. */
+    std::pair<float, float> process (float l, float r)
+    {
+        std::array<double, 8> frame { l, r, l, r, l, r, l, r };
+        for (size_t j = 0; j < 4; ++j)
+        {
+            for (size_t k = 0; k < 8; ++k)
+            {
+                diffusion[j][k].write (frame[k]);
+                frame[k] = diffusion[j][k].read();
+            }
+            kelo::hadamard8 (frame.data());
+            for (size_t k = 0; k < 8; ++k)
+                frame[k] *= polarity[j][k];
+        }
+
+        std::array<double, 8> y;
+        double sum = 0.0;
+        for (size_t i = 0; i < 8; ++i)
+            sum += y[i] = loop[i].read();
+        float sums[2] = {};
+        for (size_t i = 0; i < 8; ++i)
+        {
+            auto u = (double) shelves[i].processSample ((float) (y[i] - 0.25 * sum));
+            u = std::abs (u) < 1.0e-25 ? 0.0 : u;
+            sums[i % 2] += (float) u;
+            loop[i].write (u * decayGain + frame[i]);
+        }
+        return { 1.1f * sums[0] * scale * 0.25f, 1.1f * sums[1] * scale * 0.25f };
+    }
+
+    std::array<std::array<Ring, 8>, 4> diffusion;
+    std::array<std::array<double, 8>, 4> polarity;
+    std::array<Ring, 8> loop;
+    std::array<kelo::SingleChannelFilter, 8> shelves;
+    double decayGain = 0.0;
+    float scale = 1.0f;
+};
+} // namespace
+
+TEST (Reverb, SinglePrecisionNetworkStaysWithinRoundingOfTheDoubleOne)
+{
+    // Error energy over signal energy of the whole wet output, both channels.
+    struct Case { double size, decay; int seconds; };
+    for (const auto& c : { Case { 0.05, 1.0, 2 }, Case { 0.2, 15.0, 4 }, Case { 0.005, 0.5, 1 } })
+    {
+        ReverbRun run (48000.0, c.size, c.decay);
+        DoubleReference reference (run.reverb, 48000.0);
+        kelo::MultiChannelFilter highPass, lowPass;
+        for (auto* f : { &highPass, &lowPass })
+            f->prepare ({ 48000.0, 1, 2 });
+        highPass.setFilterType (kelo::HighPass);
+        lowPass.setFilterType (kelo::LowPass);
+        highPass.setCutoff (300.0f);
+        lowPass.setCutoff (12500.0f);
+        highPass.reset();
+        lowPass.reset();
+
+        const auto n = 48000 * c.seconds;
+        auto in = fixtures::noise (n / 4, 41);
+        in.resize ((size_t) n, 0.0f); // a quarter of noise, then the tail
+        auto buffer = stereo (in, fixtures::noise (n, 42));
+        std::vector<float> expected;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto out = reference.process (lowPass.processSample (0, highPass.processSample (0, buffer.getSample (0, i))),
+                                                lowPass.processSample (1, highPass.processSample (1, buffer.getSample (1, i))));
+            expected.push_back (out.first);
+            expected.push_back (out.second);
+        }
+        run.run (buffer);
+
+        double error = 0.0, energy = 0.0;
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto e = (double) expected[(size_t) (2 * i + ch)];
+                error += juce::square ((double) buffer.getSample (ch, i) - e);
+                energy += e * e;
+            }
+        ASSERT_GT (energy, 0.0);
+        const auto db = 10.0 * std::log10 (std::max (error, 1e-300) / energy);
+        EXPECT_LT (db, -120.0) << c.size << " s: " << db << " dB";
+    }
 }
