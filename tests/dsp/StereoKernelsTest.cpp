@@ -263,3 +263,43 @@ TEST (Panner, TouchesOnlyTheGivenRangeAndAllocatesNothing)
         EXPECT_EQ (buffer.getSample (1, n), inside ? 0.0f : 1.0f) << n;
     }
 }
+
+TEST (Panner, TargetsPerSampleMatchSetPanAndOneSampleSteps)
+{
+    // A sweeping LFO, targets that settle (and a glide that ends inside a chunk), and
+    // nudges too small to restart the glide; longer than a chunk of the block method.
+    const std::function<float (int)> shapes[] = {
+        [] (int n) { return 0.5f + 0.45f * std::sin (0.01f * (float) n); },
+        [] (int n) { return n < 150 ? 0.9f : 0.1f; },
+        [] (int n) { return n % 2 == 0 ? 0.3f : std::nextafter (0.3f, 1.0f); },
+    };
+
+    for (size_t s = 0; s < std::size (shapes); ++s)
+    {
+        const auto length = 700;
+        kelo::Panner blockwise, stepwise;
+        for (auto* p : { &blockwise, &stepwise })
+        {
+            p->setGain (1.4f);
+            p->setPan (0.7f);
+            p->reset();
+        }
+
+        juce::AudioBuffer<float> a (2, length);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < length; ++n)
+                a.setSample (c, n, std::sin (0.37f * (float) (n + 5 * c)));
+        juce::AudioBuffer<float> b (a);
+
+        blockwise.processTargets (a, 3, length - 3, [&] (int n) { return shapes[s] (n); });
+        for (int n = 3; n < length; ++n)
+        {
+            stepwise.setPan (shapes[s] (n - 3));
+            stepwise.process (b, n, 1);
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < length; ++n)
+                ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "shape " << s << " channel " << c << " sample " << n;
+    }
+}
