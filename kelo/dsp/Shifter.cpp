@@ -153,21 +153,6 @@ void Shifter::moveTaps() noexcept
     }
 }
 
-void Shifter::TapLine::prepare (int channels, int maximumDelay)
-{
-    size = juce::jmax (4, maximumDelay + 1);
-    // The four neighbours of the longest delay reach 2 * size samples above the newest.
-    region = 2 * size + 1;
-    samples.assign ((size_t) (channels * region), 0.0f);
-    positions.assign ((size_t) channels, 0);
-}
-
-void Shifter::TapLine::clear() noexcept
-{
-    std::fill (samples.begin(), samples.end(), 0.0f);
-    std::fill (positions.begin(), positions.end(), 0);
-}
-
 Shifter::TapRead Shifter::makeRead (float delay) noexcept
 {
     // The whole part is kept one below the delay where possible, so the fraction
@@ -194,37 +179,28 @@ Shifter::TapRead Shifter::makeRead (float delay) noexcept
 
 void Shifter::renderChunk (float* const* channels, int offset, int numSamples) noexcept
 {
-    const auto size = delayLine.size;
-
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* line = delayLine.samples.data() + (size_t) (c * delayLine.region);
-        auto position = delayLine.positions[(size_t) c];
+        auto line = delayLine.cursor (c);
         auto* io = channels[c] + offset;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const auto& k = controls[i];
             const auto x = io[i];
+            const auto* newest = line.push (x);
 
-            line[position] = x;
-            line[position + size] = x;
-            if (position == 0)
-                line[2 * size] = x;
-
-            const auto* a = line + position + k.reads[0].start;
-            const auto* b = line + position + k.reads[1].start;
             const auto& ra = k.reads[0];
             const auto& rb = k.reads[1];
+            const auto* a = newest + ra.start;
+            const auto* b = newest + rb.start;
             const auto tapA = a[0] * ra.c1 + ra.frac * (a[1] * ra.c2 + a[2] * ra.c3 + a[3] * ra.c4);
             const auto tapB = b[0] * rb.c1 + rb.frac * (b[1] * rb.c2 + b[2] * rb.c3 + b[3] * rb.c4);
             const auto shifted = tapA * k.gains[0] + tapB * k.gains[1];
             io[i] = ((1.0f - k.wet) * x + k.wet * shifted) * k.gain;
-
-            position = position == 0 ? size - 1 : position - 1;
         }
 
-        delayLine.positions[(size_t) c] = position;
+        delayLine.store (c, line);
     }
 }
 

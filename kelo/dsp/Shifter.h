@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/dsp/MirroredRing.h"
 #include <JuceHeader.h>
 #include <cstdint>
 #include <vector>
@@ -85,23 +86,8 @@ public:
     int windowTableSize = 2048;
     juce::dsp::LookupTable<float> windowTable;
 
-    /** The signal the taps read, with third-order Lagrange reads. Each channel's ring
-        is stored twice over (plus one sample), so that no read of four neighbours
-        needs a wrap; the newest sample sits at `positions`, older ones above it. */
-    struct TapLine
-    {
-        /** Rings of maximumDelay + 1 samples, at least 4, cleared (message thread). */
-        void prepare (int channels, int maximumDelay);
-        /** Silences every ring and puts the write positions back at 0 (audio thread). */
-        void clear() noexcept;
-        /** The longest delay a read may ask for (audio thread). */
-        int getMaximumDelayInSamples() const noexcept { return size - 1; }
-
-        std::vector<float> samples;
-        std::vector<int> positions;
-        int size = 4, region = 9;
-    };
-    TapLine delayLine;
+    /** The signal the taps read, with third-order Lagrange reads. */
+    MirroredRing delayLine;
 
     /** The input again, kept apart from the delay line for the offset search. */
     struct SearchRing

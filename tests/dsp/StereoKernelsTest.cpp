@@ -303,3 +303,25 @@ TEST (Panner, TargetsPerSampleMatchSetPanAndOneSampleSteps)
                 ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "shape " << s << " channel " << c << " sample " << n;
     }
 }
+
+TEST (Wide, WideningLevelStaysWithinItsBoundOverTheWholeRange)
+{
+    // Worst relative error against 10^(-0.15 g) in double, per stretch of the range,
+    // on a grid of a million points each plus the stretch's two ends.
+    struct Stretch { float from, to; double bound; };
+    const Stretch stretches[] = { { 0.0f, 0.25f, 1.5e-7 }, { 0.25f, 0.5f, 1.5e-7 },
+                                  { 0.5f, 0.75f, 1.5e-7 }, { 0.75f, 1.0f, 1.5e-7 } };
+    constexpr int points = 1000000;
+
+    for (const auto& s : stretches)
+    {
+        auto worst = 0.0;
+        for (int i = 0; i <= points; ++i)
+        {
+            const auto g = i == points ? s.to : s.from + (s.to - s.from) * (float) i / (float) points;
+            const auto exact = std::pow (10.0, -0.15 * (double) g);
+            worst = std::max (worst, std::abs ((double) kelo::Wide::wideningLevel (g) - exact) / exact);
+        }
+        EXPECT_LT (worst, s.bound) << s.from << ".." << s.to;
+    }
+}
