@@ -102,16 +102,15 @@ void VPan::process (juce::AudioBuffer<float>& block)
     auto phase = lfo.phase;
     const auto increment = lfo.increment;
 
-    for (int i = 0; i < n; ++i)
+    panner.processTargets (block, 0, n, [&] (int)
     {
         const auto a = amountRamp.getNextValue();
         const auto p0 = phase;
         kelo::wrapPhase (p0 + increment, phase);
 
         const auto s = (float) shapes.evaluate (shape, p0);
-        panner.setPan ((s - 0.5f) * a + 0.5f);
-        panner.process (block, i, 1);
-    }
+        return (s - 0.5f) * a + 0.5f;
+    });
 
     lfo.phase = phase;
 

@@ -14,25 +14,50 @@ void Panner::setPan (float position) noexcept
         pan.setTargetValue (position);
 }
 
-void Panner::process (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+bool Panner::findChannels (juce::AudioBuffer<float>& buffer, int start, int numSamples, float*& left, float*& right) noexcept
 {
     jassert (buffer.getNumChannels() >= 2 && start >= 0 && start + numSamples <= buffer.getNumSamples());
+    juce::ignoreUnused (numSamples);
 
     if (buffer.getNumChannels() < 2)
-        return;
+        return false;
 
-    auto* left = buffer.getWritePointer (0, start);
-    auto* right = buffer.getWritePointer (1, start);
+    left = buffer.getWritePointer (0, start);
+    right = buffer.getWritePointer (1, start);
+    return true;
+}
+
+void Panner::applyPositions (float* left, float* right, float* positions, int numSamples, float gain) noexcept
+{
+    // No dependence between samples here, so the rational sine and cosine run in vectors.
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const auto angle = positions[n] * 1.5707964f;
+        left[n] *= juce::dsp::FastMathApproximations::cos (angle) * gain;
+        right[n] *= juce::dsp::FastMathApproximations::sin (angle) * gain;
+    }
+}
+
+void Panner::process (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
+{
+    float* left = nullptr;
+    float* right = nullptr;
+    if (! findChannels (buffer, start, numSamples, left, right))
+        return;
 
     // Local copies: the samples written cannot alias them, so they stay in registers.
     auto ramp = pan;
     const auto g = gain;
+    float positions[chunkLength];
     int n = 0;
-    for (; n < numSamples && ramp.isSmoothing(); ++n)
+    while (n < numSamples && ramp.isSmoothing())
     {
-        const auto angle = ramp.getNextValue() * 1.5707964f;
-        left[n] *= juce::dsp::FastMathApproximations::cos (angle) * g;
-        right[n] *= juce::dsp::FastMathApproximations::sin (angle) * g;
+        const auto count = juce::jmin (chunkLength, numSamples - n);
+        for (int k = 0; k < count; ++k)
+            positions[k] = ramp.getNextValue();
+
+        applyPositions (left + n, right + n, positions, count, g);
+        n += count;
     }
 
     // Once the glide has ended every sample gets the same two factors.

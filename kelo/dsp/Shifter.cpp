@@ -23,8 +23,7 @@ void Shifter::prepare (const juce::dsp::ProcessSpec& spec)
 
     // 0.3 s of delay with a 20 % margin holds the longest window plus its search offset.
     const auto maxDelay = (int) std::ceil (sampleRate * 0.3f * 1.2f);
-    delayLine.prepare (spec);
-    delayLine.setMaximumDelayInSamples (maxDelay);
+    delayLine.prepare (numChannels, maxDelay);
 
     searchRing.audio.setSize (juce::jmax (2, numChannels), maxDelay + 1);
     searchRing.audio.clear();
@@ -49,7 +48,7 @@ void Shifter::reset() noexcept
     const auto rampSteps = (int) std::floor (0.015f * sampleRate);
     pitchRamp.reset (rampSteps);
     mixRamp.reset (rampSteps);
-    delayLine.reset();
+    delayLine.clear();
     offsets[0] = offsets[1] = 0;
     taps[0] = 0.0f;
     // A whole number of samples: for an odd window, half of it would put the
@@ -154,6 +153,57 @@ void Shifter::moveTaps() noexcept
     }
 }
 
+Shifter::TapRead Shifter::makeRead (float delay) noexcept
+{
+    // The whole part is kept one below the delay where possible, so the fraction
+    // lies in 1..2, between the middle two of the four samples read.
+    TapRead r;
+    r.start = (int) std::floor (delay);
+    r.frac = delay - (float) r.start;
+
+    if (r.start >= 1)
+    {
+        r.frac++;
+        r.start--;
+    }
+
+    const auto d1 = r.frac - 1.f;
+    const auto d2 = r.frac - 2.f;
+    const auto d3 = r.frac - 3.f;
+    r.c1 = -d1 * d2 * d3 / 6.f;
+    r.c2 = d2 * d3 * 0.5f;
+    r.c3 = -d1 * d3 * 0.5f;
+    r.c4 = d1 * d2 / 6.f;
+    return r;
+}
+
+void Shifter::renderChunk (float* const* channels, int offset, int numSamples) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto line = delayLine.cursor (c);
+        auto* io = channels[c] + offset;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& k = controls[i];
+            const auto x = io[i];
+            const auto* newest = line.push (x);
+
+            const auto& ra = k.reads[0];
+            const auto& rb = k.reads[1];
+            const auto* a = newest + ra.start;
+            const auto* b = newest + rb.start;
+            const auto tapA = a[0] * ra.c1 + ra.frac * (a[1] * ra.c2 + a[2] * ra.c3 + a[3] * ra.c4);
+            const auto tapB = b[0] * rb.c1 + rb.frac * (b[1] * rb.c2 + b[2] * rb.c3 + b[3] * rb.c4);
+            const auto shifted = tapA * k.gains[0] + tapB * k.gains[1];
+            io[i] = ((1.0f - k.wet) * x + k.wet * shifted) * k.gain;
+        }
+
+        delayLine.store (c, line);
+    }
+}
+
 void Shifter::process (float* const* channels, int numSamples) noexcept
 {
     if (searchRing.writeIndices.empty())
@@ -169,9 +219,16 @@ void Shifter::process (float* const* channels, int numSamples) noexcept
 
     const auto maxDelay = (float) delayLine.getMaximumDelayInSamples();
     const auto ringLength = searchRing.audio.getNumSamples();
+    auto chunkStart = 0;
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (i - chunkStart == chunkLength)
+        {
+            renderChunk (channels, chunkStart, chunkLength);
+            chunkStart = i;
+        }
+
         if (warmupCount < warmupLimit)
             ++warmupCount;
 
@@ -196,28 +253,35 @@ void Shifter::process (float* const* channels, int numSamples) noexcept
 
         if (outputGain.getTargetValue() == 0.0f && outputGain.getCurrentValue() == 0.0f && ! outputGain.isSmoothing())
         {
+            // The samples before this one still read the line as it was.
+            renderChunk (channels, chunkStart, i - chunkStart);
+            chunkStart = i;
             reset();
             outputGain.setTargetValue (1.0f);
         }
 
-        const auto gain = outputGain.getNextValue();
-        const auto delay0 = juce::jmin (maxDelay, taps[0] + (searchEnabled ? (float) offsets[0] : 0.0f));
-        const auto delay1 = juce::jmin (maxDelay, taps[1] + (searchEnabled ? (float) offsets[1] : 0.0f));
+        auto& k = controls[i - chunkStart];
+        k.gain = outputGain.getNextValue();
+        k.wet = wet;
+        k.gains[0] = windowGains[0];
+        k.gains[1] = windowGains[1];
+
+        for (int j = 0; j < 2; ++j)
+        {
+            // Taps never fall below 0 for any window of a few samples or more.
+            const auto delay = juce::jmin (maxDelay, taps[j] + (searchEnabled ? (float) offsets[j] : 0.0f));
+            k.reads[j] = makeRead (juce::jlimit (0.0f, maxDelay, delay));
+        }
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto x = channels[c][i];
-            delayLine.pushSample (c, x);
-
             auto& writeIndex = searchRing.writeIndices[(size_t) c];
             writeIndex = writeIndex + 1 == ringLength ? 0 : writeIndex + 1;
-            searchRing.audio.getWritePointer (c)[writeIndex] = x;
-
-            const auto shifted = delayLine.popSample (c, delay0, false) * windowGains[0]
-                               + delayLine.popSample (c, delay1, true) * windowGains[1];
-            channels[c][i] = ((1.0f - wet) * x + wet * shifted) * gain;
+            searchRing.audio.getWritePointer (c)[writeIndex] = channels[c][i];
         }
     }
+
+    renderChunk (channels, chunkStart, numSamples - chunkStart);
 }
 
 void Shifter::renderLfo (float* const* buffer, int numSamples) noexcept

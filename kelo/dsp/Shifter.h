@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/dsp/MirroredRing.h"
 #include <JuceHeader.h>
 #include <cstdint>
 #include <vector>
@@ -84,7 +85,9 @@ public:
     juce::SmoothedValue<float> outputGain { 0.0f };
     int windowTableSize = 2048;
     juce::dsp::LookupTable<float> windowTable;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> delayLine;
+
+    /** The signal the taps read, with third-order Lagrange reads. */
+    MirroredRing delayLine;
 
     /** The input again, kept apart from the delay line for the offset search. */
     struct SearchRing
@@ -105,6 +108,30 @@ private:
     void restoreUsableSettings() noexcept;
     float ringSample (int channel, int delay) const noexcept;
     float bestMatchScore (int newTapDelay, int referenceDelay, int candidate, bool& hasEnergy) const noexcept;
+
+    /** One tap's read for one sample: where its four neighbours start above the
+        newest sample and the Lagrange weights of its fractional delay. */
+    struct TapRead
+    {
+        int start = 0;
+        float frac = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, c4 = 0.0f;
+    };
+
+    /** Everything a sample's output needs besides the delay line, computed once for every channel. */
+    struct SampleControl
+    {
+        TapRead reads[2];
+        float gains[2];
+        float wet, gain;
+    };
+
+    static TapRead makeRead (float delay) noexcept;
+    void renderChunk (float* const* channels, int offset, int numSamples) noexcept;
+
+    // Controls are worked out for a chunk of samples first, then each channel runs
+    // through the delay line in one tight loop.
+    static constexpr int chunkLength = 64;
+    SampleControl controls[chunkLength];
 
     // The last window and LFO increment that could be used, restored when an owner
     // writes a window of no samples or a non-finite increment into the fields.

@@ -287,7 +287,10 @@ void SpectralStretcher::predictFromPrevious (int channel, bool randomFactors, fl
     {
         // Far outside the spectrum everything reads as 0; the clamp keeps the index conversion defined.
         position = juce::jlimit (-2.0f, (float) bandCount + 1.0f, position);
-        const auto i = (int) std::floor (position);
+        // The floor, from a truncation that rounds up for negatives (cheaper than floorf).
+        auto i = (int) position;
+        if ((float) i > position)
+            --i;
         const auto f = position - (float) i;
         const auto a = at (i);
         return a + (at (i + 1) - a) * f;

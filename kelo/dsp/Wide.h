@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/dsp/MirroredRing.h"
 #include <JuceHeader.h>
 
 namespace kelo
@@ -35,12 +36,35 @@ public:
     /** In place on samples start .. start + numSamples - 1 of channels 0 (left) and 1 (right) (audio thread). */
     void process (float* const* channels, int start, int numSamples) noexcept;
 
+    /** Level while widening, 10^(-0.15 g) for g = 2 width - 1 in 0..1 (-3 dB at full
+        width), from a polynomial: relative error below 1.5e-7, about 1.3e-6 dB (any thread). */
+    static float wideningLevel (float g) noexcept;
+
 private:
+    /** Linkwitz-Riley crossover for the two channels: two cascaded state-variable
+        sections give the low band, the high band is what the first leaves minus it. */
+    struct Crossover
+    {
+        void prepare (double newSampleRate) noexcept { sampleRate = newSampleRate; update(); }
+        void setCutoffFrequency (float hz) noexcept { cutoff = hz; update(); }
+        void reset() noexcept { std::fill (&state[0][0], &state[0][0] + 8, 0.0f); }
+        void snapToZero() noexcept;
+
+        double sampleRate = 44100.0;
+        float cutoff = 2000.0f;
+        float g = 0.0f, r2 = 0.0f, h = 0.0f;
+        float state[2][4] {};
+
+    private:
+        void update() noexcept;
+    };
+
     double sampleRate = 0.0;
-    juce::dsp::LinkwitzRileyFilter<float> crossover;
+    Crossover crossover;
     juce::SmoothedValue<float> width { 0.5f };
     bool splitOn = false;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    // The right channel's delay, read with linear interpolation.
+    MirroredRing delayLine;
 
     // The delay line was asked for this many samples; the full-width delay stays within it.
     int maximumDelay = 0;

@@ -263,3 +263,65 @@ TEST (Panner, TouchesOnlyTheGivenRangeAndAllocatesNothing)
         EXPECT_EQ (buffer.getSample (1, n), inside ? 0.0f : 1.0f) << n;
     }
 }
+
+TEST (Panner, TargetsPerSampleMatchSetPanAndOneSampleSteps)
+{
+    // A sweeping LFO, targets that settle (and a glide that ends inside a chunk), and
+    // nudges too small to restart the glide; longer than a chunk of the block method.
+    const std::function<float (int)> shapes[] = {
+        [] (int n) { return 0.5f + 0.45f * std::sin (0.01f * (float) n); },
+        [] (int n) { return n < 150 ? 0.9f : 0.1f; },
+        [] (int n) { return n % 2 == 0 ? 0.3f : std::nextafter (0.3f, 1.0f); },
+    };
+
+    for (size_t s = 0; s < std::size (shapes); ++s)
+    {
+        const auto length = 700;
+        kelo::Panner blockwise, stepwise;
+        for (auto* p : { &blockwise, &stepwise })
+        {
+            p->setGain (1.4f);
+            p->setPan (0.7f);
+            p->reset();
+        }
+
+        juce::AudioBuffer<float> a (2, length);
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < length; ++n)
+                a.setSample (c, n, std::sin (0.37f * (float) (n + 5 * c)));
+        juce::AudioBuffer<float> b (a);
+
+        blockwise.processTargets (a, 3, length - 3, [&] (int n) { return shapes[s] (n); });
+        for (int n = 3; n < length; ++n)
+        {
+            stepwise.setPan (shapes[s] (n - 3));
+            stepwise.process (b, n, 1);
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < length; ++n)
+                ASSERT_EQ (a.getSample (c, n), b.getSample (c, n)) << "shape " << s << " channel " << c << " sample " << n;
+    }
+}
+
+TEST (Wide, WideningLevelStaysWithinItsBoundOverTheWholeRange)
+{
+    // Worst relative error against 10^(-0.15 g) in double, per stretch of the range,
+    // on a grid of a million points each plus the stretch's two ends.
+    struct Stretch { float from, to; double bound; };
+    const Stretch stretches[] = { { 0.0f, 0.25f, 1.5e-7 }, { 0.25f, 0.5f, 1.5e-7 },
+                                  { 0.5f, 0.75f, 1.5e-7 }, { 0.75f, 1.0f, 1.5e-7 } };
+    constexpr int points = 1000000;
+
+    for (const auto& s : stretches)
+    {
+        auto worst = 0.0;
+        for (int i = 0; i <= points; ++i)
+        {
+            const auto g = i == points ? s.to : s.from + (s.to - s.from) * (float) i / (float) points;
+            const auto exact = std::pow (10.0, -0.15 * (double) g);
+            worst = std::max (worst, std::abs ((double) kelo::Wide::wideningLevel (g) - exact) / exact);
+        }
+        EXPECT_LT (worst, s.bound) << s.from << ".." << s.to;
+    }
+}
