@@ -102,14 +102,33 @@ void VCompressor::process (juce::AudioBuffer<float>& block)
     const auto n = block.getNumSamples();
     auto* const* channels = block.getArrayOfWritePointers();
 
-    for (int i = 0; i < n; ++i)
+    auto stepAmount = [this]
     {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            engine.setAmount (amountRamp.getNextValue());
-            amountRamp.getNextValue();
-            channels[c][i] = engine.processSample (c, channels[c][i]);
-        }
+        engine.setAmount (amountRamp.getNextValue());
+        amountRamp.getNextValue();
+    };
+
+    if (numChannels == 2)
+    {
+        // Both channels per frame: their crossovers run side by side.
+        auto* l = channels[0];
+        auto* r = channels[1];
+        engine.processStereo (
+            l, r, n, [&] (int, int) { stepAmount(); },
+            [&] (int i, float yl, float yr)
+            {
+                l[i] = yl;
+                r[i] = yr;
+            });
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < numChannels; ++c)
+            {
+                stepAmount();
+                channels[c][i] = engine.processSample (c, channels[c][i]);
+            }
     }
 
     engine.snapToZero();

@@ -11,6 +11,10 @@ constexpr float outputOffsetDb = -12.0f;
 constexpr float maxCrossoverRatio = 0.49f;
 // Below this a sample is flushed: the crossovers' fading state must not leave as denormals.
 constexpr float tinySample = 1.0e-25f;
+// The Amount's dry and wet gains glide this long.
+constexpr double mixRampSeconds = 0.05;
+
+inline float flushTiny (float y) noexcept { return std::abs (y) < tinySample ? 0.0f : y; }
 } // namespace
 
 VEq::VEq()
@@ -44,7 +48,9 @@ VEq::VEq()
 //==============================================================================
 void VEq::setAmount (float percent) noexcept
 {
-    mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, EffectHelpers::finiteOr (percent, 100.0f) * 0.01f));
+    const auto wet = juce::jlimit (0.0f, 1.0f, EffectHelpers::finiteOr (percent, 100.0f) * 0.01f);
+    dryGain.setTargetValue (1.0f - wet);
+    wetGain.setTargetValue (wet);
 }
 
 void VEq::setGain (float decibels) noexcept
@@ -78,8 +84,13 @@ void VEq::setHighCrossover (float hz) noexcept
 void VEq::reset()
 {
     engine.reset();
-    mixer.reset();
-    mixer.setWetLatency (0.0f);
+    resetMixRamps();
+}
+
+void VEq::resetMixRamps() noexcept
+{
+    dryGain.reset (sampleRate, mixRampSeconds);
+    wetGain.reset (sampleRate, mixRampSeconds);
 }
 
 void VEq::resetOnActivation()
@@ -92,25 +103,49 @@ void VEq::resetOnActivation()
 void VEq::process (juce::AudioBuffer<float>& block)
 {
     const auto n = block.getNumSamples();
-    const auto channels = juce::jmin (block.getNumChannels(), 2);
-    juce::dsp::AudioBlock<float> audio (block);
-    mixer.pushDrySamples (audio);
-
+    const auto channels = block.getNumChannels();
+    const auto eqChannels = juce::jmin (channels, 2);
     auto* const* data = block.getArrayOfWritePointers();
-    for (int i = 0; i < n; ++i)
+
+    auto stepBandGains = [this]
     {
         engine.setGainB (2, bandGains[2].getNextValue());
         engine.setGainB (1, bandGains[1].getNextValue());
         engine.setGainB (0, bandGains[0].getNextValue());
+    };
+
+    // The Amount blends wet x wet gain + input x dry gain, both gains stepped once per sample.
+    if (channels == 2)
+    {
+        // Both channels per frame: their crossovers run side by side.
+        auto* l = data[0];
+        auto* r = data[1];
+        engine.processStereo (
+            l, r, n, [&] (int) { stepBandGains(); },
+            [&] (int i, float yl, float yr)
+            {
+                const auto wg = wetGain.getNextValue();
+                const auto dg = dryGain.getNextValue();
+                l[i] = flushTiny (yl) * wg + l[i] * dg;
+                r[i] = flushTiny (yr) * wg + r[i] * dg;
+            });
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        stepBandGains();
+        const auto wg = wetGain.getNextValue();
+        const auto dg = dryGain.getNextValue();
 
         for (int k = 0; k < channels; ++k)
         {
-            const auto y = engine.processSample (k, data[k][i]);
-            data[k][i] = std::abs (y) < tinySample ? 0.0f : y;
+            const auto x = data[k][i];
+            // Channels beyond the engine's two pass unprocessed on the wet side.
+            const auto y = k < eqChannels ? flushTiny (engine.processSample (k, x)) : x;
+            data[k][i] = y * wg + x * dg;
         }
     }
-
-    mixer.mixWetSamples (audio);
 }
 
 void VEq::prepare (const juce::dsp::ProcessSpec& spec)
@@ -118,7 +153,6 @@ void VEq::prepare (const juce::dsp::ProcessSpec& spec)
     engine.prepare (spec);
     sampleRate = spec.sampleRate;
     resetEnableRamp();
-    mixer.prepare (spec);
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    resetMixRamps();
     sampleRateHz = (float) spec.sampleRate;
 }

@@ -11,14 +11,14 @@ public:
     /** Builds the seven parameters (message thread, construction only). */
     VEq();
 
-    /** Clears the crossovers and snaps the engine's and the mixer's ramps (audio thread, or
+    /** Clears the crossovers and snaps the engine's and the Amount's ramps (audio thread, or
         message thread while not processing). */
     void reset() override;
     /** Snaps the output ramps and gives the band gains their 15 ms glide (audio thread). */
     void resetOnActivation() override;
     /** In place; two channels at most (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
-    /** Engine defaults and the mixer for the spec (message thread, never during processing). */
+    /** Engine defaults and the Amount's ramps for the spec (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** EQ Amount in percent (audio thread). */
@@ -34,9 +34,12 @@ public:
 
 private:
     float heldBelowNyquist (float hz) const noexcept;
+    void resetMixRamps() noexcept;
 
     kelo::ThreeBandEq engine;
-    juce::dsp::DryWetMixer<float> mixer { 10 };
+    // The EQ Amount's linear dry and wet gains, gliding over 50 ms. The bands have no latency,
+    // so the dry signal is the input sample itself and no dry copy is kept.
+    juce::SmoothedValue<float> dryGain { 0.0f }, wetGain { 1.0f };
     juce::SmoothedValue<float> bandGains[kelo::ThreeBandEq::numBands];
     float sampleRateHz = 44100.0f;
 };

@@ -119,8 +119,8 @@ void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
 
     if (channels == 2)
     {
-        // Both channels per sample: their glides run side by side, so the two coefficient
-        // updates overlap instead of waiting on each other.
+        // Both channels per sample: the right filter is driven like the left one, so while
+        // they glide it takes the left filter's coefficients instead of computing its own.
         auto& left = filter.getFilter (0);
         auto& right = filter.getFilter (1);
         auto* l = data[0];
@@ -130,7 +130,7 @@ void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
         {
             stepMix();
             left.advanceRamps();
-            right.advanceRamps();
+            right.advanceRampsFollowing (left);
             const auto xl = l[i], xr = r[i];
             l[i] = flushTiny (left.processStages (xl)) * wetGain + xl * dryGain;
             r[i] = flushTiny (right.processStages (xr)) * wetGain + xr * dryGain;

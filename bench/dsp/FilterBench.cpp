@@ -100,6 +100,40 @@ void threeBandEq (benchmark::State& state)
     });
 }
 
+void threeBandEqStereo (benchmark::State& state)
+{
+    // The block path the effect takes: both channels per frame, gains rewritten before each frame.
+    kelo::ThreeBandEq eq;
+    eq.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
+    eq.setOutputGain (0.5f);
+    eq.setAmount (1.0f);
+    eq.resetRamps();
+
+    juce::ScopedNoDenormals noDenormals;
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input(), true);
+        auto* l = buffer.getWritePointer (0);
+        auto* r = buffer.getWritePointer (1);
+        eq.processStereo (
+            l, r, numSamples,
+            [&] (int)
+            {
+                for (int b = 0; b < 3; ++b)
+                    eq.setGainB (b, 1.5f);
+            },
+            [&] (int i, float yl, float yr)
+            {
+                l[i] = yl;
+                r[i] = yr;
+            });
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    bench::reportCoreFraction (state, audioSeconds);
+}
+
 void compressor (benchmark::State& state)
 {
     kelo::Compressor comp;
@@ -119,4 +153,5 @@ void compressor (benchmark::State& state)
 BENCHMARK (multiChannelFilter)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (filterBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (threeBandEq)->Unit (benchmark::kMillisecond);
+BENCHMARK (threeBandEqStereo)->Unit (benchmark::kMillisecond);
 BENCHMARK (compressor)->Unit (benchmark::kMillisecond);

@@ -24,9 +24,25 @@ constexpr BandDefaults bandDefaults[] = {
 //==============================================================================
 void Compressor::Band::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    envelope.prepare (spec);
+    expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / spec.sampleRate;
+    resetEnvelope();
     update();
 }
+
+namespace
+{
+// One-pole coefficient of a time in milliseconds; times below a microsecond follow at once.
+float ballisticsCoefficient (double expFactor, float milliseconds) noexcept
+{
+    return milliseconds < 1.0e-3f ? 0.0f : (float) std::exp (expFactor / (double) milliseconds);
+}
+
+// log2 of a threshold; a threshold of 0 (-100 dB and below) is held at 2^-126 so the curve stays finite.
+float log2Of (float threshold) noexcept
+{
+    return (float) std::log2 ((double) juce::jmax (threshold, 1.17549435e-38f));
+}
+} // namespace
 
 void Compressor::Band::update() noexcept
 {
@@ -34,8 +50,16 @@ void Compressor::Band::update() noexcept
     inverseUpwardRatio = 1.0f / upwardRatio;
     inverseHighThreshold = 1.0f / highThreshold;
     inverseDownwardRatio = 1.0f / downwardRatio;
-    envelope.setAttackTime (1000.0f * attackSeconds);
-    envelope.setReleaseTime (1000.0f * releaseSeconds);
+
+    lowThresholdSquared = lowThreshold * lowThreshold;
+    highThresholdSquared = highThreshold * highThreshold;
+    log2LowThreshold = log2Of (lowThreshold);
+    log2HighThreshold = log2Of (highThreshold);
+    upwardExponent = inverseUpwardRatio - 1.0f;
+    downwardExponent = inverseDownwardRatio - 1.0f;
+
+    attackCoefficient = ballisticsCoefficient (expFactor, 1000.0f * attackSeconds);
+    releaseCoefficient = ballisticsCoefficient (expFactor, 1000.0f * releaseSeconds);
 }
 
 void Compressor::Band::setAttack (float seconds) noexcept        { attackSeconds = seconds; update(); }
@@ -47,7 +71,8 @@ void Compressor::Band::setHighThresholdDb (float db) noexcept    { highThreshold
 
 void Compressor::Band::resetEnvelope() noexcept
 {
-    envelope.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    for (auto& ms : meanSquare)
+        ms = 0.0f;
 }
 
 //==============================================================================
@@ -108,25 +133,6 @@ void Compressor::reset() noexcept
 {
     splitter.reset();
     resetRamps();
-}
-
-float Compressor::processSample (int channel, float x) noexcept
-{
-    jassert (channel == 0 || channel == 1);
-
-    float v[numBands];
-    splitter.split (channel, x, v[0], v[1], v[2]);
-
-    // The envelopes run whatever the amount, so a later amount change meets settled detectors.
-    float sum = 0.0f;
-    for (int b = 0; b < numBands; ++b)
-    {
-        const auto gain = bandGains[b].getNextValue();
-        const auto on = bandOn[b] ? 1.0f : 0.0f;
-        sum += (1.0f - amount) * v[b] + bands[b].gainFor (channel, v[b] * gainsA[b]) * (on * gain) * amount;
-    }
-
-    return sum * outputGain.getNextValue (channel);
 }
 
 } // namespace kelo

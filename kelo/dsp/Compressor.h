@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/ChannelGainRamps.h"
+#include "kelo/dsp/FastLog2Exp2.h"
 #include "kelo/dsp/ThreeBandSplitter.h"
 
 namespace kelo
@@ -15,13 +16,16 @@ public:
     static constexpr int numBands = 3;
 
     /** One band's gain computer: raises material below the low threshold and lowers
-        material above the high threshold, following an RMS envelope per channel. */
+        material above the high threshold, following an RMS envelope per channel. The envelope
+        is kept as a mean square and the curve is evaluated in the log domain:
+        (env / threshold)^(1 / ratio - 1) = 2^((1 / ratio - 1) (log2 (mean square) / 2 - log2 threshold)),
+        with fastLog2 and fastExp2 (relative gain error below 2e-5, 0.0002 dB; see FastLog2Exp2.h). */
     class Band
     {
     public:
-        /** Sizes the envelope for the process spec's channels (message thread, never during processing). */
+        /** Takes the rate for the envelope's ballistics and clears it (message thread, never during processing). */
         void prepare (const juce::dsp::ProcessSpec& spec);
-        /** Derives the reciprocals and the envelope's ballistics from the stored values (audio thread). */
+        /** Derives the reciprocals, logarithms and the envelope's ballistics from the stored values (audio thread). */
         void update() noexcept;
 
         /** Attack time of the envelope (audio thread). */
@@ -40,37 +44,22 @@ public:
         /** RMS detection, state cleared (audio thread, or message thread while not processing). */
         void resetEnvelope() noexcept;
         /** Zeroes an envelope too small to matter (audio thread). */
-        void snapToZero() noexcept { envelope.snapToZero(); }
+        void snapToZero() noexcept
+        {
+            for (auto& ms : meanSquare)
+                juce::dsp::util::snapToZero (ms);
+        }
 
         /** The compressed sample (gain x input) for one channel; advances that channel's envelope (audio thread). */
         float gainFor (int channel, float x) noexcept
         {
-            const auto env = envelope.processSample (channel, x);
-
-            // Digital silence passes untouched; no gain is computed for it.
-            if (env == 0.0f)
-                return x;
-
-            auto g = 1.0f;
-
-            if (env < lowThreshold)
-            {
-                if (mode != 0)
-                    g = std::pow (env * inverseLowThreshold, inverseUpwardRatio - 1.0f);
-
-                // Near silence the upward gain fades back to 1, so noise floors are not raised without bound.
-                if (env < fadeLevel)
-                {
-                    const auto fade = env / fadeLevel;
-                    g = fade * g + (1.0f - fade);
-                }
-            }
-            else if (env > highThreshold && mode != 1)
-            {
-                g = std::pow (env * inverseHighThreshold, inverseDownwardRatio - 1.0f);
-            }
-
-            return g * x;
+            // RMS ballistics: the mean square follows x^2 with the attack coefficient while
+            // rising and the release coefficient while falling.
+            const auto square = x * x;
+            auto& ms = meanSquare[channel];
+            const auto k = square > ms ? attackCoefficient : releaseCoefficient;
+            ms = square + k * (ms - square);
+            return curveGain (ms) * x;
         }
 
         float fadeLevel = 0.00031622776f; // 10^-3.5, -70 dB
@@ -78,6 +67,35 @@ public:
         int mode = 2;
 
     private:
+        /** The gain for an envelope whose square is ms. */
+        float curveGain (float ms) const noexcept
+        {
+            // Digital silence passes untouched; no gain is computed for it.
+            if (ms == 0.0f)
+                return 1.0f;
+
+            auto g = 1.0f;
+
+            if (ms < lowThresholdSquared)
+            {
+                if (mode != 0)
+                    g = fastmath::fastExp2 (upwardExponent * (0.5f * fastmath::fastLog2 (ms) - log2LowThreshold));
+
+                // Near silence the upward gain fades back to 1, so noise floors are not raised without bound.
+                if (ms < fadeLevel * fadeLevel)
+                {
+                    const auto fade = std::sqrt (ms) / fadeLevel;
+                    g = fade * g + (1.0f - fade);
+                }
+            }
+            else if (ms > highThresholdSquared && mode != 1)
+            {
+                g = fastmath::fastExp2 (downwardExponent * (0.5f * fastmath::fastLog2 (ms) - log2HighThreshold));
+            }
+
+            return g;
+        }
+
         float lowThreshold = 0.5f;
         float upwardRatio = 4.0f;
         float highThreshold = 0.5f;
@@ -86,7 +104,17 @@ public:
         float inverseHighThreshold = 2.0f, inverseDownwardRatio = 0.25f;
         float attackSeconds = 0.005f;
         float releaseSeconds = 0.05f;
-        juce::dsp::BallisticsFilter<float> envelope;
+
+        // Derived by update: the curve in the log domain.
+        float lowThresholdSquared = 0.25f, highThresholdSquared = 0.25f;
+        float log2LowThreshold = -1.0f, log2HighThreshold = -1.0f;
+        float upwardExponent = -0.75f, downwardExponent = -0.75f;
+
+        // The envelope: -2 pi 1000 / rate, the coefficients exp (that / milliseconds), and the
+        // mean square per channel.
+        double expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
+        float attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+        float meanSquare[2] {};
     };
 
     /** Installs the working defaults and clears the state (message thread, never during processing). */
@@ -143,7 +171,43 @@ public:
     }
 
     /** Channel 0 or 1; advances the shared band-gain ramps and that channel's output ramp (audio thread). */
-    float processSample (int channel, float x) noexcept;
+    float processSample (int channel, float x) noexcept
+    {
+        jassert (channel == 0 || channel == 1);
+        float v[numBands];
+        splitter.split (channel, x, v[0], v[1], v[2]);
+        return compress (bands, channel, v);
+    }
+
+    /** numSamples frames of both channels: beforeChannel (i, channel) runs before each channel's
+        part of frame i (an owner that sets the amount per channel and sample does it there), then
+        afterFrame (i, leftOut, rightOut) receives the results, so the owner may still read the
+        input while writing. The results are those of processSample on channel 0 then channel 1,
+        frame by frame (audio thread). */
+    template <typename BeforeChannel, typename AfterFrame>
+    void processStereo (const float* left, const float* right, int numSamples,
+                        BeforeChannel&& beforeChannel, AfterFrame&& afterFrame) noexcept
+    {
+        // Local copies keep the filter and envelope states in registers: the owner's stores could alias them.
+        auto split = splitter;
+        Band local[numBands] { bands[0], bands[1], bands[2] };
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float low[2], mid[2], high[2];
+            split.splitStereo (left[i], right[i], low, mid, high);
+            float y[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                beforeChannel (i, c);
+                const float v[numBands] { low[c], mid[c], high[c] };
+                y[c] = compress (local, c, v);
+            }
+            afterFrame (i, y[0], y[1]);
+        }
+        splitter = split;
+        for (int b = 0; b < numBands; ++b)
+            bands[b] = local[b];
+    }
 
     /** One band's compressor (audio thread). */
     Band& getBand (int band) noexcept { return bands[band]; }
@@ -153,6 +217,21 @@ public:
     float getHighCrossover() const noexcept { return splitter.getHighCrossover(); }
 
 private:
+    /** One channel's three bands through their compressors, weighted, blended and summed. The
+        envelopes run whatever the amount, so a later amount change meets settled detectors. */
+    float compress (Band (&bandSet)[numBands], int channel, const float (&v)[numBands]) noexcept
+    {
+        float sum = 0.0f;
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto gain = bandGains[b].getNextValue();
+            const auto on = bandOn[b] ? 1.0f : 0.0f;
+            sum += (1.0f - amount) * v[b] + bandSet[b].gainFor (channel, v[b] * gainsA[b]) * (on * gain) * amount;
+        }
+
+        return sum * outputGain.getNextValue (channel);
+    }
+
     float amount = 0.0f;
     double sampleRate = 48000.0;
     Band bands[numBands];

@@ -78,6 +78,26 @@ public:
         }
     }
 
+    /** advanceRamps for a filter driven like leader (same rate, type and setter calls), after
+        leader's own advanceRamps for this sample: while the glide values agree to the bit, the
+        coefficients are the same function of the same values, so they are copied instead of
+        computed again (audio thread). */
+    void advanceRampsFollowing (const SingleChannelFilter& leader) noexcept
+    {
+        if (cutoffRamp.isSmoothing() || qRamp.isSmoothing() || gainRamp.isSmoothing())
+        {
+            cutoff = cutoffRamp.getNextValue();
+            q = qRamp.getNextValue();
+            gain = gainRamp.getNextValue();
+
+            if (cutoff == leader.cutoff && q == leader.q && gain == leader.gain && filterType == leader.filterType
+                && filterType <= Peak && sampleRate == leader.sampleRate)
+                coefficients = leader.coefficients;
+            else
+                updateCoefficients();
+        }
+    }
+
     /** The second half of processSample: the stage cascade with the present coefficients (audio thread). */
     float processStages (float x) noexcept
     {

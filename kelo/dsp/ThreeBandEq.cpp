@@ -43,22 +43,4 @@ void ThreeBandEq::reset() noexcept
     resetRamps();
 }
 
-float ThreeBandEq::processSample (int channel, float x) noexcept
-{
-    jassert (channel == 0 || channel == 1);
-
-    float bands[numBands];
-    splitter.split (channel, x, bands[0], bands[1], bands[2]);
-
-    float sum = 0.0f;
-    for (int b = 0; b < numBands; ++b)
-    {
-        const auto v = bands[b];
-        const auto on = bandOn[b] ? 1.0f : 0.0f;
-        sum += on * gainsB[b] * (v * gainsA[b]) * amount + (1.0f - amount) * v;
-    }
-
-    return sum * outputGain.getNextValue (channel);
-}
-
 } // namespace kelo

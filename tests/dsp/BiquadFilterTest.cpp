@@ -315,3 +315,36 @@ TEST (MultiChannelFilter, EmptyBlockChangesNothing)
     EXPECT_EQ (x, 0.5f);
     EXPECT_EQ (m.getFilter (0).getCutoff(), 20000.0f); // no ramp step taken
 }
+
+// A follower driven like its leader takes the leader's coefficients; one driven otherwise (another
+// target, another type) computes its own. Either way it filters exactly as a filter on its own.
+TEST (SingleChannelFilter, FollowerGlidesExactlyAsAFilterOnItsOwn)
+{
+    struct Case
+    {
+        kelo::FilterType followerType;
+        float followerTarget;
+    };
+
+    for (const auto& c : { Case { kelo::LowPass, 5000.0f }, Case { kelo::LowPass, 3000.0f }, Case { kelo::Peak, 5000.0f } })
+    {
+        auto leader = makeFilter (48000.0, kelo::LowPass, 500.0f, 2.0f, 1.5f, 2);
+        auto follower = makeFilter (48000.0, c.followerType, 500.0f, 2.0f, 1.5f, 2);
+        auto alone = follower;
+        leader.setCutoff (5000.0f);
+        follower.setCutoff (c.followerTarget);
+        alone.setCutoff (c.followerTarget);
+        leader.setResonance (0.5f);
+        follower.setResonance (0.5f);
+        alone.setResonance (0.5f);
+
+        const auto x = fixtures::noise (1500, 2);
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            leader.advanceRamps();
+            leader.processStages (x[i]);
+            follower.advanceRampsFollowing (leader);
+            ASSERT_EQ (follower.processStages (x[i]), alone.processSample (x[i])) << i << " " << c.followerTarget;
+        }
+    }
+}

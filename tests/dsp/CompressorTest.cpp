@@ -237,3 +237,72 @@ TEST_F (PreparedCompressor, ProcessingAndSettersAllocateNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+// The curve runs in the log domain with fast log2 / exp2; against the textbook curve in double
+// precision its gain stays within 2e-5 relative (0.0002 dB) on every band's defaults, for steady
+// levels from -300 dB (fade region) up to +40 dB.
+TEST_F (PreparedCompressor, CurveGainMatchesThePowerCurve)
+{
+    const double lows[] = { -40.8, -41.8, -40.8 }, highs[] = { -34.3, -30.2, -32.7 };
+    const double ups[] = { 4.17, 4.17, 4.17 }, downs[] = { 66.7, 66.7, 200.0 };
+    for (int b = 0; b < 3; ++b)
+    {
+        double worst = 0.0;
+        for (double db = -300.0; db <= 40.0; db += 1.37)
+        {
+            // A steady level, long enough for the envelope to settle on it.
+            auto& band = comp.getBand (b);
+            const auto level = (float) std::pow (10.0, db / 20.0);
+            band.resetEnvelope();
+            float g = 1.0f;
+            for (int i = 0; i < 48000; ++i)
+                g = band.gainFor (0, level) / level;
+
+            const auto env = (double) level, lt = std::pow (10.0, lows[b] / 20.0), ht = std::pow (10.0, highs[b] / 20.0);
+            auto expected = 1.0;
+            if (env < lt)
+            {
+                expected = std::pow (env / lt, 1.0 / ups[b] - 1.0);
+                const auto fadeLevel = std::pow (10.0, -3.5);
+                if (env < fadeLevel)
+                    expected = env / fadeLevel * expected + (1.0 - env / fadeLevel);
+            }
+            else if (env > ht)
+                expected = std::pow (env / ht, 1.0 / downs[b] - 1.0);
+
+            worst = std::max (worst, std::abs ((double) g / expected - 1.0));
+        }
+        EXPECT_LT (worst, 2e-5) << "band " << b;
+    }
+}
+
+TEST_F (PreparedCompressor, StereoBlockEqualsPerChannelSamples)
+{
+    kelo::Compressor other;
+    other.prepare ({ 48000.0, 512, 2 });
+    other.setOutputGain (1.0f);
+    other.resetRamps();
+    for (auto* c : { &comp, &other })
+    {
+        c->setBandGain (1, 3.0f); // gliding through the block
+        c->setOutputGain (0.5f);
+    }
+
+    const auto left = fixtures::noise (6000, 3, 0.5f), right = fixtures::noise (6000, 4, 0.01f);
+    std::vector<float> outL (left.size()), outR (right.size());
+    comp.processStereo (
+        left.data(), right.data(), (int) left.size(), [&] (int i, int c) { comp.setAmount ((float) ((i + c) % 100) * 0.01f); },
+        [&] (int i, float l, float r)
+        {
+            outL[(size_t) i] = l;
+            outR[(size_t) i] = r;
+        });
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        other.setAmount ((float) (i % 100) * 0.01f);
+        ASSERT_EQ (other.processSample (0, left[i]), outL[i]) << i;
+        other.setAmount ((float) ((i + 1) % 100) * 0.01f);
+        ASSERT_EQ (other.processSample (1, right[i]), outR[i]) << i;
+    }
+}

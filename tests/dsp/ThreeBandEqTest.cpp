@@ -178,3 +178,101 @@ TEST_F (PreparedEq, ProcessingAndSettersAllocateNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+namespace
+{
+struct SplitCase
+{
+    double sampleRate;
+    float lowCrossover, highCrossover;
+};
+
+class SplitterMatchesLinkwitzRiley : public ::testing::TestWithParam<SplitCase> {};
+} // namespace
+
+// The splitter's sections are the trapezoidal state-variable filters of JUCE's Linkwitz-Riley
+// crossover in another arithmetic order: the bands agree with a network of those to rounding,
+// and the stereo path agrees with the per-channel one to the bit.
+TEST_P (SplitterMatchesLinkwitzRiley, BandsAgreeWithJuceAndStereoWithPerChannel)
+{
+    const auto [sr, lowHz, highHz] = GetParam();
+    const juce::dsp::ProcessSpec spec { sr, 512, 2 };
+
+    kelo::ThreeBandSplitter perChannel, stereo;
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit, highSplit, allpass;
+    for (auto* s : { &perChannel, &stereo })
+    {
+        s->prepare (spec);
+        s->setLowCrossover (lowHz);
+        s->setHighCrossover (highHz);
+    }
+    for (auto* f : { &lowSplit, &highSplit, &allpass })
+        f->prepare (spec);
+    allpass.setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+    lowSplit.setCutoffFrequency (lowHz);
+    highSplit.setCutoffFrequency (highHz);
+    allpass.setCutoffFrequency (highHz);
+
+    const auto left = fixtures::noise ((int) sr, 7), right = fixtures::noise ((int) sr, 8, 0.5f);
+    double worst = 0.0;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        float low[2], mid[2], high[2];
+        stereo.splitStereo (left[i], right[i], low, mid, high);
+
+        const float x[2] { left[i], right[i] };
+        for (int c = 0; c < 2; ++c)
+        {
+            float l, m, h;
+            perChannel.split (c, x[c], l, m, h);
+            ASSERT_EQ (l, low[c]) << i;
+            ASSERT_EQ (m, mid[c]) << i;
+            ASSERT_EQ (h, high[c]) << i;
+
+            float low0, high0, jm, jh;
+            lowSplit.processSample (c, x[c], low0, high0);
+            const auto jl = allpass.processSample (c, low0);
+            highSplit.processSample (c, high0, jm, jh);
+            worst = std::max ({ worst, (double) std::abs (l - jl), (double) std::abs (m - jm), (double) std::abs (h - jh) });
+        }
+    }
+
+    // Full-scale noise: a difference of 1e-5 is 100 dB down.
+    EXPECT_LT (worst, 1e-5) << sr;
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndCrossovers, SplitterMatchesLinkwitzRiley,
+                          ::testing::Values (SplitCase { 44100.0, 83.3f, 2500.0f }, SplitCase { 48000.0, 30.0f, 1000.0f },
+                                             SplitCase { 48000.0, 500.0f, 10000.0f }, SplitCase { 96000.0, 30.0f, 10000.0f },
+                                             SplitCase { 22050.0, 500.0f, 9900.0f }));
+
+TEST_F (PreparedEq, StereoBlockEqualsPerChannelSamples)
+{
+    kelo::ThreeBandEq other;
+    other.prepare ({ 48000.0, 512, 2 });
+    for (auto* e : { &eq, &other })
+    {
+        e->setAmount (0.7f);
+        e->setBandOn (1, false);
+        e->setOutputGain (1.0f);
+        e->resetRamps();
+        e->setOutputGain (0.5f); // gliding through the block
+    }
+
+    const auto left = fixtures::noise (2000, 3), right = fixtures::noise (2000, 4);
+    std::vector<float> outL (left.size()), outR (right.size());
+    eq.processStereo (
+        left.data(), right.data(), (int) left.size(), [&] (int i) { eq.setGainB (i % 3, 1.0f + 0.001f * (float) i); },
+        [&] (int i, float l, float r)
+        {
+            outL[(size_t) i] = l;
+            outR[(size_t) i] = r;
+        });
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        other.setGainB ((int) i % 3, 1.0f + 0.001f * (float) i);
+        ASSERT_EQ (other.processSample (0, left[i]), outL[i]) << i;
+        ASSERT_EQ (other.processSample (1, right[i]), outR[i]) << i;
+    }
+}
