@@ -1,5 +1,5 @@
 #include "DynamicsDetector.h"
-#include "LevelMath.h"
+#include "kelo/dsp/LevelMath.h"
 
 float DynamicsDetector::coefficient (double rate, float seconds) noexcept
 {

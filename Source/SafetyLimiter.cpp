@@ -1,5 +1,5 @@
 #include "SafetyLimiter.h"
-#include "LevelMath.h"
+#include "kelo/dsp/LevelMath.h"
 
 void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
                          juce::AudioBuffer<float>& work, int numSamples) noexcept

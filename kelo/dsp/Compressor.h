@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/ChannelGainRamps.h"
-#include "kelo/dsp/FastLog2Exp2.h"
+#include "kelo/dsp/LevelMath.h"
 #include "kelo/dsp/ThreeBandSplitter.h"
 
 namespace kelo
@@ -19,7 +19,7 @@ public:
         material above the high threshold, following an RMS envelope per channel. The envelope
         is kept as a mean square and the curve is evaluated in the log domain:
         (env / threshold)^(1 / ratio - 1) = 2^((1 / ratio - 1) (log2 (mean square) / 2 - log2 threshold)),
-        with fastLog2 and fastExp2 (relative gain error below 2e-5, 0.0002 dB; see FastLog2Exp2.h). */
+        with LevelMath::log2 and exp2 (relative gain error below 2e-5, 0.0002 dB). */
     class Band
     {
     public:
@@ -79,7 +79,7 @@ public:
             if (ms < lowThresholdSquared)
             {
                 if (mode != 0)
-                    g = fastmath::fastExp2 (upwardExponent * (0.5f * fastmath::fastLog2 (ms) - log2LowThreshold));
+                    g = LevelMath::exp2 (upwardExponent * (0.5f * LevelMath::log2 (ms) - log2LowThreshold));
 
                 // Near silence the upward gain fades back to 1, so noise floors are not raised without bound.
                 if (ms < fadeLevel * fadeLevel)
@@ -90,7 +90,7 @@ public:
             }
             else if (ms > highThresholdSquared && mode != 1)
             {
-                g = fastmath::fastExp2 (downwardExponent * (0.5f * fastmath::fastLog2 (ms) - log2HighThreshold));
+                g = LevelMath::exp2 (downwardExponent * (0.5f * LevelMath::log2 (ms) - log2HighThreshold));
             }
 
             return g;

@@ -1,4 +1,4 @@
-#include "Source/LevelMath.h"
+#include "kelo/dsp/LevelMath.h"
 #include "Source/DynamicsDetector.h"
 #include "Source/SafetyLimiter.h"
 
