@@ -159,6 +159,25 @@ TEST_F (PitchPlusInProcessor, LatencyThroughTheWholeProcessor)
     }
 }
 
+// The chain reports the sum of its effects' latencies: Pitch+ and Speaker together.
+TEST_F (PitchPlusInProcessor, LatencyOfPitchPlusAndSpeakerTogether)
+{
+    for (auto [rate, latency] : { std::pair { 44100.0, 8820 + 54 }, { 48000.0, 9600 + 54 }, { 96000.0, 19200 + 54 } })
+    {
+        prepare (rate, 512);
+        setKey ("Proc", juce::JSON::parse ("[24, 21, -1, -1, -1, -1, -1]"));
+        runBlocks (4);
+        processor.publishStatus();
+        EXPECT_EQ (processor.getLatencySamples(), latency) << rate;
+
+        set ("SpEmEnbl", 0.0f);
+        runBlocks (2);
+        processor.publishStatus();
+        EXPECT_EQ (processor.getLatencySamples(), latency - 54) << rate;
+        set ("SpEmEnbl", 1.0f);
+    }
+}
+
 TEST_F (PitchPlusInProcessor, StatusFollowsTheChain)
 {
     prepare();
