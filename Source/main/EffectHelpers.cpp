@@ -163,7 +163,7 @@ double syncedPhase (double ppq, double beats) noexcept
 
 double TempoSync::tempo() noexcept
 {
-    if (host != nullptr && std::isfinite (host->bpm) && host->bpm > 0.0)
+    if (host != nullptr && isUsableTempo (host->bpm))
         goodBpm = host->bpm;
     return goodBpm;
 }

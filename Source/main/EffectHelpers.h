@@ -110,6 +110,9 @@ private:
     double goodBpm = 0.0;
 };
 
+/** A host tempo an effect may use: positive and finite (any thread). */
+inline bool isUsableTempo (double bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0; }
+
 /** bpm / (beats x 60), or 0 when either is not positive and finite (any thread). */
 double syncedRate (double bpm, double beats) noexcept;
 /** The fractional part of ppq / beats, in 0..1; 0 for a bad length or position (any thread). */

@@ -112,7 +112,7 @@ void VDelay::onHostInfoChanged (const HostInfo* info)
     if (info == nullptr || info->bpm == tempo)
         return;
     // Zero, negative or non-finite tempos keep the last good one.
-    if (! std::isfinite (info->bpm) || info->bpm <= 0.0)
+    if (! EffectHelpers::isUsableTempo (info->bpm))
         return;
     tempo = info->bpm;
     if (syncOn)

@@ -82,7 +82,7 @@ void VRepeater::onBlockHostInfo (const HostInfo* info)
         return;
 
     // A tempo of 0, below or not finite keeps the last good one.
-    if (std::isfinite (info->bpm) && info->bpm > 0.0 && info->bpm != tempo)
+    if (EffectHelpers::isUsableTempo (info->bpm) && info->bpm != tempo)
     {
         tempo = info->bpm;
         updateLoopLength();

@@ -2,11 +2,6 @@
 #include "ValueGuards.h"
 #include "Source/Parameters.h"
 
-namespace
-{
-bool isUsableTempo (double bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0; }
-} // namespace
-
 void VReverser::IntegerRamp::setTarget (int p) noexcept
 {
     if (p == target)
@@ -141,7 +136,7 @@ void VReverser::onHostInfoChanged (const HostInfo* info)
         return;
 
     // Only a usable tempo is kept; the period and the smoothing stay on the last one.
-    if (isUsableTempo (info->bpm) && info->bpm != tempo)
+    if (EffectHelpers::isUsableTempo (info->bpm) && info->bpm != tempo)
     {
         tempo = info->bpm;
         if (syncOn)
