@@ -1,11 +1,14 @@
-// Every effect alone: processWithMix at 48 kHz, stereo, 512-sample blocks, its
-// default settings, with the global amount sweeping so that every knob moves.
+// Every effect alone: processWithMix at 48 kHz, stereo, 512-sample blocks, with the
+// global amount moving. "effect/<code>": the default settings, where every knob's
+// start and end are its default, so the amount moves nothing but the knobs' own
+// bookkeeping. "effectSweeping/<code>": every knob follows the amount, so its
+// setter and glides run in every block (harder than most playing).
 #include "BenchUtil.h"
 #include "effects/EffectHarness.h"
 
 namespace
 {
-void effectAtDefaults (benchmark::State& state, int id)
+void effectWithAmountMoving (benchmark::State& state, int id, bool knobsSweep)
 {
     EffectHarness h (id);
     h.prepare (bench::sampleRate, bench::blockSize);
@@ -13,7 +16,7 @@ void effectAtDefaults (benchmark::State& state, int id)
     // Every knob sweeps from its default halfway to the far end of its range, so the
     // setters run every block while the sound stays near the default one.
     for (const auto* info : h.entries())
-        if (h.isKnob (info->id))
+        if (knobsSweep && h.isKnob (info->id))
         {
             const auto& r = info->range;
             const auto far = info->defaultValue - r.start < r.end - info->defaultValue ? r.end : r.start;
@@ -41,8 +44,13 @@ void effectAtDefaults (benchmark::State& state, int id)
 const bool registered = []
 {
     for (int id = 0; id < NumProcessorIds; ++id)
-        benchmark::RegisterBenchmark (("effect/" + getShortCode (id).toStdString()).c_str(),
-                                      [id] (benchmark::State& s) { effectAtDefaults (s, id); });
+    {
+        const auto code = getShortCode (id).toStdString();
+        benchmark::RegisterBenchmark (("effect/" + code).c_str(),
+                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, false); });
+        benchmark::RegisterBenchmark (("effectSweeping/" + code).c_str(),
+                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, true); });
+    }
     return true;
 }();
 } // namespace
