@@ -1,4 +1,5 @@
 #include "VSimpleCompressor.h"
+#include "kelo/dsp/LevelMath.h"
 #include "EffectHelpers.h"
 #include "Source/Parameters.h"
 
@@ -62,8 +63,8 @@ void SimpleCompressor::processChunk (float* left, float* right, int start, int n
         if (saturationOn)
             for (int i = 0; i < n; ++i)
             {
-                l[i] = d * l[i] + m * std::tanh (gains[i] * l[i]);
-                r[i] = d * r[i] + m * std::tanh (gains[i] * r[i]);
+                l[i] = d * l[i] + m * LevelMath::tanh (gains[i] * l[i]);
+                r[i] = d * r[i] + m * LevelMath::tanh (gains[i] * r[i]);
             }
         else
             for (int i = 0; i < n; ++i)
@@ -77,8 +78,8 @@ void SimpleCompressor::processChunk (float* left, float* right, int start, int n
     for (int i = 0; i < n; ++i)
     {
         const float m = mixRamp.getNextValue();
-        const float gl = saturationOn ? std::tanh (gains[i] * l[i]) : gains[i] * l[i];
-        const float gr = saturationOn ? std::tanh (gains[i] * r[i]) : gains[i] * r[i];
+        const float gl = saturationOn ? LevelMath::tanh (gains[i] * l[i]) : gains[i] * l[i];
+        const float gr = saturationOn ? LevelMath::tanh (gains[i] * r[i]) : gains[i] * r[i];
         l[i] = (1.0f - m) * l[i] + m * gl;
         r[i] = (1.0f - m) * r[i] + m * gr;
     }
