@@ -18,7 +18,7 @@ std::vector<float> runLimited (float burstPeak, int seconds)
     processor.prepareToPlay (rate, block);
     processor.getCustomState().setValue ("Safety", true);
 
-    const int total = (int) rate * seconds;
+    const int total = (int) rate * seconds / block * block; // whole blocks
     auto in = fixtures::sine (1000.0, rate, total, 0.25f);
     if (burstPeak > 0.0f)
         for (int i = (int) rate; i < (int) (rate * 1.25); ++i)
