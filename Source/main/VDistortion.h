@@ -19,7 +19,7 @@ public:
     float getLatencySamples() override;
     /** In place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
-    /** Filters, oversamplers and mixer for the spec (message thread, never during processing). */
+    /** Filters, oversamplers and mixer for the new rate, block size and channels (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** Tone in -100..100 % (audio thread). */

@@ -18,7 +18,7 @@ public:
     void resetOnActivation() override;
     /** In place; two channels at most (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
-    /** Engine defaults and the Amount's ramps for the spec (message thread, never during processing). */
+    /** Engine defaults and the Amount's ramps for the new rate, block size and channels (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** EQ Amount in percent (audio thread). */

@@ -20,7 +20,7 @@ public:
     void resetOnActivation() override;
     /** In place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
-    /** New filters for the spec, and the bypass mixer (message thread, never during processing). */
+    /** Filters for the new rate, block size and channels, and the bypass mixer (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** Cutoff in Hz (audio thread). */

@@ -19,7 +19,7 @@ public:
     void resetOnActivation() override { reset(); }
     /** Both channels in place (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
-    /** Prepares the engine for the spec (preparing thread, never during processing). */
+    /** Prepares the engine for the new rate, block size and channels (preparing thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** The crossover frequency as last applied, in Hz (audio thread). */
