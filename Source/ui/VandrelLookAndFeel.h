@@ -1,0 +1,111 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <memory>
+
+/** The editor's look and feel: the theme palette, the icon drawables (parsed
+    once from the embedded SVG art) and one drawing routine per kind of small
+    button or cell. Components find it with getLookAndFeel() and a dynamic_cast,
+    read the palette afresh on every paint and draw nothing when the cast fails.
+
+    Threads: message thread only (construction, palette copies, painting). */
+class VandrelLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** The theme record; components name a colour by its index 0..31. */
+    struct Palette
+    {
+        bool isDark = false;
+        std::array<juce::Colour, 32> colours {};
+    };
+
+    /** The dark and the light theme (any thread). */
+    static Palette makeDarkPalette();
+    static Palette makeLightPalette();
+
+    /** Parses every icon; starts with the light palette (message thread). */
+    VandrelLookAndFeel();
+    ~VandrelLookAndFeel() override;
+
+    /** The current theme; owners overwrite it whole, then repaint. */
+    Palette palette;
+
+    /** A palette colour by index 0..31 (message thread). */
+    juce::Colour colour (int index) const { return palette.colours[(size_t) index]; }
+
+    //==============================================================================
+    // JUCE overrides (message thread).
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
+                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize,
+                        bool isMouseOver, bool isMouseDown) override;
+    void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+
+    //==============================================================================
+    // Drawing routines; rectangles are in the caller's coordinates (message thread).
+    void drawEffectSlotLabel (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool open);
+    void drawCircleToggle (juce::Graphics&, juce::Rectangle<float> area, bool on);
+    void drawRoundToggle (juce::Graphics&, juce::Rectangle<int> area, bool on);
+    void drawRoundToggleSmall (juce::Graphics&, juce::Rectangle<int> area, bool on);
+    void drawNoteValueCell (juce::Graphics&, juce::Rectangle<float> area, bool on, const juce::String& label, float fillLevel);
+    void drawModeMenuItem (juce::Graphics&, juce::Rectangle<float> area, bool highlighted, const juce::String& text, const juce::Font& font);
+    void drawLockIcon (juce::Graphics&, juce::Rectangle<float> area, bool on);
+    void drawSyncIcon (juce::Graphics&, juce::Rectangle<float> area, bool on);
+    void drawTailsIcon (juce::Graphics&, juce::Rectangle<float> area, bool on);
+    void drawEraseIcon (juce::Graphics&, juce::Rectangle<float> area, bool armed);
+    void drawRandomIcon (juce::Graphics&, juce::Rectangle<float> area);
+    void drawLogo (juce::Graphics&, int kind, juce::Rectangle<float> area, bool hovered);
+    void drawPageArrow (juce::Graphics&, juce::Rectangle<float> area, bool left, bool dimmed);
+    void drawPendulumIcon (juce::Graphics&, juce::Rectangle<float> area, float opacity);
+    void drawLoopIcon (juce::Graphics&, juce::Rectangle<float> area, float opacity);
+
+    //==============================================================================
+    /** The icon set. A pair is light variant first, dark second; pick with
+        icon (light, dark), which follows palette.isDark. */
+    enum class Icon
+    {
+        toggleOn, toggleOff,
+        settingsLight, settingsDark,
+        dragLight, dragDark,
+        presetLight, presetDark,
+        randomLight, randomDark,
+        lockBadgeRed, lockBadgeGreen,
+        lockOnLight, lockOnDark,
+        lockOffLight, lockOffDark,
+        randomLockOff, randomLockOn,
+        syncLight, syncDark,
+        arrowLeft, arrowRight,
+        pingPongLight, pingPongDark,
+        play, stop,
+        dice,
+        logoLeft, logoRight,
+        resize,
+        erase,
+        confirmLight, confirmDark,
+        tails,
+        pendulumLight, pendulumDark,
+        loopLight, loopDark,
+        count
+    };
+
+    /** The parsed drawable; never null after construction (message thread). */
+    juce::Drawable& getIcon (Icon which) const;
+    /** The light or dark variant of a pair, by the current palette (message thread). */
+    juce::Drawable& getThemedIcon (Icon light, Icon dark) const { return getIcon (palette.isDark ? dark : light); }
+
+    /** Draws an icon centred in the area with one colour swapped for another,
+        then puts the art colour back (message thread). */
+    static void drawTinted (juce::Graphics&, juce::Drawable&, juce::Rectangle<float> area,
+                            juce::Colour artColour, juce::Colour tint, float opacity = 1.0f);
+
+private:
+    std::array<std::unique_ptr<juce::Drawable>, (size_t) Icon::count> icons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
+};
+
+/** The process-wide fonts on the embedded typefaces, made once on first use
+    (safe when two threads ask at once). Callers copy one and set their height. */
+const juce::Font& getMediumFont();
+const juce::Font& getRegularFont();
+const juce::Font& getRegularFontWide();
