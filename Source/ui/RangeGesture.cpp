@@ -10,6 +10,10 @@ constexpr float finePerPixel = 0.01f * 0.04f;
 constexpr float linkedEndPerPixel = 0.01f;
 
 float perPixel (bool fine) noexcept { return fine ? finePerPixel : coarsePerPixel; }
+
+// The scale sweeps about 353 degrees, leaving a small gap centred on the bottom.
+constexpr float arcSweep = 6.163805f;
+constexpr float arcGapHalf = 0.059690237f;
 } // namespace
 
 RangeGesture::RangeGesture (Target& t, Kind k, float step)
@@ -25,6 +29,13 @@ float RangeGesture::clampPosition (float v) noexcept
 float RangeGesture::resetValueOf (const juce::String& key, const juce::RangedAudioParameter& parameter)
 {
     return RangeDefaults::find (key).value_or (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+}
+
+juce::Point<float> RangeGesture::arcPoint (juce::Point<float> centre, float radius, float position) noexcept
+{
+    // Angles grow clockwise on screen (y points down); a quarter turn starts at the bottom.
+    const auto theta = position * arcSweep + juce::MathConstants<float>::halfPi + arcGapHalf;
+    return centre + juce::Point<float> (std::cos (theta), std::sin (theta)) * radius;
 }
 
 RangeGesture::Event RangeGesture::eventFrom (const juce::MouseEvent& e)
@@ -205,6 +216,11 @@ void RangeGesture::stepLinked (const Event& e)
 }
 
 void RangeGesture::mouseUp (const Event&)
+{
+    cancelDrag();
+}
+
+void RangeGesture::cancelDrag()
 {
     if (dragging)
         target.endGesture (dragHandle);

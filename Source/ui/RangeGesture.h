@@ -86,6 +86,9 @@ public:
     void mouseDrag (const Event& e);
     /** Ends the drag's gesture (message thread). */
     void mouseUp (const Event& e);
+    /** Closes a running drag's gesture without a release, for a control hidden or
+        destroyed mid-drag: a host must never be left with a gesture open (message thread). */
+    void cancelDrag();
     /** Returns the nearest handle to its reset position (message thread). */
     void mouseDoubleClick (const Event& e);
     /** Nudges the handle under the pointer; rotary controls only (message thread). */
@@ -104,6 +107,9 @@ public:
     /** The distance to the nearest handle at the last nearest-handle test; 100 until the first (message thread). */
     float getHoverDistance() const noexcept { return hoverDistance; }
 
+    /** Where a rotary control draws a position on its circle: 0 just left of the
+        bottom, clockwise through the top (0.5) to 1 just right of it (any thread). */
+    static juce::Point<float> arcPoint (juce::Point<float> centre, float radius, float position) noexcept;
     /** The event's position, buttons, modifier keys and time stamp (message thread). */
     static Event eventFrom (const juce::MouseEvent& e);
     /** A handle's reset value in plain units: the key's entry of RangeDefaults, else the parameter's default (any thread). */

@@ -35,11 +35,7 @@ struct FakeControl : RangeGesture::Target
     float getWidth() const override { return width; }
     int getStaticHandle() const override { return staticHandle; }
 
-    juce::Point<float> getHandlePoint (int h) const override
-    {
-        const auto theta = positions[h] * 6.163805f + juce::MathConstants<float>::halfPi + 0.059690237f;
-        return { 42.0f + 35.0f * std::cos (theta), 42.0f + 35.0f * std::sin (theta) };
-    }
+    juce::Point<float> getHandlePoint (int h) const override { return RangeGesture::arcPoint ({ 42, 42 }, 35.0f, positions[h]); }
 
     float getParameterValue (int h) const override { return mirrored ? 1.0f - positions[h] : positions[h]; }
     void writeParameterValue (int h, float v) override { writePosition (h, mirrored ? 1.0f - v : v); }
@@ -116,6 +112,14 @@ TEST (RangeGesture, CtrlReanchorsWithoutJumpAndShiftLateChangesNothing)
     EXPECT_EQ (control.totalBegins(), 1);
     EXPECT_EQ (control.totalEnds(), 1);
     EXPECT_FALSE (gesture.isDragging());
+
+    // A control hidden mid-drag closes the gesture once; the late release adds nothing.
+    gesture.mouseDown (at (press));
+    gesture.mouseDrag (at (press.translated (0, -20)));
+    gesture.cancelDrag();
+    gesture.mouseUp (at (press));
+    EXPECT_EQ (control.totalBegins(), 2);
+    EXPECT_EQ (control.totalEnds(), 2);
 }
 
 TEST (RangeGesture, PressSwapsOrSpreadsAsCompleteGestures)
@@ -314,8 +318,18 @@ TEST (RangeGesture, BarHandleJumpsToThePointer)
     EXPECT_TRUE (control.positions[0] == 0.0f || control.positions[0] == 1.0f);
 }
 
-TEST (RangeGesture, ClampAndReadoutHandle)
+TEST (RangeGesture, ArcClampAndReadoutHandle)
 {
+    // 0.5 is the top; the ends lie 3.42 degrees either side of the bottom.
+    const juce::Point<float> centre { 42, 42 };
+    EXPECT_LT (RangeGesture::arcPoint (centre, 35, 0.5f).getDistanceFrom ({ 42, 7 }), 1.0e-3f);
+    const auto first = RangeGesture::arcPoint (centre, 35, 0.0f), last = RangeGesture::arcPoint (centre, 35, 1.0f);
+    EXPECT_NEAR (first.x, 42.0f - 35.0f * std::sin (0.059690237f), 1.0e-3f);
+    EXPECT_NEAR (last.x, 42.0f + 35.0f * std::sin (0.059690237f), 1.0e-3f);
+    EXPECT_NEAR (first.y, last.y, 1.0e-3f);
+    EXPECT_GT (first.y, 76.9f);
+    EXPECT_LT (RangeGesture::arcPoint (centre, 35, 0.25f).x, 7.5f);   // clockwise: a quarter is on the left
+
     EXPECT_EQ (RangeGesture::clampPosition (std::nanf ("")), 0.0f);
     EXPECT_EQ (RangeGesture::clampPosition (-0.0f), 0.0f);
     EXPECT_EQ (RangeGesture::clampPosition (INFINITY), 1.0f);
@@ -331,4 +345,15 @@ TEST (RangeGesture, ClampAndReadoutHandle)
     gesture.mouseUp ({});
     control.staticHandle = 2;
     EXPECT_EQ (gesture.readoutHandle(), 2);
+}
+
+TEST (RangeGesture, ResetValueFromTableElseParameterDefault)
+{
+    juce::AudioParameterFloat rate { juce::ParameterID { "ChRateE", 1 }, "Rate", { 0.1f, 10.0f, 0.0f, 0.5f }, 2.0f };
+    juce::AudioParameterFloat mode { juce::ParameterID { "SeqRangeE", 1 }, "End", { 0.0f, 100.0f, 1.0f, 1.0f }, 100.0f };
+    juce::AudioParameterFloat skewed { juce::ParameterID { "SeqRangeS", 1 }, "Start", { 0.0f, 100.0f, 0.0f, 0.3f }, 20.0f };
+
+    EXPECT_FLOAT_EQ (RangeGesture::resetValueOf ("ChRateE", rate), 10.0f);
+    EXPECT_FLOAT_EQ (RangeGesture::resetValueOf ("SeqRangeE", mode), 100.0f);
+    EXPECT_NEAR (RangeGesture::resetValueOf ("SeqRangeS", skewed), 20.0f, 1.0e-3f);   // plain, not normalised
 }
