@@ -68,3 +68,4 @@ add_dependencies (VandrelSpeakerImpulses vandrel_speaker_ir_files)
 # Linked into the plug-in modules, which are shared libraries.
 set_target_properties (VandrelSpeakerImpulses PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 target_link_libraries (Vandrel PRIVATE VandrelSpeakerImpulses)
+include ("${CMAKE_CURRENT_LIST_DIR}/EditorResources.cmake")
