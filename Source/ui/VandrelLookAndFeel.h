@@ -99,6 +99,10 @@ public:
                             juce::Colour artColour, juce::Colour tint, float opacity = 1.0f);
 
 private:
+    /** The round toggles of both sizes: a dot and a ring in the dark theme, the toggle art and a ring in the light one. */
+    void drawRoundToggleIn (juce::Graphics&, juce::Rectangle<int> area, bool on, int dotInset,
+                            juce::Rectangle<float> darkRing, float darkThickness, int lightInset, float lightThickness);
+
     std::array<std::unique_ptr<juce::Drawable>, (size_t) Icon::count> icons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
