@@ -99,13 +99,17 @@ public:
                             juce::Colour artColour, juce::Colour tint, float opacity = 1.0f);
 
 private:
+    /** The round toggles of both sizes: a dot and a ring in the dark theme, the toggle art and a ring in the light one. */
+    void drawRoundToggleIn (juce::Graphics&, juce::Rectangle<int> area, bool on, int dotInset,
+                            juce::Rectangle<float> darkRing, float darkThickness, int lightInset, float lightThickness);
+
     std::array<std::unique_ptr<juce::Drawable>, (size_t) Icon::count> icons;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
 };
 
 /** The process-wide fonts on the embedded typefaces, made once on first use
-    (safe when two threads ask at once). Callers copy one and set their height. */
+    (safe when two threads ask at once). Callers copy one and set their height (any thread). */
 const juce::Font& getMediumFont();
 const juce::Font& getRegularFont();
 const juce::Font& getRegularFontWide();

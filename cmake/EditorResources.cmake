@@ -1,0 +1,81 @@
+# The editor's embedded art: the hand-written SVG icons of resources/icons, the
+# pictures our generator (tools/EditorArtGenerator.cpp) draws into the build
+# tree at build time, and the two typefaces of Debian's fonts-inter package.
+# Nothing generated is committed. Included from Resources.cmake, whose host
+# compiler it shares in cross and 32-bit builds.
+
+set (VANDREL_EDITOR_ART_DIR "${CMAKE_BINARY_DIR}/resources/editor")
+set (VANDREL_EDITOR_ART_GENERATOR_SOURCE "${CMAKE_SOURCE_DIR}/tools/EditorArtGenerator.cpp")
+file (MAKE_DIRECTORY "${VANDREL_EDITOR_ART_DIR}")
+
+# The fonts are read from the build machine's package, also when the target is
+# Windows: these are plain host paths, outside any find root.
+set (VANDREL_INTER_FONT_DIR "/usr/share/fonts/opentype/inter" CACHE PATH "Folder of Inter-Medium.otf and Inter-Regular.otf")
+set (VANDREL_INTER_LICENCE "/usr/share/doc/fonts-inter/copyright" CACHE FILEPATH "Licence text of the Inter typefaces")
+set (VANDREL_EDITOR_FONTS "${VANDREL_INTER_FONT_DIR}/Inter-Medium.otf" "${VANDREL_INTER_FONT_DIR}/Inter-Regular.otf")
+foreach (font IN LISTS VANDREL_EDITOR_FONTS ITEMS "${VANDREL_INTER_LICENCE}")
+    if (NOT EXISTS "${font}")
+        message (FATAL_ERROR "${font} is missing: install Debian's fonts-inter (scripts/setup.sh does)")
+    endif()
+endforeach()
+
+# Like the speaker generator: built by the build machine's compiler when the
+# target is another machine, against the build machine's zlib.
+if (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set (VANDREL_EDITOR_ART_GENERATOR "${CMAKE_BINARY_DIR}/host-tools/vandrel_editor_art")
+    add_custom_command (OUTPUT "${VANDREL_EDITOR_ART_GENERATOR}"
+        COMMAND "${VANDREL_HOST_CXX}" -std=c++17 -O2 -o "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}" -lz
+        DEPENDS "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}"
+        COMMENT "Building the editor art generator for the build machine"
+        VERBATIM)
+    add_custom_target (vandrel_editor_art DEPENDS "${VANDREL_EDITOR_ART_GENERATOR}")
+else()
+    find_package (ZLIB REQUIRED)
+    add_executable (vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}")
+    target_link_libraries (vandrel_editor_art PRIVATE ZLIB::ZLIB juce::juce_recommended_warning_flags juce::juce_recommended_config_flags)
+    set (VANDREL_EDITOR_ART_GENERATOR "$<TARGET_FILE:vandrel_editor_art>")
+endif()
+
+set (VANDREL_EDITOR_PICTURES)
+foreach (name IN ITEMS macro-knob-dark macro-knob-light background-dark background-light)
+    list (APPEND VANDREL_EDITOR_PICTURES "${VANDREL_EDITOR_ART_DIR}/${name}.png")
+endforeach()
+
+# Empty stand-ins until the generator has run, as for the speaker impulses.
+set (VANDREL_EDITOR_ART_STAMP "${VANDREL_EDITOR_ART_DIR}/stand-ins.stamp")
+vandrel_make_stand_ins ("${VANDREL_EDITOR_ART_STAMP}" ${VANDREL_EDITOR_PICTURES})
+
+add_custom_command (OUTPUT ${VANDREL_EDITOR_PICTURES}
+    COMMAND "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_DIR}"
+    DEPENDS vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_STAMP}"
+    COMMENT "Drawing the editor's film strips and backgrounds"
+    VERBATIM)
+add_custom_target (vandrel_editor_art_files DEPENDS ${VANDREL_EDITOR_PICTURES})
+
+file (GLOB VANDREL_EDITOR_SVGS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/icons/*.svg")
+list (SORT VANDREL_EDITOR_SVGS)
+set (VANDREL_EDITOR_RESOURCES ${VANDREL_EDITOR_SVGS} ${VANDREL_EDITOR_PICTURES} ${VANDREL_EDITOR_FONTS})
+
+juce_add_binary_data (VandrelEditorResources
+    NAMESPACE EditorBinaryData
+    HEADER_NAME EditorBinaryData.h
+    SOURCES ${VANDREL_EDITOR_RESOURCES})
+
+# JUCE's binary-data step only watches its list of files; make it follow their content too.
+add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_VandrelEditorResources/JuceLibraryCode/BinaryData1.cpp"
+    APPEND DEPENDS ${VANDREL_EDITOR_RESOURCES})
+add_dependencies (VandrelEditorResources vandrel_editor_art_files)
+
+set_target_properties (VandrelEditorResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+target_link_libraries (Vandrel PRIVATE VandrelEditorResources)
+
+# The typefaces' licence travels with the modules: inside the VST3 bundle's
+# resources and beside the VST2 module.
+set (VANDREL_FONT_LICENCE_NAME "Vandrel 2 font licence.txt")
+add_custom_command (TARGET Vandrel_VST3 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:Vandrel_VST3>/../Resources"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_INTER_LICENCE}" "$<TARGET_FILE_DIR:Vandrel_VST3>/../Resources/${VANDREL_FONT_LICENCE_NAME}"
+    VERBATIM)
+add_custom_command (TARGET Vandrel_VST POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_INTER_LICENCE}" "$<TARGET_FILE_DIR:Vandrel_VST>/${VANDREL_FONT_LICENCE_NAME}"
+    VERBATIM)
