@@ -25,8 +25,12 @@ struct ResetButtonFixture : ::testing::Test
         button->setVisible (true);
     }
 
-    // What the desktop hands a global listener for a release over another component.
-    void releaseElsewhere() { static_cast<juce::Component&> (*button).mouseUp (uitest::mouseEvent (elsewhere)); }
+    // What the desktop hands a global listener for a click on another component.
+    void clickElsewhere()
+    {
+        static_cast<juce::Component&> (*button).mouseDown (uitest::mouseEvent (elsewhere));
+        static_cast<juce::Component&> (*button).mouseUp (uitest::mouseEvent (elsewhere));
+    }
 };
 } // namespace
 
@@ -51,14 +55,18 @@ TEST_F (ResetButtonFixture, FirstClickArmsAndWatchesTheDesktopOnlyAfterThatRelea
     EXPECT_TRUE (button->armed);
 }
 
-TEST_F (ResetButtonFixture, ReleaseElsewhereDisarmsWithoutConfirming)
+TEST_F (ResetButtonFixture, ClickElsewhereDisarmsWithoutConfirmingOrClicking)
 {
+    int clicks = 0;
+    button->onClick = [&] { ++clicks; };
     uitest::click (*button);
     uitest::deliverPostedCalls();
+    clicks = 0;
 
-    releaseElsewhere();
+    clickElsewhere();
     EXPECT_FALSE (button->armed);
     EXPECT_EQ (confirmations, 0);
+    EXPECT_EQ (clicks, 0);
     EXPECT_FALSE (desktopHasGlobalMouseListeners());
 
     // Disarmed: the next click on it only arms.

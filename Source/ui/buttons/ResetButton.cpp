@@ -22,6 +22,30 @@ void ResetButton::stopWatchingDesktop()
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
 }
 
+void ResetButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        juce::Button::mouseDown (e);
+}
+
+void ResetButton::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        juce::Button::mouseDrag (e);
+}
+
+void ResetButton::mouseEnter (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        juce::Button::mouseEnter (e);
+}
+
+void ResetButton::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        juce::Button::mouseExit (e);
+}
+
 void ResetButton::mouseUp (const juce::MouseEvent& e)
 {
     const juce::Component::SafePointer<ResetButton> alive (this);

@@ -23,6 +23,13 @@ public:
     juce::String getTooltip() override;
     /** Arms, confirms or disarms (message thread). */
     void mouseUp (const juce::MouseEvent&) override;
+
+    // While armed the desktop hands this button every other component's mouse
+    // events too; only its own may press or hover it (message thread).
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
     /** The erase icon, or the confirm icon while armed (message thread). */
     void paintButton (juce::Graphics&, bool, bool) override;
 
