@@ -1,0 +1,98 @@
+#include "IconButtons.h"
+#include "ButtonDrawing.h"
+
+using Icon = VandrelLookAndFeel::Icon;
+
+SettingsBtn::SettingsBtn() : juce::Button ({})
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void SettingsBtn::mouseDown (const juce::MouseEvent&)
+{
+    if (onPress)
+        onPress();
+}
+
+void SettingsBtn::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        ButtonDrawing::drawThemedIcon (g, *lf, Icon::settingsLight, Icon::settingsDark,
+                                       getLocalBounds().toFloat(), isMouseOver() ? 1.0f : 0.5f);
+}
+
+//==============================================================================
+// The card's icons are faint in the light theme, where full black would shout.
+static constexpr float cardIconLightOpacity = 0.33f;
+
+PresetButton::PresetButton() : juce::Button ("PRESET")
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void PresetButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        ButtonDrawing::drawThemedIcon (g, *lf, Icon::presetLight, Icon::presetDark,
+                                       getLocalBounds().reduced (1).toFloat(), cardIconLightOpacity);
+}
+
+DragButton::DragButton() : juce::Button ("DRAG")
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void DragButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        ButtonDrawing::drawThemedIcon (g, *lf, Icon::dragLight, Icon::dragDark,
+                                       getLocalBounds().toFloat(), cardIconLightOpacity);
+}
+
+RandomButton::RandomButton() : juce::Button ("RANDOM")
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void RandomButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        if (onRightClick)
+            onRightClick();
+    }
+    else if (onClick)
+    {
+        onClick();
+    }
+}
+
+void RandomButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        ButtonDrawing::drawThemedIcon (g, *lf, Icon::randomLight, Icon::randomDark,
+                                       getLocalBounds().toFloat(), cardIconLightOpacity);
+}
+
+//==============================================================================
+LogoButton::LogoButton (int k) : juce::Button ({}), kind (k)
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void LogoButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        lf->drawLogo (g, kind, getLocalBounds().toFloat(), isMouseOver());
+}
+
+LeftRightButton::LeftRightButton (bool left) : juce::Button ({}), isLeft (left)
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+void LeftRightButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
+        lf->drawPageArrow (g, getLocalBounds().toFloat(), isLeft, false);
+}
