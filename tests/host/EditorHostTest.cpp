@@ -77,10 +77,11 @@ struct XDisplay
     Display* const display;
 };
 
-/** While a test runs, X errors are ignored as JUCE's own handler does. Without a
-    window manager some atoms JUCE asks for do not exist, and the module's JUCE,
-    starting its message thread, may put Xlib's default handler back, which
-    ends the process on the first such error. */
+/** While a test runs, X errors are ignored, as a DAW's own handler would. JUCE
+    installs its forgiving handler in stand-alone applications only, and this
+    host is none; without a window manager (xvfb) some atoms JUCE looks up do
+    not exist, and Xlib's default handler ends the process on the first error
+    that gives. */
 struct IgnoredXErrors
 {
     IgnoredXErrors() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
