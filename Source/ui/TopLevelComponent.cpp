@@ -61,9 +61,13 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     for (auto* slider : { &mixSlider, &mixRangeSlider, &outSlider, &outRangeSlider })
         addChildComponent (*slider);
-    for (auto* c : std::initializer_list<juce::Component*> { &mixMacroButton, &outMacroButton, &sequencerPanel, &followerPanel,
-                                                              &sidechainPanel, &gatePanel, &lfoPanel, &modeMenuButton })
-        addAndMakeVisible (*c);
+    // The mode panels start hidden: the mode's reaction shows one, and a stored
+    // mode out of range then shows none instead of all five over each other.
+    addAndMakeVisible (mixMacroButton);
+    addAndMakeVisible (outMacroButton);
+    for (auto* panel : { &sequencerPanel, &followerPanel, &sidechainPanel, &gatePanel, &lfoPanel })
+        addChildComponent (*panel);
+    addAndMakeVisible (modeMenuButton);
     addChildComponent (modeSelector);
 
     modeMenuButton.onClick = [this] { modeSelector.setVisible (! modeSelector.isVisible()); };

@@ -141,6 +141,14 @@ TEST_F (EditorFixture, TheStoredStateShowsAtOpening)
     EXPECT_TRUE (dynamic_cast<VandrelLookAndFeel&> (editor->getLookAndFeel()).palette.isDark);
 }
 
+TEST_F (EditorFixture, AStoredModeOutOfRangeOpensWithNoModePanel)
+{
+    processor = std::make_unique<Vandrel> (bareEffect);
+    processor->getCustomState().setValue ("ROn", 9);
+    editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
+    EXPECT_EQ (shownPanels (root()), std::vector<bool> (5, false));
+}
+
 TEST_F (EditorFixture, TheFooterShowsExactlyOneSliderEachForMixAndOutput)
 {
     open();
