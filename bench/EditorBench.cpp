@@ -5,7 +5,7 @@
 //   pictures are decoded; the process's first opening, which decodes them, in
 //   "coldFirstPaintMs" and "coldConstructMs";
 // - editorIdleCost: the message thread's CPU time while an open editor sits
-//   idle for three seconds, as percent of one core ("core%"), beside the same
+//   idle for five seconds, as percent of one core ("core%"), beside the same
 //   with no editor open ("baselineCore%"): the processor's own timers.
 #include "BenchUtil.h"
 #include "Source/PluginEditor.h"
@@ -141,7 +141,7 @@ void editorIdleCost (benchmark::State& state)
     if (! haveDisplay())
         return state.SkipWithError ("no display: run under xvfb-run");
 
-    constexpr double seconds = 3.0;
+    constexpr double seconds = 5.0;
     Vandrel processor;
     processor.prepareToPlay (bench::sampleRate, bench::blockSize);
     // The processor's start-up work settles first.
