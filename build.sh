@@ -17,6 +17,7 @@ cmake --build "$build" --target Vandrel_VST3 Vandrel_VST
 vst3_dir="$HOME/.vst3"
 mkdir -p "$vst3_dir"
 # Only this architecture's folder is replaced: the bundle may hold the 32-bit module too.
+# The embedded typefaces' licence comes along in the bundle's Contents/Resources.
 rm -rf "$vst3_dir/Vandrel 2.vst3/Contents/x86_64-linux"
 mkdir -p "$vst3_dir/Vandrel 2.vst3"
 cp -r "$build/Vandrel_artefacts/Release/VST3/Vandrel 2.vst3/." "$vst3_dir/Vandrel 2.vst3/"
@@ -25,6 +26,6 @@ echo "Installed the VST3 module to $vst3_dir/Vandrel 2.vst3"
 # Linux hosts look for per-user VST2 modules in either folder (Ardour: ~/.lxvst).
 for vst2_dir in "$HOME/.vst" "$HOME/.lxvst"; do
     mkdir -p "$vst2_dir"
-    cp "$build/Vandrel_artefacts/Release/VST/libVandrel 2.so" "$vst2_dir/"
+    cp "$build/Vandrel_artefacts/Release/VST/libVandrel 2.so" "$build/Vandrel_artefacts/Release/VST/Vandrel 2 font licence.txt" "$vst2_dir/"
     echo "Installed the VST2 module to $vst2_dir/libVandrel 2.so"
 done

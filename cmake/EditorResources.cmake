@@ -43,16 +43,7 @@ endforeach()
 
 # Empty stand-ins until the generator has run, as for the speaker impulses.
 set (VANDREL_EDITOR_ART_STAMP "${VANDREL_EDITOR_ART_DIR}/stand-ins.stamp")
-set (stand_ins_made FALSE)
-foreach (picture IN LISTS VANDREL_EDITOR_PICTURES)
-    if (NOT EXISTS "${picture}")
-        file (TOUCH "${picture}")
-        set (stand_ins_made TRUE)
-    endif()
-endforeach()
-if (stand_ins_made OR NOT EXISTS "${VANDREL_EDITOR_ART_STAMP}")
-    file (TOUCH "${VANDREL_EDITOR_ART_STAMP}")
-endif()
+vandrel_make_stand_ins ("${VANDREL_EDITOR_ART_STAMP}" ${VANDREL_EDITOR_PICTURES})
 
 add_custom_command (OUTPUT ${VANDREL_EDITOR_PICTURES}
     COMMAND "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_DIR}"
@@ -80,7 +71,7 @@ target_link_libraries (Vandrel PRIVATE VandrelEditorResources)
 
 # The typefaces' licence travels with the modules: inside the VST3 bundle's
 # resources and beside the VST2 module.
-set (VANDREL_FONT_LICENCE_NAME "Inter-LICENCE.txt")
+set (VANDREL_FONT_LICENCE_NAME "Vandrel 2 font licence.txt")
 add_custom_command (TARGET Vandrel_VST3 POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E make_directory "$<TARGET_FILE_DIR:Vandrel_VST3>/../Resources"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${VANDREL_INTER_LICENCE}" "$<TARGET_FILE_DIR:Vandrel_VST3>/../Resources/${VANDREL_FONT_LICENCE_NAME}"

@@ -36,17 +36,21 @@ endforeach()
 # juce_add_binary_data wants its files to exist when CMake runs, before the
 # generator has been built: empty stand-ins fill the gap. Touching the stamp with
 # them makes sure the build replaces them even when the generator is older.
-set (VANDREL_SPEAKER_IR_STAMP "${VANDREL_SPEAKER_IR_DIR}/stand-ins.stamp")
-set (stand_ins_made FALSE)
-foreach (ir IN LISTS VANDREL_SPEAKER_IRS)
-    if (NOT EXISTS "${ir}")
-        file (TOUCH "${ir}")
-        set (stand_ins_made TRUE)
+function (vandrel_make_stand_ins stamp)
+    set (made FALSE)
+    foreach (file IN LISTS ARGN)
+        if (NOT EXISTS "${file}")
+            file (TOUCH "${file}")
+            set (made TRUE)
+        endif()
+    endforeach()
+    if (made OR NOT EXISTS "${stamp}")
+        file (TOUCH "${stamp}")
     endif()
-endforeach()
-if (stand_ins_made OR NOT EXISTS "${VANDREL_SPEAKER_IR_STAMP}")
-    file (TOUCH "${VANDREL_SPEAKER_IR_STAMP}")
-endif()
+endfunction()
+
+set (VANDREL_SPEAKER_IR_STAMP "${VANDREL_SPEAKER_IR_DIR}/stand-ins.stamp")
+vandrel_make_stand_ins ("${VANDREL_SPEAKER_IR_STAMP}" ${VANDREL_SPEAKER_IRS})
 
 add_custom_command (OUTPUT ${VANDREL_SPEAKER_IRS}
     COMMAND "${VANDREL_SPEAKER_IR_GENERATOR}" "${VANDREL_SPEAKER_IR_DIR}"

@@ -42,7 +42,9 @@ case "$mode" in
         rm -rf "$vst3"
         mkdir -p "$(dirname "$vst3")" "$vst2"
         cp -r "$build/Vandrel_artefacts/Release/VST3/Vandrel 2.vst3/Contents/i386-linux" "$vst3"
-        cp "$build/Vandrel_artefacts/Release/VST/libVandrel 2.so" "$vst2/"
+        # The embedded typefaces' licence, beside each module.
+        cp -r "$build/Vandrel_artefacts/Release/VST3/Vandrel 2.vst3/Contents/Resources" "$(dirname "$vst3")/"
+        cp "$build/Vandrel_artefacts/Release/VST/libVandrel 2.so" "$build/Vandrel_artefacts/Release/VST/Vandrel 2 font licence.txt" "$vst2/"
         echo "Installed the 32-bit VST3 module to $vst3"
         echo "Installed the 32-bit VST2 module to $vst2/libVandrel 2.so"
         ;;

@@ -102,6 +102,9 @@ for arch in "${archs[@]}"; do
     mkdir -p "$out/VST3/Vandrel 2.vst3/Contents/$(vst3_arch_of "$arch")" "$out/VST2/$(vst2_folder_of "$arch")"
     cp "$vst3" "$out/VST3/Vandrel 2.vst3/Contents/$(vst3_arch_of "$arch")/"
     cp "$vst2" "$out/VST2/$(vst2_folder_of "$arch")/"
+    # The embedded typefaces' licence, beside each module.
+    cp -r "$artefacts/VST3/Vandrel 2.vst3/Contents/Resources" "$out/VST3/Vandrel 2.vst3/Contents/"
+    cp "$artefacts/VST/Vandrel 2 font licence.txt" "$out/VST2/$(vst2_folder_of "$arch")/"
 done
 echo "Windows VST3 bundle (x86-64 and x86): $out/VST3/Vandrel 2.vst3"
 echo "Windows VST2 modules: $out/VST2/x64/Vandrel 2.dll, $out/VST2/x86/Vandrel 2.dll"

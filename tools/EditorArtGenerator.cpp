@@ -423,8 +423,8 @@ void writeBackground (const std::string& path, const Theme& t)
     }
 
     // Footer: one strip holding the two sliders and the logo between them.
-    panel (24, 942, 1538, 62, 14);
-    fillRoundedRect (c, 720, 950, 168, 46, 10, fromArgb (t.inset));
+    panel (24, 938, 1538, 62, 14);
+    fillRoundedRect (c, 720, 942, 168, 42, 10, fromArgb (t.inset)); // behind the logo drawn in (728, 945, 152, 36)
 
     writePng (path, c, false);
 }

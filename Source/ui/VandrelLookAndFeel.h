@@ -109,7 +109,7 @@ private:
 };
 
 /** The process-wide fonts on the embedded typefaces, made once on first use
-    (safe when two threads ask at once). Callers copy one and set their height. */
+    (safe when two threads ask at once). Callers copy one and set their height (any thread). */
 const juce::Font& getMediumFont();
 const juce::Font& getRegularFont();
 const juce::Font& getRegularFontWide();

@@ -101,7 +101,14 @@ void drawTheme (juce::Graphics& g, VandrelLookAndFeel& lf, bool dark, juce::Rect
     lf.drawEffectSlotLabel (g, r.removeFromLeft (40).removeFromTop (30).toFloat(), {}, false);
     lf.drawEffectSlotLabel (g, r.removeFromLeft (40).removeFromTop (30).toFloat(), {}, true);
     lf.drawEffectSlotLabel (g, r.removeFromLeft (160).removeFromTop (30).toFloat(), "Delay", false);
-    lf.drawModeMenuItem (g, r.removeFromTop (40).removeFromLeft (150).toFloat(), true, "Sequencer", getMediumFont().withHeight (20.0f));
+    for (auto highlighted : { true, false })
+    {
+        // The menu item fills its whole clip, as a button's paint has it.
+        const auto item = r.removeFromLeft (160).removeFromTop (40);
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (item);
+        lf.drawModeMenuItem (g, item.toFloat(), highlighted, "Sequencer", getMediumFont().withHeight (20.0f));
+    }
 
     r = row (30);
     g.setColour (lf.colour (11));
@@ -123,6 +130,21 @@ TEST (EditorArt, DISABLED_WritesContactSheet)
         drawTheme (g, lf, true, { 900, 0, 900, 640 });
     }
     save (sheet, "icons.png");
+
+    // The wordmark and the header art large, to judge their shapes.
+    juce::Image marks (juce::Image::ARGB, 1600, 480, true);
+    {
+        juce::Graphics g (marks);
+        g.fillAll (juce::Colour (0xffe4e4e4));
+        lf.palette = VandrelLookAndFeel::makeLightPalette();
+        lf.drawLogo (g, 0, { 0, 0, 800, 220 }, false);
+        lf.drawLogo (g, 1, { 800, 0, 800, 220 }, false);
+        auto bypass = juce::Drawable::createFromSVG (*juce::parseXML (EditorResources::getBypassArtSvg()));
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (0, 240, 1600, 240);
+        bypass->draw (g, 1.0f, juce::AffineTransform::scale (2.0f).translated (-793.0f * 2.0f + 800.0f, -430.0f * 2.0f + 360.0f));
+    }
+    save (marks, "marks.png");
 
     // Film-strip frames 0, 63 and 127 of both themes, over their backgrounds' colour.
     juce::Image frames (juce::Image::ARGB, 3 * 288, 2 * 288, true);

@@ -27,12 +27,6 @@ void collectFills (const juce::Component& c, std::set<juce::uint32>& out)
     for (auto* child : c.getChildren())
         collectFills (*child, out);
 }
-
-const VandrelLookAndFeel& sharedLookAndFeel()
-{
-    static VandrelLookAndFeel lf;
-    return lf;
-}
 } // namespace
 
 //==============================================================================
@@ -99,7 +93,7 @@ TEST (VandrelLookAndFeel, EveryIconParsesAtItsDesignSizeInItsArtColours)
     };
     ASSERT_EQ (std::size (table), (size_t) Icon::count);
 
-    const auto& lf = sharedLookAndFeel();
+    const VandrelLookAndFeel lf;
     for (const auto& e : table)
     {
         auto& icon = lf.getIcon (e.icon);
