@@ -129,9 +129,14 @@ ValueToText wholeNumberText()
     return [] (float v, int) { return std::isfinite (v) ? juce::String (juce::roundToInt (v)) : juce::String(); };
 }
 
+juce::String offText()
+{
+    return "OFF";
+}
+
 ValueToText offOrTwoDecimalsText (float rangeStart)
 {
-    return [rangeStart] (float v, int) { return v == rangeStart ? juce::String ("OFF") : juce::String (v, 2); };
+    return [rangeStart] (float v, int) { return v == rangeStart ? offText() : juce::String (v, 2); };
 }
 
 juce::String shortNumber (float v)

@@ -71,6 +71,9 @@ using ValueToText = std::function<juce::String (float, int)>;
 ValueToText choiceText (const juce::StringArray& names);
 /** The value rounded to a whole number (any thread). */
 ValueToText wholeNumberText();
+/** "OFF": the text of a value that switches its part of an effect off; the editor's
+    read-outs recognise a parameter by it (any thread). */
+juce::String offText();
 /** "OFF" when the value is exactly the range's start, otherwise two decimals (any thread). */
 ValueToText offOrTwoDecimalsText (float rangeStart);
 /** The value as printf's "%g" writes it: six significant digits, no trailing zeros (any thread). */
