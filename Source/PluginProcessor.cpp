@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "EffectRegistration.h"
 #include "ParameterMappings.h"
+#include "PluginEditor.h"
 #include "ProcessorId.h"
 #include "kelo/BlockSlicer.h"
 #include "main/VRepeater.h"
@@ -193,7 +194,7 @@ bool Vandrel::triggerTurnedOn (float& last, float v) noexcept
 juce::AudioProcessorEditor* Vandrel::createEditor()
 {
     createFirstRunContent();
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VandrelEditor (*this);
 }
 
 //==============================================================================

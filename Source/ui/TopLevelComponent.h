@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Placeholder.h"
+#include "PluginTooltip.h"
+#include "buttons/IconButtons.h"
+#include "kelo/CustomState.h"
+#include "kelo/CustomStateToggle.h"
+#include "kelo/FilmStripSlider.h"
+#include "kelo/ParameterMap.h"
+#include <JuceHeader.h>
+
+class Vandrel;
+
+/** The editor's root panel: builds every panel once, places it at fixed
+    coordinates of the 1586 x 1020 design (the editor scales the whole panel
+    with one transform), paints the background, and follows six custom-state
+    keys: "Proc" (which view sits in which card), "ROn" (which mode panel
+    shows), "Dark" (theme pictures), "DryWetMacro" and "OutMacro" (which footer
+    slider shows) and "tooltipsOnOff" (hover texts). It is also the
+    drag-and-drop container of the effect cards.
+
+    Panels still to come are empty Placeholder components at their final bounds,
+    shown and hidden by the same rules as the panels they stand for.
+
+    Threads: message thread, except customStateChanged, which any writer's
+    thread may call and which carries its work to the message thread. */
+class TopLevelComponent : public juce::Component,
+                          public kelo::CustomState::Listener,
+                          public juce::DragAndDropContainer
+{
+public:
+    /** Builds every panel and shows the stored state (message thread). */
+    explicit TopLevelComponent (Vandrel& processor);
+    /** Leaves every key before any panel goes (message thread). */
+    ~TopLevelComponent() override;
+
+    /** Hides the settings menu on a press outside it, on this panel or any child (message thread). */
+    void mouseDown (const juce::MouseEvent&) override;
+    /** Background, footer logo, the mode area's "Macro" title and the resize icon (message thread). */
+    void paint (juce::Graphics&) override;
+    /** Nothing is painted over the children (message thread). */
+    void paintOverChildren (juce::Graphics&) override {}
+    /** Applies the fixed layout in design pixels (message thread). */
+    void resized() override;
+
+    /** Reacts to the six keys; called on another thread, the reaction is posted
+        to the message thread and runs with the value current then (any thread). */
+    void customStateChanged (const juce::String& id, const juce::var& value) override;
+
+    /** Shows the macro knob of the current theme in Macro mode, at the amount
+        the visible knob showed (message thread). */
+    void updateMainKnob();
+
+    //==============================================================================
+    // The panels, reachable for the processor (the Gate panel) and for tests.
+    const kelo::ParameterMap& parameters;
+    kelo::CustomState& customState;
+    const int numCards = 7;
+    const int cardsInTopRow = 3;
+
+    juce::Image background;
+    kelo::FilmStripSlider macroKnobLight, macroKnobDark;
+    Placeholder mixSlider { "FooterSlider Mix" }, mixRangeSlider { "FooterSliderSE DryWetDyn" };
+    Placeholder outSlider { "FooterSlider Out" }, outRangeSlider { "FooterSliderSE OutDyn" };
+    Placeholder mixMacroButton { "DryWetMacroBtn" }, outMacroButton { "OutputMacroBtn" };
+    Placeholder sequencerPanel { "SeqMode" };
+    std::unique_ptr<juce::Drawable> footerArt;
+    juce::OwnedArray<Placeholder> views;
+    juce::OwnedArray<CardPlaceholder> cards;
+    Placeholder menuBar { "MenuBar" };
+    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
+    PluginTooltip tooltip;
+    Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
+    Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
+    PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
+    Placeholder modeSelector { "ModeSelector" };
+    SettingsBtn settingsButton;
+    Placeholder settingsMenu { "SettingsWidget" };
+    Placeholder lfoPanel { "LFOMode" };
+    juce::ToggleButton modeTitleStrip;
+    kelo::CustomStateToggle modeLockToggle;
+
+    /** The five mode panels in the order of the modes 1..5 (message thread). */
+    std::array<juce::Component*, 5> modePanels() noexcept
+    {
+        return { &sequencerPanel, &followerPanel, &gatePanel, &lfoPanel, &sidechainPanel };
+    }
+
+private:
+    void react (const juce::String& id, const juce::var& value);
+    void showChain (const juce::var& value);
+    void showMode (const juce::var& value);
+    void applyTheme (bool dark);
+    void registerAndApply (const juce::String& id);
+
+    // Both knobs follow the macro; destroyed before the knobs.
+    juce::SliderParameterAttachment macroLightAttachment, macroDarkAttachment;
+    // Made here on the message thread: copies of it may be taken on any thread.
+    const juce::Component::SafePointer<TopLevelComponent> self { this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelComponent)
+};

@@ -1,0 +1,256 @@
+// The plug-in's window in both real modules, opened and closed again and again
+// while audio runs on a thread of its own, as a DAW does when the user clicks
+// the plug-in's button repeatedly during playback. Each window must open at
+// the size the state holds. Linux only: the windows are X11 windows.
+#include "HostTestSupport.h"
+
+#if JUCE_LINUX
+
+#include "StateEditing.h"
+#include "Vst2Plugin.h"
+#include "Vst3Plugin.h"
+#include <X11/Xlib.h>
+#include <atomic>
+#include <thread>
+
+using namespace host_test;
+
+namespace
+{
+constexpr int openings = 20;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** A size other than the default (1062 x 683), at the design's aspect, stored with the state. */
+constexpr int storedWidth = 1189, storedHeight = 765;
+
+juce::MemoryBlock withStoredSize (const juce::MemoryBlock& state)
+{
+    return withCustomValues (state, { { "Width", juce::String (storedWidth) }, { "Height", juce::String (storedHeight) } });
+}
+
+/** Calls one block again and again on a thread of its own, at about the pace of real time. */
+class AudioThread
+{
+public:
+    explicit AudioThread (std::function<void()> processOneBlock)
+        : thread ([this, block = std::move (processOneBlock)]
+          {
+              while (running.load())
+              {
+                  block();
+                  ++blocks;
+                  std::this_thread::sleep_for (std::chrono::milliseconds (5));
+              }
+          })
+    {
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** Runs the host's message loop for a while; JUCE's VST3 hosting serves the plug-in's run loop from it. */
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Our own connection to the X server, to look at the windows the plug-in makes. */
+struct XDisplay
+{
+    XDisplay() : display (XOpenDisplay (nullptr)) {}
+    ~XDisplay()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+    Display* const display;
+};
+
+/** While a test runs, X errors are ignored, as a DAW's own handler would. JUCE
+    installs its forgiving handler in stand-alone applications only, and this
+    host is none; without a window manager (xvfb) some atoms JUCE looks up do
+    not exist, and Xlib's default handler ends the process on the first error
+    that gives. */
+struct IgnoredXErrors
+{
+    IgnoredXErrors() : previous (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
+    ~IgnoredXErrors() { XSetErrorHandler (previous); }
+    XErrorHandler previous;
+};
+
+/** Whether a window of exactly this size lies anywhere below the window. */
+bool hasDescendantOfSize (Display* display, Window window, int width, int height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    bool found = false;
+    for (unsigned int i = 0; i < numChildren && ! found; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.width == width && attributes.height == height)
+            found = true;
+        else
+            found = hasDescendantOfSize (display, children[i], width, height);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+//==============================================================================
+TEST_F (Vst3Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
+{
+    const XDisplay x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+    const IgnoredXErrors ignored;
+
+    // A fresh instance, with no settings file, opens at the default size.
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1062);
+        EXPECT_EQ (editor->getHeight(), 683);
+    }
+
+    setComponentState (*instance, withStoredSize (componentState (*instance)));
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    {
+        juce::AudioBuffer<float> buffer (instance->getTotalNumInputChannels(), blockSize);
+        juce::MidiBuffer midi;
+        const auto input = makeInput (2, instance->getTotalNumInputChannels() - 2, blockSize, sampleRate);
+        const AudioThread audio ([&]
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.copyFrom (c, 0, input[(size_t) c].data(), blockSize);
+            instance->processBlock (buffer, midi);
+        });
+
+        for (int i = 0; i < openings; ++i)
+        {
+            SCOPED_TRACE ("opening " + juce::String (i + 1));
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            EXPECT_EQ (editor->getWidth(), storedWidth);
+            EXPECT_EQ (editor->getHeight(), storedHeight);
+
+            // On the desktop the hosting attaches the plug-in's own window, which must have the same size.
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            pumpMessages (120);
+            ASSERT_NE (editor->getPeer(), nullptr);
+            EXPECT_TRUE (hasDescendantOfSize (x.display, (Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(),
+                                              storedWidth, storedHeight));
+            editor.reset();
+            pumpMessages (20);
+        }
+        EXPECT_GT (audio.blocks.load(), openings);
+    }
+
+    EXPECT_TRUE (allFinite (process (*instance, makeInput (2, instance->getTotalNumInputChannels() - 2, blockSize, sampleRate), { blockSize })));
+    instance->releaseResources();
+}
+
+//==============================================================================
+/** A window of the host's own for the plug-in's window to live in. */
+struct ParentWindow
+{
+    explicit ParentWindow (Display* d) : display (d)
+    {
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1040, 0, 0, 0);
+        XMapWindow (display, window);
+        XFlush (display);
+    }
+
+    ~ParentWindow()
+    {
+        XDestroyWindow (display, window);
+        XFlush (display);
+    }
+
+    Display* const display;
+    Window window = 0;
+};
+
+/** What a VST2 host does while a window is open: call effEditIdle now and then. */
+void idleEditor (Vst2Effect& plugin, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        plugin.call (effEditIdle);
+        pumpMessages (5);
+    }
+}
+
+TEST_F (Vst2Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
+{
+    const XDisplay x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+
+    auto plugin = createEffect();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->effect->flags & effFlagsHasEditor, 0);
+    const IgnoredXErrors ignored;
+
+    const auto editorSize = [&plugin]
+    {
+        ERect* rect = nullptr;
+        plugin->call (effEditGetRect, 0, 0, &rect);
+        return rect == nullptr ? juce::Point<int>() : juce::Point<int> (rect->right - rect->left, rect->bottom - rect->top);
+    };
+    const ParentWindow parent (x.display);
+
+    // A fresh instance, with no settings file, opens at the default size. The
+    // editor asked for its size lives until it is closed, so it is closed again
+    // before the state changes.
+    EXPECT_EQ (editorSize(), juce::Point<int> (1062, 683));
+    plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window));
+    idleEditor (*plugin, 50);
+    plugin->call (effEditClose);
+
+    plugin->setChunk (withStoredSize (plugin->getChunk()));
+    plugin->prepare (sampleRate, blockSize);
+    {
+        Vst2Buffers buffers (*plugin, blockSize);
+        const AudioThread audio ([&] { buffers.process (*plugin, blockSize); });
+
+        for (int i = 0; i < openings; ++i)
+        {
+            SCOPED_TRACE ("opening " + juce::String (i + 1));
+            EXPECT_EQ (editorSize(), juce::Point<int> (storedWidth, storedHeight));
+            EXPECT_NE (plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window)), 0);
+            idleEditor (*plugin, 120);
+            EXPECT_TRUE (hasDescendantOfSize (x.display, parent.window, storedWidth, storedHeight));
+            plugin->call (effEditClose);
+            idleEditor (*plugin, 20);
+            EXPECT_FALSE (hasDescendantOfSize (x.display, parent.window, storedWidth, storedHeight));
+        }
+        EXPECT_GT (audio.blocks.load(), openings);
+    }
+}
+} // namespace
+
+#endif
