@@ -28,7 +28,8 @@ case "$mode" in
         configure "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=OFF
         cmake --build "$build" --target Vandrel_VST3 Vandrel_VST vandrel_host_test
         cd "$build"
-        ctest -L host --output-on-failure -j "$(nproc)"
+        # The editor tests open windows; xvfb-run gives them a display.
+        xvfb-run -a -s "-screen 0 1920x1080x24" ctest -L host --output-on-failure -j "$(nproc)"
         ;;
     release)
         build="$root/build/release-i386"
