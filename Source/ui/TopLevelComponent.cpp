@@ -20,29 +20,26 @@ int modeOf (const juce::var& value)
     return isNumber ? (int) value : -1;
 }
 
-juce::RangedAudioParameter& macroParameter (const kelo::ParameterMap& parameters)
+juce::RangedAudioParameter& footerParameter (const kelo::ParameterMap& parameters, const juce::String& id)
 {
-    auto* parameter = parameters.getParameter (ParamIds::Amount);
+    auto* parameter = parameters.getParameter (id);
     jassert (parameter != nullptr);
     return *parameter;
-}
-
-void prepareMacroKnob (kelo::FilmStripSlider& knob)
-{
-    knob.setComponentID (ParamIds::Amount);
-    knob.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 }
 } // namespace
 
 TopLevelComponent::TopLevelComponent (Vandrel& processor)
     : parameters (processor.getParameterMap()),
       customState (processor.getCustomState()),
-      macroKnobLight (EditorResources::getMacroFilmStrip (false)),
-      macroKnobDark (EditorResources::getMacroFilmStrip (true)),
-      modeLockToggle (customState, ParamIds::ModeLock),
-      macroLightAttachment (macroParameter (parameters), macroKnobLight),
-      macroDarkAttachment (macroParameter (parameters), macroKnobDark)
+      macroKnobLight (processor, EditorResources::getMacroFilmStrip (false)),
+      macroKnobDark (processor, EditorResources::getMacroFilmStrip (true)),
+      mixSlider (footerParameter (parameters, ParamIds::Mix), "Mix", "%", FooterSlider::labelRight),
+      mixRangeSlider (processor, ParamIds::DryWetDyn, "Mix", "%", FooterSliderSE::labelRight),
+      outSlider (footerParameter (parameters, ParamIds::Gain), "Out", "dB", FooterSlider::labelLeft),
+      outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
+      mixMacroButton (customState),
+      outMacroButton (customState),
+      modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
@@ -51,7 +48,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     for (auto* knob : { &macroKnobLight, &macroKnobDark })
     {
-        prepareMacroKnob (*knob);
+        knob->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         addChildComponent (*knob);
     }
 
@@ -59,7 +56,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     for (const auto& id : { ParamIds::Dark, ParamIds::DryWetMacro, ParamIds::OutMacro, ParamIds::tooltipsOnOff })
         registerAndApply (id);
 
-    for (auto* slider : { &mixSlider, &mixRangeSlider, &outSlider, &outRangeSlider })
+    for (auto* slider : std::initializer_list<juce::Component*> { &mixSlider, &mixRangeSlider, &outSlider, &outRangeSlider })
         addChildComponent (*slider);
     // The mode panels start hidden: the mode's reaction shows one, and a stored
     // mode out of range then shows none instead of all five over each other.
@@ -253,10 +250,10 @@ void TopLevelComponent::resized()
 
     for (auto* knob : { &macroKnobLight, &macroKnobDark })
         knob->setBounds (72, 149, 288, 288);
-    for (auto* slider : { &mixSlider, &mixRangeSlider })
-        slider->setBounds (60, 958, 480, 30);
-    for (auto* slider : { &outSlider, &outRangeSlider })
-        slider->setBounds (1046, 958, 488, 30);
+    mixSlider.setBounds (60, 958, 480, 30);
+    mixRangeSlider.setBounds (60, 958, 480, 30);
+    outSlider.setBounds (1046, 958, 488, 30);
+    outRangeSlider.setBounds (1046, 958, 488, 30);
     mixMacroButton.setBounds (518, 965, 17, 17);
     outMacroButton.setBounds (1049, 965, 17, 17);
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "FooterSlider.h"
+#include "FooterSliderSE.h"
+#include "MacroSwitches.h"
+#include "MainSlider.h"
+#include "VTooltipMainDyn.h"
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
-#include "kelo/FilmStripSlider.h"
 #include "kelo/ParameterMap.h"
 #include <JuceHeader.h>
 
@@ -59,15 +63,19 @@ public:
     const int cardsInTopRow = 3;
 
     juce::Image background;
-    kelo::FilmStripSlider macroKnobLight, macroKnobDark;
-    Placeholder mixSlider { "FooterSlider Mix" }, mixRangeSlider { "FooterSliderSE DryWetDyn" };
-    Placeholder outSlider { "FooterSlider Out" }, outRangeSlider { "FooterSliderSE OutDyn" };
-    Placeholder mixMacroButton { "DryWetMacroBtn" }, outMacroButton { "OutputMacroBtn" };
+    MainSlider macroKnobLight, macroKnobDark;
+    FooterSlider mixSlider;
+    FooterSliderSE mixRangeSlider;
+    FooterSlider outSlider;
+    FooterSliderSE outRangeSlider;
+    DryWetMacroBtn mixMacroButton;
+    OutputMacroBtn outMacroButton;
     Placeholder sequencerPanel { "SeqMode" };
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
     juce::OwnedArray<CardPlaceholder> cards;
     Placeholder menuBar { "MenuBar" };
+    VTooltipMainDyn rangeKnobTooltip;
     Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
@@ -93,8 +101,6 @@ private:
     void applyTheme (bool dark);
     void registerAndApply (const juce::String& id);
 
-    // Both knobs follow the macro; destroyed before the knobs.
-    juce::SliderParameterAttachment macroLightAttachment, macroDarkAttachment;
     // Made here on the message thread: copies of it may be taken on any thread.
     const juce::Component::SafePointer<TopLevelComponent> self { this };
 

@@ -64,9 +64,9 @@ TEST_F (EditorFixture, TheModeShowsItsPanelAndTheMacroKnobOnlyInMacroMode)
 TEST_F (EditorFixture, TheThemeSwapsTheMacroKnobAtTheSameAmountAndThePalette)
 {
     open();
-    processor->getParameterMap().setValue ("Amount", 37.0f);
+    // The knob shows the macro as 0..1 and writes it to "Amount" (0..100).
+    root().macroKnobLight.setValue (0.37);
     uitest::deliverPostedCalls();
-    ASSERT_NEAR (root().macroKnobLight.getValue(), 37.0, 1.0e-3);
 
     auto* lookAndFeel = dynamic_cast<VandrelLookAndFeel*> (&editor->getLookAndFeel());
     ASSERT_NE (lookAndFeel, nullptr);
@@ -76,8 +76,8 @@ TEST_F (EditorFixture, TheThemeSwapsTheMacroKnobAtTheSameAmountAndThePalette)
         EXPECT_EQ (lookAndFeel->palette.isDark, dark);
         EXPECT_EQ (root().macroKnobDark.isVisible(), dark);
         EXPECT_EQ (root().macroKnobLight.isVisible(), ! dark);
-        EXPECT_NEAR (root().macroKnobDark.getValue(), 37.0, 1.0e-3);
-        EXPECT_NEAR (root().macroKnobLight.getValue(), 37.0, 1.0e-3);
+        EXPECT_NEAR (root().macroKnobDark.getValue(), 0.37, 1.0e-6);
+        EXPECT_NEAR (root().macroKnobLight.getValue(), 0.37, 1.0e-6);
         EXPECT_TRUE (root().background.isValid());
         EXPECT_NE (root().footerArt, nullptr);
     }
