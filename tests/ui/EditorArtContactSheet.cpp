@@ -3,6 +3,7 @@
 //   vandrel_tests --gtest_also_run_disabled_tests --gtest_filter='EditorArt.DISABLED_*'
 // It writes PNG files into the folder named by VANDREL_CONTACT_SHEET_DIR, or
 // into "contact-sheet" below the working folder (the build tree).
+#include "ContactSheet.h"
 #include "Source/ui/EditorResources.h"
 #include "Source/ui/VandrelLookAndFeel.h"
 #include <gtest/gtest.h>
@@ -11,21 +12,7 @@ namespace
 {
 using Icon = VandrelLookAndFeel::Icon;
 
-juce::File sheetFolder()
-{
-    const auto env = juce::SystemStats::getEnvironmentVariable ("VANDREL_CONTACT_SHEET_DIR", {});
-    auto dir = env.isNotEmpty() ? juce::File (env) : juce::File::getCurrentWorkingDirectory().getChildFile ("contact-sheet");
-    dir.createDirectory();
-    return dir;
-}
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    auto file = sheetFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
+using contactsheet::save;
 
 /** One theme's column: every icon of the theme at 3x, then the drawing routines. */
 void drawTheme (juce::Graphics& g, VandrelLookAndFeel& lf, bool dark, juce::Rectangle<int> area)
