@@ -25,6 +25,11 @@ inline const juce::String initPresetName { "00 INIT.kelo" };
 inline const juce::String wavetablesName { "wavetables.kelo" };
 inline const juce::String presetExtension { ".kelo" };
 inline const juce::String packArchiveExtension { ".zkelo" };
+/** The settings folder's file that the deferred start-up check compares with. */
+inline const juce::String wrongRecName { "wrongRec.kelo" };
+/** A preset holds a few hundred kB at most; anything far larger is not one,
+    and reading it whole could exhaust the host's memory. */
+inline constexpr juce::int64 maxPresetFileBytes = 8 * 1024 * 1024;
 
 juce::File getInitPresetFile();
 

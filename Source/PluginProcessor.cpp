@@ -70,12 +70,29 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
     statusTimer.startTimer (20);
 
+    if (wrapperType == wrapperType_AAX)
+    {
+        wrongRecCheckPending = true;
+        aaxTrick.enabled = true;
+        aaxTrick.callback = [this]
+        {
+            wrongRecCheckPending = true;
+            checkWrongRecState();
+        };
+    }
+    else
+    {
+        aaxTrick.stopTimer();
+    }
+
     // 79 steps of 1 ms: the single-precision 0.08 lies just below 0.08.
     presetFade.setStepsToTarget ((int) std::floor ((double) NextPresetFade::fadeSeconds * 1000.0));
 }
 
 Vandrel::~Vandrel()
 {
+    aaxTrick.stopTimer();
+    aaxTrick.callback = nullptr;
     statusTimer.stopTimer();
     linkListeners.clear();
 }

@@ -5,6 +5,7 @@
 #include "EnvelopeFollower.h"
 #include "LatencyLine.h"
 #include "HostInfo.h"
+#include "AAXTrick.h"
 #include "NextPresetFade.h"
 #include "Parameters.h"
 #include "ProcessorSettings.h"
@@ -428,6 +429,14 @@ public:
     void createFirstRunContent();
     /** The fade around preset loads (message thread). */
     NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
+
+    /** Arms or disarms the deferred start-up check (message thread). */
+    void setWrongRecCheckPending (bool pending) noexcept      { wrongRecCheckPending = pending; }
+    /** The deferred start-up check: when armed and the current preset state reads
+        exactly as the settings folder's "wrongRec.kelo", the start-up preset is
+        applied again (or INIT without one); then disarms itself. Only the AAX
+        wrapper arms it (message thread). */
+    void checkWrongRecState();
     /** The fade's gain as the audio thread applies it (any thread). */
     float getPresetFadeGain() const noexcept                  { return presetFadeGain.load (std::memory_order_relaxed); }
 
@@ -437,6 +446,8 @@ private:
 
     juce::File startupPresetFile { Vandrel2::getFactoryPackFolders()[0].getChildFile ("A Fold Before It Starts.kelo") };
     NextPresetFade presetFade { presetFadeGain };
+    bool wrongRecCheckPending = false;
+    AAXTrick aaxTrick;
     /** The INIT preset's text, taken right after the constructor's reset to INIT. */
     juce::String initPresetText;
 

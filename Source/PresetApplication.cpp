@@ -10,16 +10,12 @@
 
 namespace
 {
-// A preset holds a few hundred kB at most; anything far larger is not one,
-// and reading it whole could exhaust the host's memory.
-constexpr juce::int64 maxPresetFileBytes = 8 * 1024 * 1024;
-
 const juce::String oldLayoutMark { "Vandrel version" };
 
 /** The preset's tree; old-layout files get the current section names. Invalid when the file is not XML. */
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    auto xml = kelo::parseXmlText (kelo::readTextFile (file, maxPresetFileBytes));
+    auto xml = kelo::parseXmlText (kelo::readTextFile (file, Vandrel2::maxPresetFileBytes));
     if (xml == nullptr)
         return {};
 
@@ -104,7 +100,7 @@ void Vandrel::loadPresetFile (const juce::File& file)
     using namespace PluginHelpers;
 
     if (! file.existsAsFile() || file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName())
-        || file.getSize() > maxPresetFileBytes)
+        || file.getSize() > Vandrel2::maxPresetFileBytes)
         return;
 
     auto& state = getCustomState();

@@ -3,6 +3,8 @@
 #include "PluginProcessor.h"
 #include "ProcessorId.h"
 #include "PresetManager/FirstRunContent.h"
+#include "kelo/TextBytes.h"
+#include "kelo/XmlText.h"
 
 void Vandrel::setCurrentPreset (juce::String path)
 {
@@ -78,4 +80,28 @@ void Vandrel::createFirstRunContent()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     PresetManager::FirstRunContent::create (PresetManager::PresetLibrary::fromPlatform(), initPresetText);
+}
+
+void Vandrel::checkWrongRecState()
+{
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+    if (! wrongRecCheckPending)
+        return;
+
+    // Both sides as savePreset writes a preset; a missing or unreadable file never matches.
+    const auto current = createPresetState().createXml();
+    const auto stored = kelo::parseXmlText (kelo::readTextFile (Vandrel2::getSettingsFolder().getChildFile (Vandrel2::wrongRecName), Vandrel2::maxPresetFileBytes));
+
+    if (current != nullptr && stored != nullptr && current->toString() == stored->toString())
+    {
+        // A name that no preset of the library can have, so the start-up preset loads again.
+        currentPresetFile = juce::File::getCurrentWorkingDirectory().getChildFile ("init.kelo");
+        if (startupPresetFile.existsAsFile())
+            loadPresetFile (startupPresetFile);
+        else
+            resetToInit();
+    }
+
+    wrongRecCheckPending = false;
+    aaxTrick.stopTimer();
 }

@@ -102,6 +102,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     modeTitleStrip.onClick = [this] { modeMenuButton.onClick(); };
 
     modeLockToggle.setToggleButton (std::make_unique<LockButtonMain> (1));
+
+    // The deferred start-up check runs again with each editor, under AAX only.
+    processor.setWrongRecCheckPending (processor.wrapperType == juce::AudioProcessor::wrapperType_AAX);
+    processor.checkWrongRecState();
 }
 
 TopLevelComponent::~TopLevelComponent()

@@ -314,3 +314,46 @@ TEST_F (StateFixture, AnOldEffectPresetFindsItsEffect)
     EXPECT_FLOAT_EQ (map.getValue ("F24CutC"), 42.0f);
     EXPECT_TRUE ((bool) state.getValue ("F24CutM"));
 }
+
+TEST_F (StateFixture, TheDeferredStartUpCheckActsOnlyWhenArmedAndOnAnExactMatch)
+{
+    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::wrongRecName);
+    marker.getParentDirectory().createDirectory();
+    const auto chain = juce::JSON::parse ("[3, -1, -1, -1, -1, -1, -1]");
+    const auto chainIsEmpty = [this] { return EffectChain::normaliseOrder (state.getValue ("Proc"))[0] == -1; };
+
+    struct Case { bool armed; bool matching; bool resets; };
+    for (const auto& c : { Case { false, true, false }, Case { true, false, false }, Case { true, true, true } })
+    {
+        processor.setCurrentPreset (Vandrel2::getInitPresetFile().getFullPathName());
+        state.setValue ("Proc", chain);
+        processor.getParameterMap().setValue ("Mix", c.matching ? 30.0f : 40.0f);
+        ASSERT_TRUE (marker.replaceWithText (processor.createPresetState().createXml()->toString()));
+        processor.getParameterMap().setValue ("Mix", 30.0f);
+
+        processor.setWrongRecCheckPending (c.armed);
+        processor.checkWrongRecState();
+
+        // No start-up preset in the test's library: a match resets to INIT.
+        EXPECT_EQ (chainIsEmpty(), c.resets) << c.armed << c.matching;
+        EXPECT_EQ (processor.getCurrentPresetRecord().getFileName() == "init.kelo", c.resets);
+
+        // Disarmed by every check that ran: a second call changes nothing.
+        state.setValue ("Proc", chain);
+        processor.checkWrongRecState();
+        EXPECT_FALSE (chainIsEmpty());
+    }
+    marker.deleteFile();
+}
+
+TEST_F (StateFixture, AnUnreadableStartUpMarkerNeverMatches)
+{
+    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::wrongRecName);
+    marker.getParentDirectory().createDirectory();
+    ASSERT_TRUE (marker.replaceWithText ("<not closed"));
+    state.setValue ("Proc", juce::JSON::parse ("[3, -1, -1, -1, -1, -1, -1]"));
+    processor.setWrongRecCheckPending (true);
+    processor.checkWrongRecState();
+    EXPECT_EQ (EffectChain::normaliseOrder (state.getValue ("Proc"))[0], 3);
+    marker.deleteFile();
+}
