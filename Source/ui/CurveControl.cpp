@@ -1,6 +1,7 @@
 #include "CurveControl.h"
 #include "ValueTexts.h"
 #include "VandrelLookAndFeel.h"
+#include "Source/main/ModulatedParameter.h"
 #include "kelo/MessageThreadCall.h"
 
 namespace
@@ -33,9 +34,8 @@ CurveControl::~CurveControl()
 
 float CurveControl::coefficientOf (float u) noexcept
 {
-    // h runs 0.04875..0.95125 over the amount's range, so 1 - h never reaches 0.
-    const auto h = ((limited (u) + 1.0f) * 1.9f * 0.5f - 0.95f + 1.0f) * 0.5f;
-    return (2.0f * h - 1.0f) / (1.0f - h);
+    // The processor's own coefficient, within the control's narrower limits.
+    return ModulatedParameter::curveCoefficient (limited (u));
 }
 
 juce::String CurveControl::getText() const
@@ -97,7 +97,7 @@ void CurveControl::paint (juce::Graphics& g)
     for (int i = 1; i < curveSegments; ++i)
     {
         const auto x = (float) i / (float) curveSegments;
-        curve.lineTo (x, (k + 1.0f) * x / (k * x + 1.0f));
+        curve.lineTo (x, ModulatedParameter::mapThroughCurve (x, k, 0.0f, 1.0f));
     }
     curve.lineTo (1.0f, 1.0f);
     curve.applyTransform (transform);

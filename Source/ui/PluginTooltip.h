@@ -48,9 +48,12 @@ public:
     /** The text that keeps the bubble without drawing it. */
     static constexpr const char* silentText = "cappero";
 
+    /** The component under the main mouse source; null when there is no mouse
+        source at all, as in a headless session (message thread). */
+    static juce::Component* findComponentUnderMainMouse();
+
 private:
     void updateBounds();
-    static juce::Component* findComponentUnderMainMouse();
 
     ComponentUnderMouseSource componentUnderMouse;
     // Safe, so a target deleted under the mouse is never asked for its text.

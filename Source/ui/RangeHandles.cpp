@@ -1,4 +1,5 @@
 #include "RangeHandles.h"
+#include "Source/main/ModulatedParameter.h"
 
 RangeHandles::RangeHandles (const kelo::ParameterMap& map, const juce::String& paramBase)
     : parameterMap (map), ids { paramBase + "S", paramBase + "E" }
@@ -49,7 +50,7 @@ float RangeHandles::getIndicatorPosition (float x, float k) const
     const auto a = range.convertTo0to1 (getPlainValue (RangeGesture::startHandle));
     const auto b = range.convertTo0to1 (getPlainValue (RangeGesture::endHandle));
     // k > -1 always (the curve's limits), so the denominator stays above 0 for x in 0..1.
-    const auto shaped = (k + 1.0f) * x / (k * x + 1.0f);
+    const auto shaped = ModulatedParameter::mapThroughCurve (x, k, 0.0f, 1.0f);
     return a + (b - a) * (std::isfinite (shaped) ? shaped : x);
 }
 

@@ -1,14 +1,7 @@
 #include "VTooltipMainDyn.h"
 #include "CurveControl.h"
 #include "MainDynamicKnob.h"
-
-namespace
-{
-juce::Component* componentUnderMainMouse()
-{
-    return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-}
-} // namespace
+#include "PluginTooltip.h"
 
 VTooltipMainDyn::VTooltipMainDyn()
 {
@@ -33,7 +26,7 @@ void VTooltipMainDyn::restoreName (MainDynamicKnob* k)
 
 void VTooltipMainDyn::timerCallback()
 {
-    auto* under = componentUnderMouse ? componentUnderMouse() : componentUnderMainMouse();
+    auto* under = componentUnderMouse ? componentUnderMouse() : PluginTooltip::findComponentUnderMainMouse();
 
     if (auto* hovered = dynamic_cast<MainDynamicKnob*> (under))
     {
