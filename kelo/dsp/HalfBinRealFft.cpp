@@ -25,9 +25,11 @@ void HalfBinRealFft::release() noexcept
         fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
     if (work != nullptr)
         fftwf_free (work);
+    if (transformed != nullptr)
+        fftwf_free (transformed);
 
     forwardPlan = inversePlan = nullptr;
-    work = nullptr;
+    work = transformed = nullptr;
     size = 0;
 }
 
@@ -43,10 +45,13 @@ void HalfBinRealFft::prepare (int newSize)
     const auto half = newSize / 2;
     {
         const std::lock_guard<std::mutex> guard (getFftwPlanLock());
-        work = static_cast<std::complex<float>*> (fftwf_malloc (sizeof (std::complex<float>) * (size_t) half));
-        auto* buffer = reinterpret_cast<fftwf_complex*> (work);
-        forwardPlan = fftwf_plan_dft_1d (half, buffer, buffer, FFTW_FORWARD, FFTW_ESTIMATE);
-        inversePlan = fftwf_plan_dft_1d (half, buffer, buffer, FFTW_BACKWARD, FFTW_ESTIMATE);
+        const auto bytes = sizeof (std::complex<float>) * (size_t) half;
+        work = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
+        transformed = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
+        auto* in = reinterpret_cast<fftwf_complex*> (work);
+        auto* out = reinterpret_cast<fftwf_complex*> (transformed);
+        forwardPlan = fftwf_plan_dft_1d (half, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+        inversePlan = fftwf_plan_dft_1d (half, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
     }
 
     size = newSize;
@@ -75,8 +80,8 @@ void HalfBinRealFft::forward (const float* input, std::complex<float>* output) n
     // Each half-spectrum is conjugate-symmetric about its middle, which separates them.
     for (int k = 0; k < half; ++k)
     {
-        const auto z = work[k];
-        const auto mirror = std::conj (work[half - 1 - k]);
+        const auto z = transformed[k];
+        const auto mirror = std::conj (transformed[half - 1 - k]);
         const auto even = 0.5f * (z + mirror);
         const auto oddTimesI = 0.5f * (z - mirror);
         const std::complex<float> odd { oddTimesI.imag(), -oddTimesI.real() };
@@ -101,7 +106,7 @@ void HalfBinRealFft::inverse (const std::complex<float>* input, float* output) n
 
     for (int m = 0; m < half; ++m)
     {
-        const auto v = mulConj (work[m], pairTwiddles[(size_t) m]);
+        const auto v = mulConj (transformed[m], pairTwiddles[(size_t) m]);
         output[2 * m] = v.real();
         output[2 * m + 1] = v.imag();
     }

@@ -35,7 +35,10 @@ private:
     void release() noexcept;
 
     int size = 0;
-    std::complex<float>* work = nullptr;   // half-size complex buffer, FFTW-aligned
+    // Half-size complex buffers, FFTW-aligned. The plans run out of place: FFTW's
+    // in-place plans for many of these sizes allocate a scratch buffer on every run.
+    std::complex<float>* work = nullptr;
+    std::complex<float>* transformed = nullptr;
     void* forwardPlan = nullptr;
     void* inversePlan = nullptr;
     std::vector<std::complex<float>> pairTwiddles; // e^(-2 pi i m / size), m < size / 2

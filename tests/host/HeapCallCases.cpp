@@ -1,5 +1,7 @@
 #include "HeapCallCases.h"
 
+#include <sstream>
+
 namespace host_test::heap_calls
 {
 
@@ -50,12 +52,43 @@ std::string automationLabel (const ::testing::TestParamInfo<Automation>& automat
     return automation.param.label;
 }
 
+const std::vector<EffectChainCase>& everyEffectInFourChains()
+{
+    static const std::vector<EffectChainCase> chains {
+        { "Effects0to6", "[0, 1, 2, 3, 4, 5, 6]" },
+        { "Effects7to13", "[7, 8, 9, 10, 11, 12, 13]" },
+        { "Effects14to20", "[14, 15, 16, 17, 18, 19, 20]" },
+        { "Effects21to27", "[21, 22, 23, 24, 25, 26, 27]" },
+    };
+    return chains;
+}
+
+void PrintTo (const EffectChainCase& chain, std::ostream* out)
+{
+    *out << chain.order;
+}
+
+std::string effectChainLabel (const ::testing::TestParamInfo<EffectChainCase>& chain)
+{
+    return chain.param.label;
+}
+
 ::testing::AssertionResult noHeapCalls (HeapCallCounter::Counts counts)
 {
     if (counts.allocations == 0 && counts.frees == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << counts.allocations << " allocations and " << counts.frees << " frees in "
-                                         << countedBlocks << " blocks";
+    auto failure = ::testing::AssertionFailure() << counts.allocations << " allocations and " << counts.frees
+                                                 << " frees in " << countedBlocks << " blocks";
+    if (counts.numSites > 0)
+    {
+        // Each << on an AssertionResult starts a new stream, so the hex format is kept here.
+        std::ostringstream sites;
+        sites << "; first made at module offsets (addr2line -fCe <module>):" << std::hex;
+        for (int i = 0; i < counts.numSites; ++i)
+            sites << " 0x" << counts.sites[i];
+        failure << sites.str();
+    }
+    return failure;
 }
 
 bool canCount()

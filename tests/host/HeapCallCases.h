@@ -33,6 +33,17 @@ juce::StringArray matchingNames (const juce::StringArray& names, const Automatio
 void PrintTo (const Automation& automation, std::ostream* out);
 std::string automationLabel (const ::testing::TestParamInfo<Automation>& automation);
 
+/** Four chains ("Proc" values) that hold the 28 effects between them, seven each. */
+struct EffectChainCase
+{
+    const char* label;
+    const char* order;
+};
+
+const std::vector<EffectChainCase>& everyEffectInFourChains();
+void PrintTo (const EffectChainCase& chain, std::ostream* out);
+std::string effectChainLabel (const ::testing::TestParamInfo<EffectChainCase>& chain);
+
 ::testing::AssertionResult noHeapCalls (HeapCallCounter::Counts counts);
 
 /** False, with the reason printed, where this build cannot count. */

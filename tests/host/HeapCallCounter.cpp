@@ -8,6 +8,17 @@ namespace host_test
 namespace heap_call_hooks
 {
 std::atomic<int> allocations { 0 }, frees { 0 };
+std::atomic<std::uintptr_t> sites[maxSites] {};
+std::atomic<int> numSites { 0 };
+
+void noteSite (std::uintptr_t offset) noexcept
+{
+    const auto index = numSites.load (std::memory_order_relaxed);
+    if (index >= maxSites)
+        return;
+    sites[index].store (offset, std::memory_order_relaxed);
+    numSites.store (index + 1, std::memory_order_relaxed);
+}
 
 namespace
 {
@@ -49,13 +60,18 @@ void HeapCallCounter::start()
 {
     heap_call_hooks::allocations = 0;
     heap_call_hooks::frees = 0;
+    heap_call_hooks::numSites = 0;
     heap_call_hooks::setCounting (watching);
 }
 
 HeapCallCounter::Counts HeapCallCounter::stop()
 {
     heap_call_hooks::setCounting (false);
-    return { heap_call_hooks::allocations.load(), heap_call_hooks::frees.load() };
+    Counts counts { heap_call_hooks::allocations.load(), heap_call_hooks::frees.load() };
+    counts.numSites = heap_call_hooks::numSites.load();
+    for (int i = 0; i < counts.numSites; ++i)
+        counts.sites[i] = heap_call_hooks::sites[i].load();
+    return counts;
 }
 
 } // namespace host_test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace host_test
 {
 
@@ -21,6 +23,10 @@ public:
     {
         int allocations = 0;
         int frees = 0;
+        /** Where in the module the first calls were made (offsets from its load
+            address; Linux only), so a failure says where to look. */
+        std::uintptr_t sites[6] {};
+        int numSites = 0;
     };
 
     /** False where this build cannot count; `reason` then says why (any thread). */

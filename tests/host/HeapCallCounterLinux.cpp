@@ -46,6 +46,7 @@ using namespace host_test::heap_call_hooks;
 
 // Set before counting starts; the hooks only read them.
 Ranges moduleRanges, hostRanges;
+uintptr_t moduleBase = 0;
 
 // The unwinder may itself allocate the first time it meets an object.
 thread_local bool insideHook = false;
@@ -54,6 +55,7 @@ struct RangeSearch
 {
     uintptr_t address;
     Ranges* found;
+    uintptr_t base = 0;
 };
 
 /** dl_iterate_phdr callback: takes the loaded segments of the object that holds the address. */
@@ -80,13 +82,17 @@ int takeSegmentsOfHolder (dl_phdr_info* info, size_t, void* data)
         return 0;
 
     *search.found = segments;
+    search.base = (uintptr_t) info->dlpi_addr;
     return 1;
 }
 
-bool findSegments (const void* address, Ranges& found)
+bool findSegments (const void* address, Ranges& found, uintptr_t* base = nullptr)
 {
     RangeSearch search { (uintptr_t) address, &found };
-    return dl_iterate_phdr (takeSegmentsOfHolder, &search) != 0;
+    const auto wasFound = dl_iterate_phdr (takeSegmentsOfHolder, &search) != 0;
+    if (base != nullptr)
+        *base = search.base;
+    return wasFound;
 }
 
 struct Walk
@@ -94,6 +100,7 @@ struct Walk
     uintptr_t caller;
     bool reachedCaller = false;
     bool fromModule = false;
+    uintptr_t site = 0;
     int depth = 0;
 };
 
@@ -118,6 +125,7 @@ _Unwind_Reason_Code visitFrame (_Unwind_Context* context, void* data)
     if (moduleRanges.contains (address))
     {
         walk.fromModule = true;
+        walk.site = address - moduleBase;
         return _URC_END_OF_STACK;
     }
 
@@ -134,7 +142,10 @@ void note (std::atomic<int>& counter, void* caller) noexcept
     Walk walk { (uintptr_t) caller };
     _Unwind_Backtrace (visitFrame, &walk);
     if (walk.fromModule)
+    {
         counter.fetch_add (1, std::memory_order_relaxed);
+        noteSite (walk.site);
+    }
     insideHook = false;
 }
 } // namespace
@@ -215,7 +226,7 @@ std::uintptr_t heap_call_hooks::currentThreadKey() noexcept
 
 HeapCallCounter::HeapCallCounter (const void* addressInModule)
 {
-    watching = findSegments (addressInModule, moduleRanges)
+    watching = findSegments (addressInModule, moduleRanges, &moduleBase)
             && findSegments (reinterpret_cast<const void*> (&visitFrame), hostRanges);
 }
 

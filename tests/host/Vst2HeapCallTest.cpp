@@ -2,6 +2,7 @@
 // it has warmed up: none while it processes, none while the host calls
 // setParameter from that thread, as VST2 hosts automate.
 #include "HeapCallCases.h"
+#include "StateEditing.h"
 #include "Vst2Plugin.h"
 
 using namespace host_test;
@@ -139,6 +140,20 @@ TEST_P (Vst2Automation, NoHeapCalls)
     for (const auto& name : matching)
         EXPECT_TRUE (noHeapCalls (countWhileProcessing (names.indexOf (name)))) << name;
 }
+
+// Every effect in the chain while the global amount moves all their knobs.
+class Vst2EffectChain : public Vst2HeapCalls,
+                        public ::testing::WithParamInterface<EffectChainCase> {};
+
+TEST_P (Vst2EffectChain, NoHeapCalls)
+{
+    plugin->setChunk (withCustomValues (plugin->getChunk(), { { "Proc", GetParam().order } }));
+    const auto names = plugin->parameterNames();
+    EXPECT_TRUE (noHeapCalls (countWhileProcessing (names.indexOf ("1. MACRO CONTROL"))));
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst2EffectChain, ::testing::ValuesIn (everyEffectInFourChains()),
+                          effectChainLabel);
 
 INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst2Automation, ::testing::ValuesIn (automations()),
                           automationLabel);

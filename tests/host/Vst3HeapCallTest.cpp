@@ -3,6 +3,7 @@
 // parameters (JUCE's hosting delivers a setValue made on the processing
 // thread in the next process call, as a DAW's automation arrives).
 #include "HeapCallCases.h"
+#include "StateEditing.h"
 #include "Vst3Plugin.h"
 
 using namespace host_test;
@@ -169,6 +170,19 @@ TEST_P (Vst3Automation, NoHeapCalls)
     for (const auto& name : matching)
         EXPECT_TRUE (noHeapCalls (countWhileProcessing (findParameter (*instance, name)))) << name;
 }
+
+// Every effect in the chain while the global amount moves all their knobs.
+class Vst3EffectChain : public Vst3HeapCalls,
+                        public ::testing::WithParamInterface<EffectChainCase> {};
+
+TEST_P (Vst3EffectChain, NoHeapCalls)
+{
+    setComponentState (*instance, withCustomValues (componentState (*instance), { { "Proc", GetParam().order } }));
+    EXPECT_TRUE (noHeapCalls (countWhileProcessing (findParameter (*instance, "1. MACRO CONTROL"))));
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst3EffectChain, ::testing::ValuesIn (everyEffectInFourChains()),
+                          effectChainLabel);
 
 INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst3Automation, ::testing::ValuesIn (automations()),
                           automationLabel);
