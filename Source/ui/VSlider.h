@@ -111,6 +111,9 @@ public:
     void globalAmountChanged (float amount) override;
 
 protected:
+    /** Draws the static arc from 12 o'clock whatever the range (message thread). */
+    void setBipolar (bool on) { bipolar = on; repaint(); }
+
     /** The processor the knob works on (message thread). */
     Vandrel& processor;
     kelo::CustomState& customState;
