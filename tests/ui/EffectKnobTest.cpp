@@ -529,3 +529,26 @@ TEST_F (EffectKnobFixture, ReadOutPollerMovesFromKnobToKnobInOnePoll)
     under = nullptr;
     poller.timerCallback();
 }
+
+TEST_F (EffectKnobFixture, HoveringTheMotionSwitchCoversTheKnobWithItsState)
+{
+    theme (true);
+    for (bool motion : { true, false })
+    {
+        SCOPED_TRACE (motion ? "motion on" : "motion off");
+        auto knob = make ("EqGain", "Gain", motion);
+        auto& button = knob->getMotionButton();
+        EXPECT_EQ (knob->getCurveControl().isVisible(), motion);
+
+        // A black disc over the orbit, grown by 6 pixels, hides the curve control.
+        button.setState (juce::Button::buttonOver);
+        EXPECT_FALSE (knob->getCurveControl().isVisible());
+        EXPECT_EQ (uitest::pixelAt (*knob, 3, 42), juce::Colours::black);
+        EXPECT_EQ (uitest::pixelAt (*knob, 42, 79), juce::Colours::black);
+
+        // Leaving restores the curve control only while motion is on.
+        button.setState (juce::Button::buttonNormal);
+        EXPECT_EQ (knob->getCurveControl().isVisible(), motion);
+        EXPECT_NE (uitest::pixelAt (*knob, 3, 42), juce::Colours::black);
+    }
+}

@@ -105,8 +105,8 @@ TEST_F (EffectKnobsSheet, DISABLED_EffectKnobsSheet)
         }
         length.captionLabel.setText (length.getValueText(), juce::dontSendNotification);
 
-        // Row 2: a plain one-value knob and choice knobs with three, four and five choices,
-        // one of them previewing another choice.
+        // Row 2: a plain one-value knob, choice knobs with three, four and five choices
+        // (one of them previewing another choice) and a knob with its switch hovered.
         VSliderStatic high (map, state, "OttGHi", "High");
         high.addToParent (board);
         high.setBounds (20, 170, 84, 84);
@@ -132,6 +132,15 @@ TEST_F (EffectKnobsSheet, DISABLED_EffectKnobsSheet)
             c->nameLabel.setBounds (x - 7, 258, 104, 22);
         }
         shape.mouseMove (rangetest::event (shape, { 70, 20 }, { 70, 20 }, {}));
+
+        // The motion switch under the mouse: the knob shows the switch's state instead.
+        state.setValue ("DelMixM", true);
+        VSlider mix (processor, "DelMix", "Amount");
+        mix.addToParent (board);
+        mix.setBounds (524, 170, 84, 84);
+        mix.setLabelBounds ({ 514, 258, 104, 22 });
+        mix.setMotionButtonBounds ({ 592, 156, 20, 20 });
+        mix.getMotionButton().setState (juce::Button::buttonOver);
 
         contactsheet::save (board.createComponentSnapshot (board.getLocalBounds(), true, 2.0f),
                             juce::String ("effect-knobs") + (dark ? "-dark.png" : "-light.png"));
