@@ -5,6 +5,7 @@
 #include "MacroSwitches.h"
 #include "MainSlider.h"
 #include "VTooltipMainDyn.h"
+#include "VTooltip.h"
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
@@ -86,6 +87,7 @@ public:
     Placeholder settingsMenu { "SettingsWidget" };
     Placeholder lfoPanel { "LFOMode" };
     juce::ToggleButton modeTitleStrip;
+    VTooltip effectTooltip;
     kelo::CustomStateToggle modeLockToggle;
 
     /** The five mode panels in the order of the modes 1..5 (message thread). */
