@@ -1,5 +1,6 @@
 #include "PresetManager/PresetButtons.h"
 #include "PresetManager/PresetLabels.h"
+#include "ContactSheet.h"
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -41,7 +42,8 @@ struct Host : juce::Component
     }
     ~Host() override { setLookAndFeel (nullptr); }
 
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    // A background no palette colour has, so probes see only what the child drew.
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff203040)); }
 
     PresetManagerLookAndFeel lookAndFeel;
 };
@@ -221,4 +223,57 @@ TEST (PresetWidgets, HoverLabelStaysHiddenWhileInactiveAndTooltipLowersItsText)
     CustomPresetTooltip tooltip;
     tooltip.setText ("Save preset");
     EXPECT_EQ (tooltip.getText(), "save preset");
+}
+
+//==============================================================================
+TEST (PresetWidgets, EveryIconButtonTakesItsStateColourInBothThemes)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    struct Row { std::unique_ptr<PresetButtonBase> button; int w, h, normal, over; };
+    std::vector<Row> rows;
+    const auto add = [&rows] (PresetButtonBase* b, int w, int h, int normal, int over) { rows.push_back ({ std::unique_ptr<PresetButtonBase> (b), w, h, normal, over }); };
+    add (new SaveLoadButton (true), 22, 22, 13, 14);
+    add (new SaveLoadButton (false), 22, 22, 13, 14);
+    add (new LeftRightButton (true), 18, 18, 13, 14);
+    add (new LeftRightButton (false), 18, 18, 13, 14);
+    add (new CloseButton2(), 40, 30, 13, 14);
+    add (new IconMenuButton2(), 40, 33, 13, 14);
+    add (new IconMenuButton(), 22, 18, 13, 14);
+    add (new SaverButton(), 18, 18, 13, 14);
+    add (new CreateNewButton(), 18, 18, 13, 14);
+    add (new Save2Button(), 22, 22, 17, 18);
+    add (new TrashButton(), 22, 22, 17, 18);
+    add (new RandomPresetButton(), 24, 24, 17, 18);
+    add (new SearchButton(), 18, 18, 17, 17);
+
+    const int cell = 48;
+    juce::Image sheet (juce::Image::ARGB, cell * (int) rows.size(), cell * 4, true, juce::SoftwareImageType());
+    juce::Graphics sheetGraphics (sheet);
+
+    for (const bool dark : { false, true })
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            auto& row = rows[i];
+            Host host (*row.button, row.w, row.h);
+            host.lookAndFeel.palette = dark ? makeDarkPalette() : makeLightPalette();
+
+            for (const bool over : { false, true })
+            {
+                row.button->setState (over ? juce::Button::buttonOver : juce::Button::buttonNormal);
+                const auto image = host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f);
+                const auto wanted = host.lookAndFeel.colour (over ? row.over : row.normal);
+
+                int hits = 0;
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        hits += image.getPixelAt (x, y) == wanted;
+                EXPECT_GT (hits, 4) << "button " << i << (dark ? " dark" : " light") << (over ? " over" : "");
+
+                const int row4 = (dark ? 2 : 0) + (over ? 1 : 0);
+                sheetGraphics.drawImageAt (image, (int) i * cell + (cell - row.w) / 2, row4 * cell + (cell - row.h) / 2);
+            }
+        }
+    }
+    contactsheet::save (sheet.rescaled (sheet.getWidth() * 3, sheet.getHeight() * 3), "preset-buttons.png");
 }
