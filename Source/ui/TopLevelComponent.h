@@ -9,6 +9,7 @@
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
+#include "PresetManager/PresetBar.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -80,7 +81,8 @@ public:
     Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
-    Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
+    PresetManager::PresetManager presetBar;
+    PresetManager::PresetBrowserLink& presetBrowser { *presetBar.presetWindow };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;
