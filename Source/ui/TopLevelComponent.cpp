@@ -39,6 +39,9 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
+      menuBar (processor),
+      bypassOverlay (customState),
+      settingsMenu (customState, processor),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -85,12 +88,14 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     addAndMakeVisible (menuBar);
     addAndMakeVisible (settingsButton);
+    // The header's bubble hangs below the header, so it is a child of this panel.
+    addChildComponent (menuBar.hoverText);
 
     addAndMakeVisible (presetBar);
     // The browser covers the whole editor, so it hangs from this panel.
     addChildComponent (presetBrowser);
 
-    for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
 
     addChildComponent (tooltip);
@@ -100,6 +105,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     settingsButton.onPress = [this] { settingsMenu.setVisible (! settingsMenu.isVisible()); };
     modeTitleStrip.onClick = [this] { modeMenuButton.onClick(); };
+    menuBar.onReset = [this] { presetBar.repaint(); };
 
     modeLockToggle.setToggleButton (std::make_unique<LockButtonMain> (1));
 
@@ -153,6 +159,13 @@ void TopLevelComponent::react (const juce::String& id, const juce::var& value)
     else if (id == ParamIds::tooltipsOnOff)
     {
         tooltip.setActive ((bool) value);
+        if ((bool) value)
+            menuBar.hoverText.startTimer (20);
+        else
+        {
+            menuBar.hoverText.stopTimer();
+            menuBar.hoverText.setVisible (false);
+        }
     }
 }
 
@@ -192,6 +205,7 @@ void TopLevelComponent::showMode (const juce::var& value)
 
 void TopLevelComponent::applyTheme (bool dark)
 {
+    settingsMenu.applyTheme (dark);
     background = EditorResources::getBackground (dark);
     const auto svg = juce::parseXML (EditorResources::getFooterLogoSvg (dark));
     footerArt = svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;

@@ -8,6 +8,9 @@
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
+#include "header/BypassOverlay.h"
+#include "header/MenuBar.h"
+#include "settings/SettingsWidget.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -74,16 +77,18 @@ public:
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
     juce::OwnedArray<CardPlaceholder> cards;
-    Placeholder menuBar { "MenuBar" };
+    MenuBar menuBar;
     VTooltipMainDyn rangeKnobTooltip;
-    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
+    Placeholder lockOverlay { "LockOverlay" };
+    BypassOverlay bypassOverlay;
+    Placeholder helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
     Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;
-    Placeholder settingsMenu { "SettingsWidget" };
+    SettingsWidget settingsMenu;
     Placeholder lfoPanel { "LFOMode" };
     juce::ToggleButton modeTitleStrip;
     kelo::CustomStateToggle modeLockToggle;
