@@ -220,7 +220,8 @@ TEST_F (SettingsFixture, TheDarkThemeRepaintsBackgroundAndTexts)
         state().setValue ("Dark", dark);
         const auto palette = dark ? VandrelLookAndFeel::makeDarkPalette() : VandrelLookAndFeel::makeLightPalette();
         EXPECT_EQ (m.lookAndFeel.palette.isDark, dark);
-        EXPECT_EQ (m.linkButtons[0].isDark(), dark);
+        EXPECT_EQ (m.linkLookAndFeel.palette.isDark, dark);
+        EXPECT_EQ (&m.linkButtons[0].getLookAndFeel(), &m.linkLookAndFeel);
 
         // An empty spot between the heading and the first row, and a text painted in the theme.
         const auto image = m.createComponentSnapshot (m.getLocalBounds(), true, 1.0f);
@@ -229,4 +230,17 @@ TEST_F (SettingsFixture, TheDarkThemeRepaintsBackgroundAndTexts)
         // The outline is black.
         EXPECT_EQ (image.getPixelAt (100, 2).getBrightness(), 0.0f);
     }
+}
+
+TEST (GenericCircleButton, AKeyMissingAtConstructionStartsOffAndTheFirstClickWritesOne)
+{
+    kelo::CustomState state ("STATE");
+    GenericCircleButton circle (state, "Later");
+    EXPECT_EQ (circle.getValue(), 0);
+    EXPECT_EQ (circle.getTooltip(), "OFF");
+
+    state.addEntry ("Later", juce::var());
+    uitest::click (circle);
+    EXPECT_EQ (state.getValue ("Later"), juce::var (1));
+    EXPECT_EQ (circle.getValue(), 1);
 }

@@ -66,6 +66,8 @@ SettingsWidget::SettingsWidget (kelo::CustomState& state, Vandrel& processor)
     alwaysOnAttachment = std::make_unique<juce::ButtonParameterAttachment> (alwaysOnParameter (processor), alwaysOnButton);
 
     setLookAndFeel (&lookAndFeel);
+    for (auto& link : linkButtons)
+        link.setLookAndFeel (&linkLookAndFeel);
     applyTheme (false);
 
     for (auto& link : linkButtons)
@@ -101,6 +103,8 @@ SettingsWidget::SettingsWidget (kelo::CustomState& state, Vandrel& processor)
 SettingsWidget::~SettingsWidget()
 {
     makeDefaultSwitch.stopTimer();
+    for (auto& link : linkButtons)
+        link.setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
@@ -114,8 +118,9 @@ void SettingsWidget::applyTheme (bool dark)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     lookAndFeel.palette = dark ? VandrelLookAndFeel::makeDarkPalette() : VandrelLookAndFeel::makeLightPalette();
+    linkLookAndFeel.palette = dark ? PresetManager::makeDarkPalette() : PresetManager::makeLightPalette();
     for (auto& link : linkButtons)
-        link.setDark (dark);
+        link.repaint();
     repaint();
 }
 

@@ -2,7 +2,8 @@
 
 #include "ClickableLabel.h"
 #include "GenericCircleButton.h"
-#include "ResourceLinkButton.h"
+#include "PresetManager/PresetButtons.h"
+#include "PresetManager/PresetManagerLookAndFeel.h"
 #include "../VandrelLookAndFeel.h"
 #include "../buttons/ToggleButtons.h"
 #include "kelo/CustomState.h"
@@ -35,7 +36,8 @@ public:
 
     // The rows, reachable for the root panel's help tour and for tests.
     VandrelLookAndFeel lookAndFeel;
-    std::array<ResourceLinkButton, 3> linkButtons;
+    std::array<PresetManager::ShopButton, 3> linkButtons;
+    PresetManager::PresetManagerLookAndFeel linkLookAndFeel;
     GenericCircleButton helpSwitch, safetySwitch, midiCCSwitch, midiLearnSwitch,
                         tooltipsSwitch, darkSwitch, smoothingSwitch;
     GenericCircleButtonWTimer makeDefaultSwitch;
