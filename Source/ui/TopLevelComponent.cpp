@@ -39,7 +39,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
+      menuBar (processor),
+      bypassOverlay (customState),
       presetBar (processor),
+      settingsMenu (customState, processor),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -86,6 +89,8 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     addAndMakeVisible (menuBar);
     addAndMakeVisible (settingsButton);
+    // The header's bubble hangs below the header, so it is a child of this panel.
+    addChildComponent (menuBar.hoverText);
 
     addAndMakeVisible (presetBar);
     // The browser covers the whole editor, so it hangs from this panel, as do the bar's hover labels.
@@ -93,7 +98,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     for (auto* label : presetBar.getHoverLabels())
         addChildComponent (*label);
 
-    for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
 
     addChildComponent (tooltip);
@@ -103,6 +108,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     settingsButton.onPress = [this] { settingsMenu.setVisible (! settingsMenu.isVisible()); };
     modeTitleStrip.onClick = [this] { modeMenuButton.onClick(); };
+    menuBar.onReset = [this] { presetBar.repaint(); };
 
     modeLockToggle.setToggleButton (std::make_unique<LockButtonMain> (1));
 
@@ -156,6 +162,13 @@ void TopLevelComponent::react (const juce::String& id, const juce::var& value)
     else if (id == ParamIds::tooltipsOnOff)
     {
         tooltip.setActive ((bool) value);
+        if ((bool) value)
+            menuBar.hoverText.startTimer (20);
+        else
+        {
+            menuBar.hoverText.stopTimer();
+            menuBar.hoverText.setVisible (false);
+        }
     }
 }
 
@@ -195,6 +208,7 @@ void TopLevelComponent::showMode (const juce::var& value)
 
 void TopLevelComponent::applyTheme (bool dark)
 {
+    settingsMenu.applyTheme (dark);
     background = EditorResources::getBackground (dark);
     const auto svg = juce::parseXML (EditorResources::getFooterLogoSvg (dark));
     footerArt = svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;

@@ -10,6 +10,9 @@
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
 #include "PresetManager/PresetBar.h"
+#include "header/BypassOverlay.h"
+#include "header/MenuBar.h"
+#include "settings/SettingsWidget.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -76,9 +79,11 @@ public:
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
     juce::OwnedArray<CardPlaceholder> cards;
-    Placeholder menuBar { "MenuBar" };
+    MenuBar menuBar;
     VTooltipMainDyn rangeKnobTooltip;
-    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
+    Placeholder lockOverlay { "LockOverlay" };
+    BypassOverlay bypassOverlay;
+    Placeholder helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
     PresetManager::PresetManager presetBar;
@@ -86,7 +91,7 @@ public:
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;
-    Placeholder settingsMenu { "SettingsWidget" };
+    SettingsWidget settingsMenu;
     Placeholder lfoPanel { "LFOMode" };
     juce::ToggleButton modeTitleStrip;
     VTooltip effectTooltip;
