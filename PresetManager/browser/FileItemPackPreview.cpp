@@ -50,9 +50,7 @@ FileItemPackPreview::FileItemPackPreview (const PresetLibrary& lib) : library (l
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     onImageChanged = [this] (const juce::File&)
     {
-        picture.clear();
-        juce::ImageCache::releaseUnusedImages();
-        picture.load (library, file);
+        picture.reload (library, file);
         repaint();
     };
 }

@@ -34,6 +34,13 @@ void PackTileImage::load (const PresetLibrary& library, const juce::File& packFo
     tileImage = squareImage.rescaled (tileSide, tileSide);
 }
 
+void PackTileImage::reload (const PresetLibrary& library, const juce::File& packFolder)
+{
+    clear();
+    juce::ImageCache::releaseUnusedImages();
+    load (library, packFolder);
+}
+
 void PackTileImage::clear()
 {
     imageFile = juce::File();

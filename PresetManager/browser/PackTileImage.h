@@ -17,6 +17,10 @@ struct PackTileImage
         rebuilds the square and the tile picture when the image changed (message thread). */
     void load (const PresetLibrary& library, const juce::File& packFolder);
 
+    /** After the pack's picture changed: lets go of the old pictures first, so the
+        cache can drop them, then loads again (message thread). */
+    void reload (const PresetLibrary& library, const juce::File& packFolder);
+
     /** Drops every reference to the pictures, so the cache can let the old ones go (message thread). */
     void clear();
 

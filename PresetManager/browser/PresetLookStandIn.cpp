@@ -33,4 +33,59 @@ void CancelConfirmButton::paintButton (juce::Graphics& g, bool over, bool)
     g.setFont (getPresetRegularFont (18.0f));
     g.drawText (getName(), getLocalBounds(), juce::Justification::centred);
 }
+static juce::Colour iconColour (const juce::Component& c, bool over)
+{
+    if (auto* lf = dynamic_cast<PresetManagerLookAndFeel*> (&c.getLookAndFeel()))
+        return lf->palette.colours[over ? 18u : 17u];
+    return juce::Colours::grey;
+}
+
+void GlyphButton::paintButton (juce::Graphics& g, bool over, bool)
+{
+    g.setColour (iconColour (*this, over));
+    g.setFont (getPresetMediumFont ((float) getHeight()));
+    g.drawText (glyph, getLocalBounds(), juce::Justification::centred, false);
+}
+
+void ColorPresetButton::paintButton (juce::Graphics& g, bool over, bool)
+{
+    const auto r = getLocalBounds().toFloat().reduced (2.0f);
+    g.setColour (colour);
+    g.fillEllipse (r);
+    if (over || active)
+    {
+        g.setColour (juce::Colours::white.withAlpha (over ? 0.8f : 0.5f));
+        g.drawEllipse (r, 1.5f);
+    }
+}
+
+void ColorEmptyButton::paintButton (juce::Graphics& g, bool over, bool)
+{
+    const auto r = getLocalBounds();
+    const auto c = over ? juce::Colours::white : iconColour (*this, false);
+    g.setColour (c);
+    g.fillEllipse (r.toFloat());
+    g.setColour (juce::Colours::black);
+    g.fillEllipse (r.reduced (4).toFloat());
+    g.setColour (c);
+    g.drawLine (5.0f, (float) juce::jmax (0, r.getHeight() - 4), (float) juce::jmax (0, r.getWidth() - 4), 3.0f, 3.0f);
+}
+
+void RenImExDelButton::paintButton (juce::Graphics& g, bool over, bool)
+{
+    g.setColour (over ? juce::Colours::white : juce::Colour (0xFF999999));
+    g.setFont (getPresetRegularFont (17.0f));
+    g.drawText (getName(), getLocalBounds(), juce::Justification::centredLeft, true);
+}
+
+void EyeOfTheTiger::paintButton (juce::Graphics& g, bool over, bool)
+{
+    const auto r = getLocalBounds().toFloat().reduced (6.0f, 7.0f);
+    g.setColour (over ? juce::Colours::white : juce::Colour (0xFFDEDEDE));
+    g.drawEllipse (r, 1.5f);
+    if (state)
+        g.fillEllipse (r.withSizeKeepingCentre (r.getHeight() * 0.6f, r.getHeight() * 0.6f));
+    else
+        g.drawLine (r.getX(), r.getBottom(), r.getRight(), r.getY(), 1.5f);
+}
 } // namespace PresetManager
