@@ -164,7 +164,8 @@ void PresetWindowMenu::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xFFB8B8B8));
     g.setFont (getPresetRegularFont (27.0f));
-    g.drawText (titleText, 464, 25, 64, 40, juce::Justification::centred, true);
+    // Centred where the design puts it (464..528) but wide enough for the title in our typeface.
+    g.drawText (titleText, 456, 25, 80, 40, juce::Justification::centred, true);
     g.setFont (getPresetRegularFont (18.5f));
     g.drawText ("More Packs", 458, 838, 125, 40, juce::Justification::centred, true);
 

@@ -39,6 +39,8 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
+      browserPresetFile (processor.getCurrentPresetFile()),
+      presetBrowser (browserPresetFile, processor, PresetManager::PresetLibrary::fromPlatform()),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -89,6 +91,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     addAndMakeVisible (presetBar);
     // The browser covers the whole editor, so it hangs from this panel.
     addChildComponent (presetBrowser);
+    presetBrowser.onOutsideClick = presetBrowser.onMenuCloseRequest = [this] { presetBrowser.setVisible (false); };
 
     for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);

@@ -7,6 +7,7 @@
 #include "VTooltipMainDyn.h"
 #include "Placeholder.h"
 #include "PluginTooltip.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
 #include "buttons/IconButtons.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
@@ -79,7 +80,9 @@ public:
     Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
-    Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
+    Placeholder presetBar { "PresetManager" };
+    juce::File browserPresetFile; // the preset bar's current preset file once the bar owns the browser
+    PresetManager::PresetWindowMenu presetBrowser;
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;
