@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetLookStandIn.h"
+#include "../PresetButtons.h"
 
 namespace PresetManager
 {
@@ -16,4 +16,8 @@ inline juce::Colour paletteColour (const PresetManagerLookAndFeel& lf, int index
 {
     return lf.palette.colours[(size_t) index];
 }
+
+/** The preset library's typefaces at a height (message thread). */
+inline juce::Font regularFont (float height) { return getPresetRegularFont().withHeight (height); }
+inline juce::Font mediumFont (float height)  { return getPresetMediumFont().withHeight (height); }
 } // namespace PresetManager

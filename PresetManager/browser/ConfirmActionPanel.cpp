@@ -13,16 +13,16 @@ void paintPromptHeader (juce::Graphics& g, juce::Component& panel, const juce::S
     g.setColour (paletteColour (*lf, 19));
     g.fillRect (0, 0, 633, 150);
     g.setColour (juce::Colours::white);
-    g.setFont (getPresetRegularFont (24.0f));
+    g.setFont (regularFont (24.0f));
     g.drawText (line1, 0, 0, 626, 75, juce::Justification::centred, true);
-    g.setFont (getPresetRegularFont (20.0f));
+    g.setFont (regularFont (20.0f));
     g.drawText (line2, 0, 0, 626, 150, juce::Justification::centred, true);
 
     // Below the buttons, where neither the field nor the buttons cover it.
     if (refusal.isNotEmpty())
     {
         g.setColour (juce::Colour (0xFFF2822E));
-        g.setFont (getPresetRegularFont (16.0f));
+        g.setFont (regularFont (16.0f));
         g.drawText (refusal, 0, 130, 626, 20, juce::Justification::centred, true);
     }
 }
@@ -71,7 +71,7 @@ void ConfirmActionPanel::showRefusal (const juce::String& reason)
 void ConfirmActionPanel::paint (juce::Graphics& g)
 {
     if (findPresetLook (*this) != nullptr)
-        textBox.setFont (getPresetRegularFont (20.0f));
+        textBox.setFont (regularFont (20.0f));
     paintPromptHeader (g, *this, title + subject + joiner, note + target, refusal);
 }
 

@@ -13,14 +13,14 @@ class ConfirmActionPanel : public juce::Component
 public:
     ConfirmActionPanel();
 
-    CancelConfirmButton confirmButton { CancelConfirmButton::Kind::confirm };
+    CancelConfirmButton confirmButton { false };
     juce::TextEditor textBox;
     std::unique_ptr<juce::FileChooser> imageChooser, exportChooser;
     juce::String target, title, joiner;
     const juce::StringArray titles { "Delete pack ", "Rename pack ", "Change image of pack ", "Export pack ",
                                      "Create new pack, enter name:", "Delete preset ", "Save preset" };
     juce::String subject, note;
-    CancelConfirmButton cancelButton { CancelConfirmButton::Kind::cancel };
+    CancelConfirmButton cancelButton { true };
 
     enum Title { deletePack, renamePack, changeImage, exportPack, createPack, deletePreset, savePreset };
 

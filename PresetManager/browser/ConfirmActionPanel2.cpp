@@ -85,7 +85,7 @@ void ConfirmActionPanel2::paint (juce::Graphics& g)
         return;
 
     g.setColour (juce::Colours::white);
-    g.setFont (getPresetRegularFont (20.0f));
+    g.setFont (regularFont (20.0f));
     g.drawText (flow.getChosenPack().getFileName(), 0, 0, 626, 150, juce::Justification::centred, true);
 }
 

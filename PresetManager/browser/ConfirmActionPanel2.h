@@ -30,8 +30,8 @@ public:
     ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow& flow);
     ~ConfirmActionPanel2() override;
 
-    CancelConfirmButton confirmButton { CancelConfirmButton::Kind::confirm };
-    CancelConfirmButton cancelButton { CancelConfirmButton::Kind::cancel };
+    CancelConfirmButton confirmButton { false };
+    CancelConfirmButton cancelButton { true };
     PackChooserModel packChooserModel;
     juce::TableListBox packTable;
 

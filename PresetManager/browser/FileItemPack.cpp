@@ -24,7 +24,7 @@ FileItemPack::FileItemPack (const PresetLibrary& lib) : library (lib)
     {
         if (onClick)
             onClick (file);
-        eye.state = isShown;
+        eye.shown = isShown;
         eye.repaint();
     };
     onImageChanged = [this] (const juce::File&)
@@ -45,7 +45,7 @@ void FileItemPack::setFile (const juce::File& packFolder)
 void FileItemPack::setShown (bool shown)
 {
     isShown = shown;
-    eye.state = shown;
+    eye.shown = shown;
     eye.repaint();
     repaint();
 }
@@ -69,7 +69,7 @@ void FileItemPack::paint (juce::Graphics& g)
     if (findPresetLook (*this) != nullptr)
     {
         g.setColour (juce::Colours::white);
-        g.setFont (getPresetMediumFont (19.0f));
+        g.setFont (mediumFont (19.0f));
         g.drawText (file.getFileName(), PackTilePainting::pictureLeft (getWidth()) + 8, getHeight() - 30, 95, 27,
                     juce::Justification::centredLeft, true);
     }

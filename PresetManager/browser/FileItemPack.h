@@ -18,9 +18,9 @@ public:
     std::function<void (const juce::File&)> onOpen;
 
     EditBtnsPanel editPanel;
-    XButton closeButton { "close", "x" };
+    XButton closeButton;
     EyeOfTheTiger eye;
-    GlyphButton menuButton { "menu", "=" };
+    IconMenuButton menuButton;
 
     /** Shows the pack folder and finds its picture (message thread). */
     void setFile (const juce::File& packFolder);

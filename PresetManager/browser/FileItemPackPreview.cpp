@@ -80,7 +80,7 @@ void FileItemPackPreview::paint (juce::Graphics& g)
     if (findPresetLook (*this) != nullptr)
     {
         g.setColour (juce::Colours::white);
-        g.setFont (getPresetRegularFont (17.0f));
+        g.setFont (regularFont (17.0f));
         g.drawText (file.getFileName(), PackTilePainting::pictureLeft (getWidth()) + 12, getHeight() - 29, 93, 27,
                     juce::Justification::centredLeft, true);
     }

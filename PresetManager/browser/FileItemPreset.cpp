@@ -75,7 +75,7 @@ void FileItemPreset::paint (juce::Graphics& g)
     if (! isCurrent)
         text = text.withAlpha ((juce::uint8) 0xBF);
     g.setColour (text);
-    g.setFont (getPresetMediumFont (22.0f));
+    g.setFont (mediumFont (22.0f));
     g.drawText (getShownName(), 0, 4, getWidth(), juce::jmax (0, getHeight() - 8), juce::Justification::centredLeft, true);
 
     if (mpe)
@@ -83,7 +83,7 @@ void FileItemPreset::paint (juce::Graphics& g)
         const juce::Rectangle<float> badge (540.0f, 8.0f, 30.0f, 20.0f);
         g.setColour (juce::Colours::white.withAlpha (0.65f));
         g.drawRoundedRectangle (badge.reduced (0.5f), 4.0f, 1.0f);
-        g.setFont (getPresetMediumFont (13.0f));
+        g.setFont (mediumFont (13.0f));
         g.drawText ("MPE", badge, juce::Justification::centred, false);
     }
 }
@@ -109,7 +109,7 @@ void FileItemPreset::paintOverChildren (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     if (findPresetLook (*this) != nullptr)
-        g.setFont (getPresetRegularFont (juce::jlimit (0.1f, 10000.0f, (float) h - 6.0f)));
+        g.setFont (regularFont (juce::jlimit (0.1f, 10000.0f, (float) h - 6.0f)));
     g.drawText (file.getFileName(), 0, 7, w, juce::jmax (0, h - 14), juce::Justification::centredLeft, true);
 }
 

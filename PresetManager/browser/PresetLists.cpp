@@ -88,6 +88,8 @@ juce::Component* PresetListModel::refreshComponentForCell (int row, int, bool, j
 //==============================================================================
 void FileTableCustom::showRow (int row)
 {
+    if (row < 0)
+        return;
     auto* vp = getViewport();
     const auto rh = getRowHeight(), viewH = vp->getViewHeight(), y = vp->getViewPositionY();
     if (row * rh < y)

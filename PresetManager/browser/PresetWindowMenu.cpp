@@ -3,6 +3,12 @@
 
 namespace PresetManager
 {
+std::unique_ptr<PresetBrowserLink> makePresetBrowser (juce::File& currentFile, PresetManagerProcessor& processor,
+                                                      const PresetLibrary& library)
+{
+    return std::make_unique<PresetWindowMenu> (currentFile, processor, library);
+}
+
 PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor& p, PresetLibrary lib)
     : library (std::move (lib)), presetMenu (library), saveFlow (library), packChooser (library, saveFlow),
       currentFile (current), processor (p)
@@ -15,6 +21,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor&
                                  &saveButton, &deleteButton, &randomButton, &colourFilterButton, &previousButton, &nextButton };
     for (auto* c : shown)
         addAndMakeVisible (c);
+    colourFilterButton.filled = false;
     shopTextButton.setAlpha (0.0f);
     shopTextButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addChildComponent (searchClearButton);
@@ -36,6 +43,11 @@ PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor&
     searchField.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
     searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
     searchField.setTextToShowWhenEmpty ("Search by name", juce::Colour (0xFF808080));
+
+    // The browser keeps its own dark look in both themes, whatever its owner sets on it.
+    for (auto* child : getChildren())
+        if (child != &presetMenu)
+            child->setLookAndFeel (&lookAndFeel);
 
     wireCallbacks();
 
@@ -91,7 +103,7 @@ void PresetWindowMenu::wireCallbacks()
     };
     colourFilterPanel.allTags.onClick = [this]
     {
-        colourFilterButton.active = false;
+        colourFilterButton.filled = false;
         filterLetter = "e";
         applyPresetFilter (false, "e");
     };
@@ -99,7 +111,7 @@ void PresetWindowMenu::wireCallbacks()
     for (size_t i = 0; i < colourFilterPanel.swatches.size(); ++i)
         colourFilterPanel.swatches[i].onClick = [this, i, letter = letters[(int) i]]
         {
-            colourFilterButton.active = true;
+            colourFilterButton.filled = true;
             colourFilterButton.colour = juce::Colour (filterColours[i]);
             filterLetter = letter;
             applyPresetFilter (true, letter);
@@ -137,13 +149,17 @@ void PresetWindowMenu::wireCallbacks()
     presetMenu.onSelectedPacksChanged = [this] (const juce::Array<juce::File>& packs) { processor.setSelectedPacks (packs); };
     presetMenu.onInitChosen = [this] { processor.loadInitPreset(); };
 
-    // The preset bar takes this over when it owns the window; on its own the window loads directly.
+    // The preset bar loads what is chosen; without a bar (tests) the window loads it itself.
     presetMenu.onPresetChosen = [this] (const juce::File& f)
     {
+        if (onPresetChosen)
+            return onPresetChosen (f);
         processor.loadPresetWithFade (f);
         processor.setCurrentPreset (f.getFullPathName());
         currentFile = f;
     };
+    presetMenu.presetList.onPreviousKey = [this] { if (onPreviousKey) onPreviousKey(); };
+    presetMenu.presetList.onNextKey = [this] { if (onNextKey) onNextKey(); };
 }
 
 //==============================================================================
@@ -163,10 +179,10 @@ void PresetWindowMenu::paint (juce::Graphics& g)
     g.fillRect (1073, 37, 2, 14);
 
     g.setColour (juce::Colour (0xFFB8B8B8));
-    g.setFont (getPresetRegularFont (27.0f));
+    g.setFont (regularFont (27.0f));
     // Centred where the design puts it (464..528) but wide enough for the title in our typeface.
     g.drawText (titleText, 456, 25, 80, 40, juce::Justification::centred, true);
-    g.setFont (getPresetRegularFont (18.5f));
+    g.setFont (regularFont (18.5f));
     g.drawText ("More Packs", 458, 838, 125, 40, juce::Justification::centred, true);
 
     g.setColour (paletteColour (lookAndFeel, 15));
@@ -206,7 +222,7 @@ void PresetWindowMenu::resized()
                                                                   &namePrompt, &deletePresetPrompt, &packChooser, &createPackPrompt })
         prompt->setBounds (636, 75, 653, 790);
     searchField.setBounds (695, 25, 340, 40);
-    searchField.applyFontToAllText (getPresetRegularFont (27.0f));
+    searchField.applyFontToAllText (regularFont (27.0f));
     shopTextButton.setBounds (458, 838, 125, 40);
 }
 } // namespace PresetManager

@@ -2,7 +2,7 @@
 
 #include "ConfirmActionPanel2.h"
 #include "PresetMenu.h"
-#include "../PresetManagerProcessor.h"
+#include "../PresetBrowserLink.h"
 
 namespace PresetManager
 {
@@ -10,7 +10,7 @@ namespace PresetManager
     field, the colour filter and the prompts through which every preset and
     pack operation asks for names and confirmations. The library computes what
     changes on disk; this window only draws and clicks (message thread only). */
-class PresetWindowMenu : public juce::Component
+class PresetWindowMenu : public PresetBrowserLink
 {
 public:
     PresetWindowMenu (juce::File& currentFile, PresetManagerProcessor& processor, PresetLibrary library);
@@ -20,17 +20,21 @@ public:
     const PresetLibrary library;
 
     juce::Array<juce::String> rememberedShownPacks;
-    std::function<void()> onPresetStepped, onOutsideClick, onMenuCloseRequest;
+    std::function<void()> onPresetStepped;
 
-    GlyphButton saveButton { "save", "S" }, previousButton { "previous", "<" }, nextButton { "next", ">" };
+    Save2Button saveButton;
+    LeftRightButton previousButton { true }, nextButton { false };
     PresetMenu presetMenu;
     const juce::String titleText { "Packs" };
     juce::String filterLetter { "e" };
     PresetManagerLookAndFeel lookAndFeel;
-    GlyphButton importButton { "import", "v" }, createPackButton { "create", "+" }, shopIcon { "shop", "^" },
-                searchIcon { "search", "o" };
-    XButton searchClearButton { "clear search", "x" }, filterCloseButton { "close filter", "x" };
-    GlyphButton deleteButton { "delete", "D" }, randomButton { "random", "?" };
+    SaveLoadButton importButton { false };
+    CreateNewButton createPackButton;
+    ShopButton shopIcon;
+    SearchButton searchIcon;
+    XButton searchClearButton, filterCloseButton;
+    TrashButton deleteButton;
+    RandomPresetButton randomButton;
     ColorPresetButton colourFilterButton;
     FilterByColourPanel colourFilterPanel;
     ConfirmActionPanel renamePackPrompt, packImagePrompt, deletePackPrompt, exportPrompt, namePrompt, deletePresetPrompt;
@@ -73,6 +77,14 @@ public:
     void setCustomPackImage();
     void showExportPackPrompt();
     void importPackArchives (const juce::Array<juce::File>& archives);
+
+    /** What the preset bar presses and sets (message thread). */
+    void pressPrevious() override { selectPreviousPreset(); }
+    void pressNext() override     { selectNextPreset(); }
+    void pressSave() override     { showSavePrompt(); }
+    void setCurrentFile (const juce::File& file) override { presetMenu.setCurrentFile (file); }
+    void showPacks (const juce::Array<juce::File>& packs) override;
+    void scrollToCurrentPreset() override;
 
     /** Loads a preset as a click on its row would (message thread). */
     void loadPreset (const juce::File& file);

@@ -48,6 +48,16 @@ void PresetWindowMenu::packsChanged()
     processor.setSelectedPacks (presetMenu.getShownPacks());
 }
 
+void PresetWindowMenu::showPacks (const juce::Array<juce::File>& packs)
+{
+    showOnly (library.keepListedPacks (packs));
+}
+
+void PresetWindowMenu::scrollToCurrentPreset()
+{
+    presetMenu.presetList.showRow (presetMenu.presetModel.rows.indexOf (currentFile));
+}
+
 void PresetWindowMenu::loadPreset (const juce::File& file)
 {
     presetMenu.presetModel.rowFileClicked (file);

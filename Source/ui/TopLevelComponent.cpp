@@ -39,8 +39,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
-      browserPresetFile (processor.getCurrentPresetFile()),
-      presetBrowser (browserPresetFile, processor, PresetManager::PresetLibrary::fromPlatform()),
+      presetBar (processor),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -89,9 +88,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     addAndMakeVisible (settingsButton);
 
     addAndMakeVisible (presetBar);
-    // The browser covers the whole editor, so it hangs from this panel.
+    // The browser covers the whole editor, so it hangs from this panel, as do the bar's hover labels.
     addChildComponent (presetBrowser);
-    presetBrowser.onOutsideClick = presetBrowser.onMenuCloseRequest = [this] { presetBrowser.setVisible (false); };
+    for (auto* label : presetBar.getHoverLabels())
+        addChildComponent (*label);
 
     for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
@@ -198,6 +198,8 @@ void TopLevelComponent::applyTheme (bool dark)
     background = EditorResources::getBackground (dark);
     const auto svg = juce::parseXML (EditorResources::getFooterLogoSvg (dark));
     footerArt = svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;
+    presetBar.lookAndFeel.palette = dark ? PresetManager::makeDarkPalette() : PresetManager::makeLightPalette();
+    presetBar.repaint();
     updateMainKnob();
     repaint();
 }

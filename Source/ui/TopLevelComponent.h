@@ -7,8 +7,8 @@
 #include "VTooltipMainDyn.h"
 #include "Placeholder.h"
 #include "PluginTooltip.h"
-#include "PresetManager/browser/PresetWindowMenu.h"
 #include "buttons/IconButtons.h"
+#include "PresetManager/PresetBar.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -80,9 +80,8 @@ public:
     Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
-    Placeholder presetBar { "PresetManager" };
-    juce::File browserPresetFile; // the preset bar's current preset file once the bar owns the browser
-    PresetManager::PresetWindowMenu presetBrowser;
+    PresetManager::PresetManager presetBar;
+    PresetManager::PresetBrowserLink& presetBrowser { *presetBar.presetWindow };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;

@@ -148,13 +148,13 @@ TEST_F (BrowserFixture, SaveTagFilterAndSearchThroughTheWindow)
     EXPECT_TRUE (window->colourFilterPanel.isVisible());
     uitest::click (window->colourFilterPanel.swatches[4]);
     EXPECT_EQ (listedNames(), juce::StringArray ({ "Pads", "Lead.kelo" }));
-    EXPECT_TRUE (window->colourFilterButton.active);
+    EXPECT_TRUE (window->colourFilterButton.filled);
     uitest::click (window->filterCloseButton);
     EXPECT_TRUE (window->colourFilterButton.isVisible());
     EXPECT_EQ (window->colourFilterButton.colour, juce::Colour (0xFFEB3535));
     uitest::click (window->colourFilterButton);
     uitest::click (window->colourFilterPanel.allTags);
-    EXPECT_FALSE (window->colourFilterButton.active);
+    EXPECT_FALSE (window->colourFilterButton.filled);
     EXPECT_TRUE (listedNames().contains ("Warm.kelo"));
 
     // Search: Return lists the matches; emptying the field brings back what was shown.
