@@ -267,3 +267,73 @@ TEST_F (BrowserFixture, PressesOutsideTheFrameCloseTheBrowser)
     ASSERT_EQ (opened.size(), 1);
     EXPECT_TRUE (opened[0].endsWith ("-expansions"));
 }
+
+TEST_F (BrowserFixture, StepRandomAndDeleteWorkOnTheListedPresets)
+{
+    for (auto pack : { "Bass", "Pads" })
+        menu().packModel.onPackClicked (presets.getChildFile (pack));
+    EXPECT_EQ (processor.selectedPacks.size(), 2);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "00 INIT.kelo", "Bass", "Sub.kelo", "Pads", "Air.kelo", "Warm.kelo" }));
+
+    // Next and previous step over the pack rows; a chosen row becomes current.
+    currentFile = presets.getChildFile ("Bass/Sub.kelo");
+    uitest::click (window->nextButton);
+    EXPECT_EQ (currentFile, presets.getChildFile ("Pads/Air.kelo"));
+    EXPECT_EQ (menu().presetModel.currentPresetPath, currentFile.getFullPathName());
+    uitest::click (window->previousButton);
+    EXPECT_EQ (currentFile, presets.getChildFile ("Bass/Sub.kelo"));
+
+    // Random never picks a pack row or the last row, and shows every pack.
+    window->random.setSeed (7);
+    for (int i = 0; i < 20; ++i)
+    {
+        uitest::click (window->randomButton);
+        EXPECT_FALSE (currentFile.isDirectory());
+        EXPECT_NE (currentFile, presets.getChildFile ("Pads/Warm.kelo"));
+    }
+
+    // Delete the current preset: the file goes, the next row becomes current.
+    currentFile = presets.getChildFile ("Bass/Sub.kelo");
+    uitest::click (window->deleteButton);
+    EXPECT_EQ (window->deletePresetPrompt.subject, "Sub");
+    uitest::click (window->deletePresetPrompt.confirmButton);
+    EXPECT_FALSE (presets.getChildFile ("Bass/Sub.kelo").exists());
+    EXPECT_EQ (currentFile, presets.getChildFile ("Pads/Air.kelo"));
+    EXPECT_FALSE (listedNames().contains ("Sub.kelo"));
+
+    // The arrows step without a modifier and never consume the key.
+    int previous = 0, next = 0;
+    window->onPreviousKey = [&] { ++previous; };
+    window->onNextKey = [&] { ++next; };
+    struct Key { int code; juce::ModifierKeys mods; int previous, next; };
+    for (auto [code, mods, p, n] : { Key { juce::KeyPress::upKey, {}, 1, 0 }, Key { juce::KeyPress::rightKey, {}, 0, 1 },
+                                     Key { juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0, 0 },
+                                     Key { juce::KeyPress::leftKey, juce::ModifierKeys::altModifier, 0, 0 },
+                                     Key { juce::KeyPress::returnKey, {}, 0, 0 } })
+    {
+        previous = next = 0;
+        EXPECT_FALSE (menu().presetList.keyPressed (juce::KeyPress (code, mods, 0)));
+        EXPECT_EQ (previous, p) << code;
+        EXPECT_EQ (next, n) << code;
+    }
+}
+
+TEST_F (BrowserFixture, PackTilesShowOnPressAndHideThroughTheEye)
+{
+    auto& bass = tile ("Bass");
+    juce::StringArray calls;
+    const auto clicked = menu().packModel.onPackClicked;
+    menu().packModel.onPackClicked = [&] (const juce::File& f) { calls.add ("click"); clicked (f); };
+
+    EXPECT_FALSE (bass.isPackShown());
+    uitest::press (bass);
+    EXPECT_EQ (calls, juce::StringArray ({ "click" }));
+    EXPECT_TRUE (tile ("Bass").isPackShown());
+    uitest::press (tile ("Bass")); // a shown pack only scrolls
+    EXPECT_EQ (calls.size(), 1);
+
+    uitest::click (tile ("Bass").eye);
+    EXPECT_FALSE (tile ("Bass").isPackShown());
+    EXPECT_FALSE (listedNames().contains ("Sub.kelo"));
+    EXPECT_TRUE (processor.selectedPacks.isEmpty());
+}

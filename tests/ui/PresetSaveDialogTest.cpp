@@ -71,6 +71,13 @@ TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAt
     EXPECT_EQ (tile.getPicture().tileImage.getWidth(), PackTileImage::tileSide);
     const auto scaled = tile.getPicture().tileImage;
 
+    // An unchosen tile is dimmed, the chosen one is not.
+    tile.setBounds (0, 0, 160, 178);
+    EXPECT_LT (uitest::pixelAt (tile, 80, 60).getRed(), 0x70);
+    tile.setSelected (true);
+    EXPECT_EQ (uitest::pixelAt (tile, 80, 60), juce::Colours::red);
+    tile.setSelected (false);
+
     // The same file again is not scaled again.
     tile.setFile (pads);
     EXPECT_EQ (tile.getPicture().tileImage.getPixelData(), scaled.getPixelData());
