@@ -2,6 +2,7 @@
 // editor's background in both themes (disabled test, writes PNGs for a person
 // to look at).
 #include "BrowserTestSupport.h"
+#include "EditorFixture.h"
 #include "ContactSheet.h"
 #include "UiTestSupport.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
@@ -72,5 +73,28 @@ TEST_F (BrowserSheetFixture, DISABLED_OpenBrowserSheet)
         window.confirmPresetName();
         window.packChooser.packChooserModel.onPackChosen (presets.getChildFile ("Lo-Fi Keys"));
         render ("save");
+    }
+}
+
+TEST_F (EditorFixture, DISABLED_BrowserInTheEditorSheet)
+{
+    for (auto pack : { "Ambient Pads", "Lo-Fi Keys" })
+        for (int n = 1; n <= 3; ++n)
+        {
+            const auto f = Vandrel2::getPresetsFolder().getChildFile (pack).getChildFile (juce::String (pack) + " " + juce::String (n) + ".kelo");
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText ("<Vandrel2/>");
+        }
+
+    auto& e = open();
+    e.setSize (1586, 1020);
+    for (auto dark : { true, false })
+    {
+        state().setValue (ParamIds::Dark, dark);
+        uitest::deliverPostedCalls();
+        root().presetBar.openBrowser();
+        uitest::deliverPostedCalls();
+        contactsheet::save (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
+                            juce::String ("preset-browser-in-editor-") + (dark ? "dark.png" : "light.png"));
     }
 }
