@@ -337,3 +337,22 @@ TEST_F (BrowserFixture, PackTilesShowOnPressAndHideThroughTheEye)
     EXPECT_FALSE (listedNames().contains ("Sub.kelo"));
     EXPECT_TRUE (processor.selectedPacks.isEmpty());
 }
+
+TEST_F (BrowserFixture, KeepsTheDarkLookWhateverItsOwnerSets)
+{
+    // The bar hands its own, themed look and feel to the window; the browser stays dark.
+    PresetManagerLookAndFeel barLook;
+    barLook.palette = makeLightPalette();
+    window->setLookAndFeel (&barLook);
+
+    const auto snapshot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    struct Probe { int x, y; juce::uint32 argb; };
+    for (auto [x, y, argb] : { Probe { 1073, 44, 0xFF727272 },   // the bar between previous and next
+                               Probe { 628, 600, 0xFF343434 },   // the divider right of the pack list
+                               Probe { 1116, 30, 0xFF343434 } })  // the bar left of the colour filter
+        EXPECT_EQ (snapshot.getPixelAt (x, y), juce::Colour (argb)) << x << "," << y;
+    EXPECT_EQ (snapshot.getPixelAt (100, 100).getAlpha(), 0xD9);
+    EXPECT_EQ (window->saveButton.getPresetLookAndFeel(), &window->lookAndFeel);
+
+    window->setLookAndFeel (nullptr);
+}
