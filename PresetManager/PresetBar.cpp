@@ -161,6 +161,20 @@ juce::String PresetManager::shortenForBar (const juce::String& name)
     return name.length() > 32 ? name.substring (0, 27) + ".." : name;
 }
 
+juce::Font PresetManager::getNameFont (const juce::String& text)
+{
+    auto font = getPresetRegularFont().withHeight (28.0f * 0.9f);
+
+    // Wide letters make even a name of 32 characters overrun the name area, and
+    // the text would lose its last letters without a sign: such a name gets a
+    // smaller font instead, with a little room to the separators.
+    const auto room = (float) (nameWidth - 8);
+    const auto width = font.getStringWidthFloat (text);
+    if (width > room)
+        font = font.withHeight (font.getHeight() * room / width);
+    return font;
+}
+
 void PresetManager::paint (juce::Graphics& g)
 {
     g.setColour (lookAndFeel.colour (13));
@@ -169,9 +183,11 @@ void PresetManager::paint (juce::Graphics& g)
     for (const int x : { 99, 66, 440 })
         g.fillRect (x, 1, 1, 31);
 
-    g.setFont (getPresetRegularFont().withHeight (28.0f * 0.9f));
+    const juce::Rectangle<int> nameArea (101, 2, nameWidth, 28);
+    const auto text = shortenForBar (shownName);
+    g.setFont (getNameFont (text));
     g.setColour (lookAndFeel.colour (14).withAlpha ((juce::uint8) 217));
-    g.drawText (shortenForBar (shownName), juce::Rectangle<int> (101, 2, 338, 28), juce::Justification::centred, false);
+    g.drawText (text, nameArea, juce::Justification::centred, false);
 }
 
 void PresetManager::resized()

@@ -56,6 +56,9 @@ public:
     static juce::String getDisplayName (const juce::File& preset);
     /** A name cut for the bar: over 32 characters, the first 27 and ".." (any thread). */
     static juce::String shortenForBar (const juce::String& name);
+    /** The name's font: height 25.2, smaller when the text would not fit the name area (message thread). */
+    static juce::Font getNameFont (const juce::String& text);
+    static constexpr int nameWidth = 338;
 
     /** Shows and hides the browser window and the two buttons that open and close it (message thread). */
     void openBrowser();

@@ -47,6 +47,17 @@ TEST (PresetBarName, FileNamesShowWithoutExtensionAndLongOnesAreCut)
     EXPECT_EQ (Bar::getDisplayName ({}), "");
 }
 
+TEST (PresetBarName, EveryShownNameFitsTheNameArea)
+{
+    for (const auto* name : { "INIT", "Massive Wobbling Bass Drone MkII", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                              "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW" })
+    {
+        const auto text = Bar::shortenForBar (name);
+        EXPECT_LE (Bar::getNameFont (text).getStringWidthFloat (text), (float) Bar::nameWidth) << name;
+    }
+    EXPECT_FLOAT_EQ (Bar::getNameFont ("INIT").getHeight(), 25.2f);
+}
+
 //==============================================================================
 TEST_F (EditorFixture, PresetBarFollowsTheCurrentPresetAndShowsInitAfterLoadInit)
 {
@@ -169,5 +180,15 @@ TEST_F (EditorFixture, PresetBarDrawsInBothThemes)
                 inked += dark ? (b > 0.8f) : (b < 0.2f);
             }
         EXPECT_GT (inked, 40) << dark;
+    }
+
+    // The longest names: 32 characters whole, 33 cut to 27 and "..".
+    for (const auto* name : { "Massive Wobbling Bass Drone MkII", "Massive Wobbling Bass Drone MkIII" })
+    {
+        const auto file = writePreset (juce::String ("Mine/") + name + ".kelo");
+        processor->setCurrentPreset (file.getFullPathName());
+        ASSERT_TRUE (pumpUntil ([&] { return bar.getShownName() == name; }));
+        contactsheet::save (root().createComponentSnapshot ({ 440, 0, 720, 60 }, true, 2.0f),
+                            "preset-bar-" + juce::String (juce::String (name).length()) + ".png");
     }
 }
