@@ -83,7 +83,19 @@ juce::Image load (const juce::File& file)
 {
     if (checkFile (file).isNotEmpty())
         return {};
-    return juce::ImageCache::getFromFile (file);
+
+    // Keyed by path, size and modification time: a picture replaced under the
+    // same name is a new entry and shows at once, whoever still holds the old one.
+    const auto key = (file.getFullPathName() + "|" + juce::String (file.getSize()) + "|"
+                      + juce::String (file.getLastModificationTime().toMilliseconds())).hashCode64();
+    auto image = juce::ImageCache::getFromHashCode (key);
+    if (image.isNull())
+    {
+        image = juce::ImageFileFormat::loadFrom (file);
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, key);
+    }
+    return image;
 }
 
 } // namespace PresetManager::PackImage

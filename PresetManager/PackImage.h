@@ -19,7 +19,8 @@ namespace PackImage
     /** Why the file cannot be a pack image (" is too big..." and the like); empty when it can (message thread). */
     juce::String checkFile (const juce::File& file);
 
-    /** The decoded image through JUCE's image cache, or a null image when the file is
+    /** The decoded image through JUCE's image cache (keyed by path, size and modification
+        time, so a replaced picture is decoded again), or a null image when the file is
         missing, refused by checkFile or undecodable (message thread). */
     juce::Image load (const juce::File& file);
 }

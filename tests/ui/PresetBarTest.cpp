@@ -1,6 +1,6 @@
 #include "ContactSheet.h"
 #include "EditorFixture.h"
-#include "PresetManager/PresetBrowserStandIn.h"
+#include "PresetManager/PresetBrowserLink.h"
 
 using PresetManager::PresetLibrary;
 using Bar = PresetManager::PresetManager;

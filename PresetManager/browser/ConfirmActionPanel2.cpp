@@ -1,0 +1,103 @@
+#include "ConfirmActionPanel2.h"
+
+namespace PresetManager
+{
+PackChooserModel::PackChooserModel (const PresetLibrary& lib) : FileTableDir2 (lib), library (lib) {}
+
+juce::Component* PackChooserModel::refreshComponentForCell (int row, int column, bool, juce::Component* existing)
+{
+    auto* tile = dynamic_cast<FileItemPackPreview*> (existing);
+    if (tile == nullptr)
+    {
+        delete existing;
+        tile = new FileItemPackPreview (library);
+        tile->onClick = [this] (const juce::File& pack)
+        {
+            if (onPackChosen)
+                onPackChosen (pack);
+        };
+    }
+
+    juce::String entry;
+    if (juce::isPositiveAndBelow (row, (int) rows.size()) && juce::isPositiveAndBelow (column - 1, columns))
+        entry = rows[(size_t) row][(size_t) column - 1];
+
+    tile->setFile (entry.isEmpty() ? juce::File() : juce::File (entry));
+    tile->setSelected (entry.isNotEmpty() && entry.equalsIgnoreCase (selectedPack));
+    tile->resized();
+    return tile;
+}
+
+//==============================================================================
+ConfirmActionPanel2::ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow& saveFlow)
+    : packChooserModel (library), flow (saveFlow)
+{
+    lookAndFeel.palette = makeDarkPalette();
+    addAndMakeVisible (confirmButton);
+    addAndMakeVisible (cancelButton);
+
+    packChooserModel.onPackChosen = [this] (const juce::File& pack) { packChosen (pack); };
+    packChooserModel.refresh();
+
+    packTable.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    packTable.setModel (&packChooserModel);
+    for (int id = 1; id <= FileTableDir2::columns; ++id)
+        packTable.getHeader().addColumn (id == 1 ? "Dir" : "Dir" + juce::String (id), id, 160);
+    packTable.setHeaderHeight (0);
+    packTable.setRowHeight (182);
+    packTable.updateContent();
+    addAndMakeVisible (packTable);
+    packTable.setLookAndFeel (&lookAndFeel);
+}
+
+ConfirmActionPanel2::~ConfirmActionPanel2()
+{
+    packTable.setLookAndFeel (nullptr);
+    packTable.setModel (nullptr);
+}
+
+void ConfirmActionPanel2::refreshFromPresetsFolder()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    packChooserModel.selectedPack = {};
+    packChooserModel.refresh();
+    packTable.updateContent();
+    repaint();
+}
+
+void ConfirmActionPanel2::packChosen (const juce::File& pack)
+{
+    packChooserModel.selectedPack = pack.getFullPathName();
+    flow.choosePack (pack);
+    packTable.updateContent();
+    repaint();
+}
+
+juce::String ConfirmActionPanel2::getHeadline() const
+{
+    return flow.hasOverwriteWarning() ? flow.getOverwriteText() : juce::String ("Select where to save your preset");
+}
+
+void ConfirmActionPanel2::paint (juce::Graphics& g)
+{
+    paintPromptHeader (g, *this, getHeadline(), {}, flow.getNote());
+    if (findPresetLook (*this) == nullptr)
+        return;
+
+    g.setColour (juce::Colours::white);
+    g.setFont (regularFont (20.0f));
+    g.drawText (flow.getChosenPack().getFileName(), 0, 0, 626, 150, juce::Justification::centred, true);
+}
+
+void ConfirmActionPanel2::resized()
+{
+    cancelButton.setBounds (220, 100, 80, 30);
+    confirmButton.setBounds (320, 100, 88, 30);
+    packTable.setBounds (0, 160, 800, 618);
+    packTable.setRowHeight (rowHeight);
+    packTable.getViewport()->setSingleStepSizes (20, rowHeight);
+    packTable.getViewport()->setScrollBarThickness (12);
+    packTable.getViewport()->setScrollBarsShown (true, false);
+    packTable.updateContent();
+}
+} // namespace PresetManager

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ConfirmActionPanel.h"
+#include "FileItemPackPreview.h"
+#include "ListLookAndFeel.h"
+#include "../FileTable.h"
+#include "../PresetOperations.h"
+
+namespace PresetManager
+{
+/** The pack chooser's model with its tiles: the library's rows of four user
+    packs, each cell a FileItemPackPreview (message thread only). */
+class PackChooserModel : public FileTableDir2
+{
+public:
+    explicit PackChooserModel (const PresetLibrary& library);
+
+    juce::Component* refreshComponentForCell (int row, int column, bool selected, juce::Component* existing) override;
+
+private:
+    const PresetLibrary& library;
+};
+
+/** The save dialog's second step: pick the pack that receives the preset. The
+    save flow (the library's) holds the name, the chosen pack and the overwrite
+    warning; this panel draws them and forwards tile clicks (message thread only). */
+class ConfirmActionPanel2 : public juce::Component
+{
+public:
+    ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow& flow);
+    ~ConfirmActionPanel2() override;
+
+    CancelConfirmButton confirmButton { false };
+    CancelConfirmButton cancelButton { true };
+    PackChooserModel packChooserModel;
+    juce::TableListBox packTable;
+
+    /** Rebuilds the tiles from the library's packs and forgets the marked tile (message thread). */
+    void refreshFromPresetsFolder();
+
+    /** The text the dialog shows in its first line (message thread). */
+    juce::String getHeadline() const;
+    /** Full path of the pack tile last clicked, empty before one (message thread). */
+    juce::String getChosenPack() const { return flow.getChosenPack().getFullPathName(); }
+    bool hasOverwriteWarning() const noexcept { return flow.hasOverwriteWarning(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int rowHeight = 178;
+
+private:
+    void packChosen (const juce::File& pack);
+
+    SaveFlow& flow;
+    ListLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmActionPanel2)
+};
+} // namespace PresetManager

@@ -1,0 +1,135 @@
+#include "FileItemPreset.h"
+
+namespace PresetManager
+{
+FileItemPreset::FileItemPreset (const PresetLibrary& lib) : library (lib)
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addChildComponent (tagPanel);
+    addAndMakeVisible (tagSwatch);
+    tagSwatch.setComponentID ("presetSignleColour");
+    tagSwatch.onClick = [this] { if (onTagSwatchClick) onTagSwatchClick(); };
+
+    const auto& letters = PresetLibrary::getTagLetters();
+    for (size_t i = 0; i < tagPanel.swatches.size(); ++i)
+        tagPanel.swatches[i].onClick = [this, letter = letters[(int) i]]
+        {
+            writePresetTag (letter);
+            tagPanel.setVisible (false);
+        };
+}
+
+void FileItemPreset::setFile (const juce::File& entry)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    file = entry;
+    if (! file.isDirectory())
+    {
+        readPresetTagColour();
+        tagPanel.setVisible (false);
+        mpe = file != juce::File() && library.hasMpeMarker (file);
+        picture.clear();
+    }
+    else
+    {
+        picture.load (library, file);
+    }
+    repaint();
+}
+
+void FileItemPreset::setCurrent (bool current)
+{
+    isCurrent = current;
+    repaint();
+}
+
+void FileItemPreset::writePresetTag (const juce::String& letter)
+{
+    library.writeTag (file, letter);
+    readPresetTagColour();
+    repaint();
+}
+
+void FileItemPreset::readPresetTagColour()
+{
+    tagSwatch.colour = library.readTagColour (file);
+    tagSwatch.repaint();
+}
+
+juce::String FileItemPreset::getShownName() const
+{
+    const auto base = getBaseName (file);
+    return "  " + (base == "00 INIT" ? juce::String ("INIT") : base);
+}
+
+void FileItemPreset::paint (juce::Graphics& g)
+{
+    auto* lf = findPresetLook (*this);
+    if (file.isDirectory() || lf == nullptr)
+        return;
+
+    const auto hovered = isMouseOver (false);
+    g.fillAll (isCurrent ? paletteColour (*lf, 16) : hovered ? paletteColour (*lf, 15) : juce::Colours::black);
+
+    auto text = paletteColour (*lf, 14);
+    if (! isCurrent)
+        text = text.withAlpha ((juce::uint8) 0xBF);
+    g.setColour (text);
+    g.setFont (mediumFont (22.0f));
+    g.drawText (getShownName(), 0, 4, getWidth(), juce::jmax (0, getHeight() - 8), juce::Justification::centredLeft, true);
+
+    if (mpe)
+    {
+        const juce::Rectangle<float> badge (540.0f, 8.0f, 30.0f, 20.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.65f));
+        g.drawRoundedRectangle (badge.reduced (0.5f), 4.0f, 1.0f);
+        g.setFont (mediumFont (13.0f));
+        g.drawText ("MPE", badge, juce::Justification::centred, false);
+    }
+}
+
+void FileItemPreset::paintOverChildren (juce::Graphics& g)
+{
+    if (! file.isDirectory())
+        return;
+
+    const auto w = getWidth(), h = getHeight();
+    g.reduceClipRegion (0, 0, (int) (w * 0.9984), h);
+    g.fillAll (juce::Colours::black);
+    if (picture.image.isValid())
+    {
+        const auto& img = picture.image;
+        const juce::Rectangle<int> strip (0, (int) (img.getHeight() * 0.4), img.getWidth(), (int) (img.getHeight() * 0.2));
+        g.drawImage (img.getClippedImage (strip), getLocalBounds().toFloat(),
+                     juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred);
+    }
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black, 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
+                                             1.25f * (float) w, (float) h, false));
+    g.fillAll();
+
+    g.setColour (juce::Colours::white);
+    if (findPresetLook (*this) != nullptr)
+        g.setFont (regularFont (juce::jlimit (0.1f, 10000.0f, (float) h - 6.0f)));
+    g.drawText (file.getFileName(), 0, 7, w, juce::jmax (0, h - 14), juce::Justification::centredLeft, true);
+}
+
+void FileItemPreset::resized()
+{
+    if (file.isDirectory())
+        return;
+    tagSwatch.setBounds ((int) (getWidth() * 0.95), (getHeight() - 20) / 2, 20, 20);
+    tagPanel.setBounds ((int) (getWidth() * 0.76), 0, (int) (getWidth() * 0.185), getHeight());
+}
+
+void FileItemPreset::mouseDown (const juce::MouseEvent&)
+{
+    if (onClick)
+        onClick (file);
+}
+
+void FileItemPreset::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
+} // namespace PresetManager

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ColourPanels.h"
+#include "PackTileImage.h"
+
+namespace PresetManager
+{
+/** One line of the preset list: a preset (name, tag swatch, tag picker, MPE
+    badge) or, for a pack folder, a banner with a strip of the pack picture
+    (message thread only). */
+class FileItemPreset : public juce::Component
+{
+public:
+    explicit FileItemPreset (const PresetLibrary& library);
+
+    std::function<void()> onDoubleClick;
+    std::function<void (const juce::File&)> onClick;
+    std::function<void()> onTagSwatchClick;
+
+    ColorSelectionPanel tagPanel;
+    ColorPresetButton tagSwatch;
+
+    /** Shows the entry: re-reads its tag and MPE marker, or the pack's picture (message thread). */
+    void setFile (const juce::File& entry);
+    /** Marks the row as the loaded preset (message thread). */
+    void setCurrent (bool current);
+    /** Writes the tag through the library and recolours the swatch from disk (message thread). */
+    void writePresetTag (const juce::String& letter);
+    /** The swatch takes the colour the tag file gives (message thread). */
+    void readPresetTagColour();
+
+    const juce::File& getFile() const noexcept { return file; }
+    bool isPackRow() const { return file.isDirectory(); }
+    bool usesMpe() const noexcept { return mpe; }
+    /** The name the row shows: "INIT" for the INIT preset, two spaces in front. */
+    juce::String getShownName() const;
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override { repaint(); }
+    void mouseExit (const juce::MouseEvent&) override  { repaint(); }
+
+private:
+    const PresetLibrary& library;
+    juce::File file;
+    bool isCurrent = false, mpe = false;
+    PackTileImage picture;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileItemPreset)
+};
+} // namespace PresetManager

@@ -1,0 +1,50 @@
+#include "PackTileImage.h"
+#include "../PackImage.h"
+
+namespace PresetManager
+{
+void PackTileImage::load (const PresetLibrary& library, const juce::File& packFolder)
+{
+    if (packFolder == juce::File())
+    {
+        clear();
+        return;
+    }
+
+    imageFile = library.findPackImage (packFolder.getFileName());
+    auto decoded = PackImage::load (imageFile);
+
+    // The cache hands back the same pixel data for an unchanged file: nothing to redo.
+    if (decoded.isValid() && image.isValid() && decoded.getPixelData() == image.getPixelData())
+        return;
+
+    image = decoded;
+    squareImage = tileImage = {};
+    cropArea = {};
+    if (image.isNull())
+        return;
+
+    const auto w = image.getWidth(), h = image.getHeight();
+    cropArea = { (int) (std::abs (w - h) * 0.5), 0, h, h };
+    const auto clipped = cropArea.getIntersection (image.getBounds());
+    if (clipped.isEmpty())
+        return;
+
+    squareImage = image.getClippedImage (clipped);
+    tileImage = squareImage.rescaled (tileSide, tileSide);
+}
+
+void PackTileImage::reload (const PresetLibrary& library, const juce::File& packFolder)
+{
+    clear();
+    juce::ImageCache::releaseUnusedImages();
+    load (library, packFolder);
+}
+
+void PackTileImage::clear()
+{
+    imageFile = juce::File();
+    image = squareImage = tileImage = {};
+    cropArea = {};
+}
+} // namespace PresetManager

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ListLookAndFeel.h"
+#include "PresetLists.h"
+
+namespace PresetManager
+{
+/** The browser's two lists: pack tiles on the left with one shown flag per
+    pack, the presets of the shown packs on the right (message thread only). */
+class PresetMenu : public juce::Component
+{
+public:
+    explicit PresetMenu (const PresetLibrary& library);
+    ~PresetMenu() override;
+
+    std::function<void (const juce::File&)> onEntryChosen;
+    std::function<void (const juce::File&)> onPresetChosen;
+    std::function<void (const juce::Array<juce::File>&)> onSelectedPacksChanged;
+    std::function<void()> onCloseRequest;
+    std::function<void()> onInitChosen;
+
+    EmptyShell shade;
+    ListLookAndFeel lookAndFeel;
+    juce::Array<bool> shownFlags;
+    FileTableDirectories packModel;
+    PresetListModel presetModel;
+    juce::TableListBox packList;
+    FileTableCustom presetList;
+
+    /** Makes the file current and lists its pack (message thread). */
+    void setCurrentFile (const juce::File& file);
+    /** The shown packs in list order (message thread). */
+    juce::Array<juce::File> getShownPacks() const;
+    /** Lists the packs again, keeping each pack's flag by path (message thread). */
+    void refreshPacks();
+    /** Refills the preset list from the shown packs and redraws both lists (message thread). */
+    void updateLists();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int presetRowHeight = 37;
+
+private:
+    void packClicked (const juce::File& pack);
+    void packFocused (const juce::File& pack);
+    void entryChosen (const juce::File& entry);
+
+    const PresetLibrary& library;
+    bool firstPaintPending = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenu)
+};
+} // namespace PresetManager

@@ -1,0 +1,404 @@
+// The browser window's operations: what changes on disk is worked out by the
+// library (PresetOperations, PackOperations, PackArchive); here the prompts
+// open and close and the lists follow.
+#include "PresetWindowMenu.h"
+#include "../PackArchive.h"
+#include "../PackOperations.h"
+
+namespace PresetManager
+{
+void PresetWindowMenu::openPrompt (juce::Component& prompt, bool hideTheChooser)
+{
+    for (auto* other : std::initializer_list<juce::Component*> { &renamePackPrompt, &packImagePrompt, &deletePackPrompt, &exportPrompt,
+                                                                 &namePrompt, &deletePresetPrompt, &createPackPrompt })
+        if (other != &prompt)
+            other->setVisible (false);
+    if (hideTheChooser && &prompt != &packChooser)
+        hideChooser();
+    prompt.setVisible (true);
+    prompt.toFront (false);
+}
+
+void PresetWindowMenu::hideChooser()
+{
+    packChooser.setVisible (false);
+    presetMenu.shade.setVisible (false);
+}
+
+juce::File PresetWindowMenu::listedPack (const juce::File& pack) const
+{
+    for (const auto& listed : library.listPacks())
+        if (samePath (listed, pack))
+            return listed;
+    return {};
+}
+
+void PresetWindowMenu::showOnly (const juce::Array<juce::File>& packs)
+{
+    presetMenu.refreshPacks();
+    presetMenu.shownFlags = PresetOperations::flagsFor (presetMenu.packModel.folders, packs);
+    presetMenu.presetModel.searchText = searchText;
+    presetMenu.updateLists();
+}
+
+void PresetWindowMenu::packsChanged()
+{
+    presetMenu.refreshPacks();
+    presetMenu.updateLists();
+    processor.setSelectedPacks (presetMenu.getShownPacks());
+}
+
+void PresetWindowMenu::showPacks (const juce::Array<juce::File>& packs)
+{
+    showOnly (library.keepListedPacks (packs));
+}
+
+void PresetWindowMenu::scrollToCurrentPreset()
+{
+    presetMenu.presetList.showRow (presetMenu.presetModel.rows.indexOf (currentFile));
+}
+
+void PresetWindowMenu::loadPreset (const juce::File& file)
+{
+    presetMenu.presetModel.rowFileClicked (file);
+}
+
+//==============================================================================
+void PresetWindowMenu::stepTo (const PresetOperations::Step& step, int rowOffset)
+{
+    if (step.file == juce::File() || step.file.isDirectory())
+        return;
+    presetMenu.presetList.showRow (0);
+    loadPreset (step.file);
+    presetMenu.presetList.showRow (step.row + rowOffset);
+    if (onPresetStepped)
+        onPresetStepped();
+}
+
+void PresetWindowMenu::selectNextPreset()
+{
+    if (currentFile != juce::File())
+        stepTo (PresetOperations::selectNext (presetMenu.presetModel.rows, currentFile, library.getInitPreset()), 10);
+}
+
+void PresetWindowMenu::selectPreviousPreset()
+{
+    if (currentFile != juce::File())
+        stepTo (PresetOperations::selectPrevious (presetMenu.presetModel.rows, currentFile, library.getInitPreset()), 10);
+}
+
+void PresetWindowMenu::selectRandomPreset()
+{
+    presetMenu.refreshPacks();
+    presetMenu.shownFlags.fill (true);
+    presetMenu.updateLists();
+
+    const auto step = PresetOperations::selectRandom (presetMenu.presetModel.rows, random);
+    if (step.file == juce::File() || step.file.isDirectory())
+        return;
+    loadPreset (step.file);
+    presetMenu.presetList.showRow (step.row);
+}
+
+void PresetWindowMenu::applyPresetFilter (bool tagFilterOn, const juce::String& letter)
+{
+    presetMenu.presetModel.tagFilterOn = tagFilterOn;
+    presetMenu.presetModel.tagFilterLetter = letter;
+    showOnly (PresetOperations::findPacksMatchingFilter (library, letter, searchText));
+}
+
+void PresetWindowMenu::searchPresets()
+{
+    searchText = searchField.getText();
+    if (searchText.isNotEmpty())
+    {
+        rememberedShownPacks.clearQuick();
+        for (const auto& pack : presetMenu.getShownPacks())
+            rememberedShownPacks.add (pack.getFullPathName());
+    }
+    showOnly (PresetOperations::findPacksMatchingSearch (library, searchText));
+}
+
+void PresetWindowMenu::clearSearch()
+{
+    searchClearButton.setVisible (false);
+    searchIcon.setVisible (true);
+    searchField.clear();
+    searchText = {};
+
+    if (rememberedShownPacks.isEmpty())
+    {
+        for (const auto& pack : presetMenu.packModel.folders)
+            rememberedShownPacks.add (pack.getFullPathName());
+        processor.setSelectedPacks (presetMenu.packModel.folders);
+    }
+
+    juce::Array<juce::File> remembered;
+    for (const auto& path : rememberedShownPacks)
+        remembered.add (juce::File (path));
+    showOnly (remembered);
+}
+
+//==============================================================================
+void PresetWindowMenu::showSavePrompt()
+{
+    saveFlow.open();
+    namePrompt.textBox.clear();
+    namePrompt.textBox.setVisible (true);
+    namePrompt.title = namePrompt.titles[ConfirmActionPanel::savePreset];
+    namePrompt.setSubjectAndNote (", please type name", {});
+    namePrompt.joiner = namePrompt.target = {};
+    openPrompt (namePrompt, false);
+    namePrompt.repaint();
+}
+
+void PresetWindowMenu::confirmPresetName()
+{
+    const auto typed = namePrompt.textBox.getText();
+    if (typed.isEmpty())
+        return;
+
+    // A refused name keeps the prompt open with its text and says why.
+    const auto check = saveFlow.confirmName (typed);
+    if (! check.isValid())
+    {
+        namePrompt.showRefusal (check.reason);
+        return;
+    }
+
+    packChooser.refreshFromPresetsFolder();
+    namePrompt.setVisible (false);
+    openPrompt (packChooser);
+    presetMenu.shade.setVisible (true);
+    presetMenu.shade.toFront (false);
+}
+
+void PresetWindowMenu::savePresetFromBrowser()
+{
+    switch (saveFlow.confirm (processor))
+    {
+        case SaveFlow::Outcome::notReady:
+            return;
+        case SaveFlow::Outcome::confirmAgain:
+        case SaveFlow::Outcome::failed:
+            packChooser.repaint();
+            return;
+        case SaveFlow::Outcome::saved:
+            break;
+    }
+
+    const auto target = saveFlow.getTarget();
+    const auto pack = saveFlow.getChosenPack();
+    currentFile = target;
+    processor.setCurrentPreset (target.getFullPathName());
+    presetMenu.presetModel.currentPresetPath = target.getFullPathName();
+
+    if (! presetMenu.getShownPacks().contains (pack))
+        presetMenu.packModel.onPackClicked (pack);
+
+    hideChooser();
+    presetMenu.updateLists();
+    presetMenu.presetList.showRow (presetMenu.presetModel.rows.indexOf (target));
+}
+
+void PresetWindowMenu::showDeletePresetPrompt()
+{
+    deletePresetPrompt.textBox.setVisible (false);
+    deletePresetPrompt.title = deletePresetPrompt.titles[ConfirmActionPanel::deletePreset];
+    deletePresetPrompt.setSubjectAndNote (getBaseName (currentFile), "are you sure you want to delete this preset?");
+    deletePresetPrompt.joiner = deletePresetPrompt.target = {};
+    openPrompt (deletePresetPrompt);
+    deletePresetPrompt.repaint();
+}
+
+void PresetWindowMenu::deleteCurrentPreset()
+{
+    const auto outcome = PresetOperations::deletePreset (library, presetMenu.presetModel.rows, currentFile);
+    if (! outcome.deleted)
+        return;
+
+    deletePresetPrompt.setVisible (false);
+    currentFile = juce::File();
+    presetMenu.updateLists();
+    if (outcome.next.file != juce::File())
+    {
+        loadPreset (outcome.next.file);
+        presetMenu.presetList.showRow (outcome.next.row);
+    }
+}
+
+//==============================================================================
+void PresetWindowMenu::toggleCreatePackPrompt()
+{
+    if (createPackPrompt.isVisible())
+    {
+        createPackPrompt.setVisible (false);
+        return;
+    }
+    openPrompt (createPackPrompt);
+}
+
+void PresetWindowMenu::createPack()
+{
+    const auto outcome = PackOperations::createPack (library, createPackPrompt.textBox.getText());
+    if (outcome.result.failed())
+    {
+        createPackPrompt.showRefusal (outcome.result.getErrorMessage());
+        return;
+    }
+    createPackPrompt.textBox.clear();
+    createPackPrompt.setVisible (false);
+    packsChanged();
+}
+
+void PresetWindowMenu::showRenamePackPrompt()
+{
+    subjectPack = listedPack (presetMenu.packModel.requestedPack);
+    if (subjectPack == juce::File())
+        return;
+    renamePackPrompt.title = renamePackPrompt.titles[ConfirmActionPanel::renamePack];
+    renamePackPrompt.setSubjectAndNote (subjectPack.getFileName(), {});
+    renamePackPrompt.joiner = " to ";
+    renamePackPrompt.target = {};
+    renamePackPrompt.textBox.setVisible (true);
+    openPrompt (renamePackPrompt);
+    renamePackPrompt.repaint();
+}
+
+void PresetWindowMenu::renamePackOrPreset()
+{
+    const auto pack = listedPack (subjectPack);
+    if (pack == juce::File())
+        return;
+
+    const auto wasShown = presetMenu.getShownPacks().contains (pack);
+    const auto outcome = PackOperations::renamePack (library, pack, renamePackPrompt.textBox.getText());
+    if (outcome.result.failed())
+    {
+        renamePackPrompt.showRefusal (outcome.result.getErrorMessage());
+        return;
+    }
+
+    renamePackPrompt.textBox.clear();
+    renamePackPrompt.setVisible (false);
+    presetMenu.refreshPacks();
+    const auto index = presetMenu.packModel.folders.indexOf (outcome.pack);
+    if (index >= 0)
+        presetMenu.shownFlags.set (index, wasShown);
+    if (currentFile.isAChildOf (pack))
+        currentFile = outcome.pack.getChildFile (currentFile.getFileName());
+    packsChanged();
+}
+
+void PresetWindowMenu::showDeletePackPrompt()
+{
+    subjectPack = listedPack (presetMenu.packModel.requestedPack);
+    if (subjectPack == juce::File())
+        return;
+    deletePackPrompt.textBox.setVisible (false);
+    deletePackPrompt.title = deletePackPrompt.titles[ConfirmActionPanel::deletePack];
+    deletePackPrompt.setSubjectAndNote (subjectPack.getFileName(), "are you sure you want to delete this pack?");
+    deletePackPrompt.joiner = deletePackPrompt.target = {};
+    openPrompt (deletePackPrompt);
+    deletePackPrompt.repaint();
+}
+
+void PresetWindowMenu::deletePack()
+{
+    const auto pack = listedPack (subjectPack);
+    if (pack == juce::File())
+        return;
+    if (PackOperations::deletePack (library, pack).failed())
+    {
+        deletePackPrompt.showRefusal (subjectPack.getFileName() + PackOperations::somethingWentWrong);
+        return;
+    }
+    deletePackPrompt.setVisible (false);
+    if (currentFile.isAChildOf (pack))
+        currentFile = juce::File();
+    packsChanged();
+}
+
+void PresetWindowMenu::showPackImagePrompt()
+{
+    subjectPack = listedPack (presetMenu.packModel.requestedPack);
+    if (subjectPack == juce::File())
+        return;
+    chosenImage = juce::File();
+    packImagePrompt.textBox.setVisible (false);
+    packImagePrompt.title = packImagePrompt.titles[ConfirmActionPanel::changeImage];
+    packImagePrompt.setSubjectAndNote (subjectPack.getFileName(), " to ");
+    packImagePrompt.joiner = {};
+    packImagePrompt.target = "file to select";
+    openPrompt (packImagePrompt);
+    packImagePrompt.repaint();
+
+    FileChooserSeam::launch (packImagePrompt.imageChooser,
+                             { "Select a png or jpeg image.", library.getStockImagesFolder(), "*.png; *.jpeg; *.jpg",
+                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles },
+                             [safe = SafePointer<PresetWindowMenu> (this)] (const juce::Array<juce::File>& files)
+                             {
+                                 if (safe == nullptr || files.isEmpty())
+                                     return;
+                                 const auto choice = PackOperations::choosePackImage (files.getFirst());
+                                 safe->chosenImage = choice.image;
+                                 safe->packImagePrompt.target = choice.target;
+                                 safe->packImagePrompt.repaint();
+                             });
+}
+
+void PresetWindowMenu::setCustomPackImage()
+{
+    const auto pack = listedPack (subjectPack);
+    if (pack == juce::File() || chosenImage == juce::File())
+        return;
+    if (PackOperations::setCustomPackImage (library, pack, chosenImage).failed())
+    {
+        packImagePrompt.showRefusal (pack.getFileName() + PackOperations::somethingWentWrong);
+        return;
+    }
+    packImagePrompt.setVisible (false);
+    if (presetMenu.packModel.onPackImageChanged)
+        presetMenu.packModel.onPackImageChanged (library.findPackImage (pack.getFileName()));
+    presetMenu.updateLists();
+}
+
+void PresetWindowMenu::showExportPackPrompt()
+{
+    subjectPack = listedPack (presetMenu.packModel.requestedPack);
+    if (subjectPack == juce::File())
+        return;
+    exportPrompt.textBox.setVisible (false);
+    exportPrompt.title = exportPrompt.titles[ConfirmActionPanel::exportPack];
+    exportPrompt.setSubjectAndNote (subjectPack.getFileName(), {});
+    exportPrompt.joiner = exportPrompt.target = {};
+    exportPrompt.confirmButton.setVisible (false);
+    exportPrompt.cancelButton.setVisible (false);
+    for (auto* other : std::initializer_list<juce::Component*> { &renamePackPrompt, &packImagePrompt, &deletePackPrompt,
+                                                                 &namePrompt, &deletePresetPrompt, &packChooser })
+        other->setVisible (false);
+    presetMenu.shade.setVisible (false);
+    exportPrompt.setVisible (true);
+    exportPrompt.toFront (false);
+
+    FileChooserSeam::launch (exportPrompt.exportChooser,
+                             { "Select where to export the pack.", {}, "*",
+                               juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories },
+                             [safe = SafePointer<PresetWindowMenu> (this)] (const juce::Array<juce::File>& folders)
+                             {
+                                 if (safe == nullptr)
+                                     return;
+                                 const auto pack = safe->listedPack (safe->subjectPack);
+                                 if (! folders.isEmpty() && folders.getFirst().isDirectory() && pack != juce::File())
+                                     PackArchive::exportPack (safe->library, pack, folders.getFirst());
+                                 safe->exportPrompt.setVisible (false);
+                             });
+}
+
+void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archives)
+{
+    importErrors.clear();
+    PackArchive::importArchives (library, archives, importErrors);
+    packsChanged();
+}
+} // namespace PresetManager

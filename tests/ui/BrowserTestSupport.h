@@ -1,0 +1,41 @@
+#pragma once
+
+// The preset browser's tests: a library on temporary roots, a processor that
+// writes what it is asked to save, and pack pictures of one flat colour.
+#include "presets/LibraryFixture.h"
+#include "PresetManager/PresetManagerProcessor.h"
+
+namespace browsertest
+{
+struct FakeProcessor : PresetManager::PresetManagerProcessor
+{
+    juce::StringArray calls;
+    juce::Array<juce::File> selectedPacks;
+    juce::File current;
+
+    void setCurrentPreset (juce::String path) override { calls.add ("current"); current = juce::File (path); }
+    juce::File getCurrentPresetFile() override { return current; }
+    juce::Array<juce::File> getSelectedPacks() override { return selectedPacks; }
+    void setSelectedPacks (juce::Array<juce::File> packs) override { selectedPacks = packs; }
+    bool savePreset (juce::String path) override
+    {
+        calls.add ("save");
+        return juce::File (path).replaceWithText ("<Vandrel2 version=\"2.2\"/>");
+    }
+    void loadPresetWithFade (const juce::File& f) override { calls.add ("load"); current = f; }
+    void loadInitPreset() override { calls.add ("init"); }
+    bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
+    bool getOptionFlag() override { return false; }
+};
+
+/** A w x h PNG of one colour. */
+inline void writePicture (const juce::File& file, int w, int h, juce::Colour colour)
+{
+    juce::Image image (juce::Image::RGB, w, h, false);
+    image.clear (image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (out.getData(), out.getDataSize());
+}
+} // namespace browsertest

@@ -1,0 +1,100 @@
+// Pictures of the open preset browser on a small library of our own, over the
+// editor's background in both themes (disabled test, writes PNGs for a person
+// to look at).
+#include "BrowserTestSupport.h"
+#include "EditorFixture.h"
+#include "ContactSheet.h"
+#include "UiTestSupport.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
+#include "Source/ui/EditorResources.h"
+
+using namespace PresetManager;
+
+namespace
+{
+struct BrowserSheetFixture : LibraryFixture
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    browsertest::FakeProcessor processor;
+    juce::File currentFile;
+
+    BrowserSheetFixture()
+    {
+        const juce::Colour colours[] = { juce::Colour (0xFF3A6EA5), juce::Colour (0xFFB5523B), juce::Colour (0xFF4F8A4B), juce::Colour (0xFF8A5FB0) };
+        const char* packs[] = { "Ambient Pads", "Drum Bus", "Lo-Fi Keys", "Vocal Chains" };
+        for (int p = 0; p < 4; ++p)
+        {
+            juce::Image image (juce::Image::RGB, 400, 300, true);
+            juce::Graphics g (image);
+            g.setGradientFill (juce::ColourGradient (colours[p], 0, 0, colours[p].darker (0.8f), 400, 300, false));
+            g.fillAll();
+            g.setColour (juce::Colours::white.withAlpha (0.25f));
+            for (int i = 0; i < 6; ++i)
+                g.fillEllipse ((float) (40 + i * 55), (float) (60 + (i * 37) % 150), 50.0f, 50.0f);
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            const auto file = library.getCustomImagesFolder().getChildFile (juce::String (packs[p]) + ".png");
+            file.getParentDirectory().createDirectory();
+            file.replaceWithData (out.getData(), out.getDataSize());
+
+            for (int n = 0; n < 5; ++n)
+            {
+                const auto f = preset (packs[p], juce::String (packs[p]).upToFirstOccurrenceOf (" ", false, false) + " " + juce::String (n + 1) + ".kelo");
+                library.writeTag (f, PresetLibrary::getTagLetters()[(p + n) % 5]);
+            }
+        }
+    }
+};
+} // namespace
+
+TEST_F (BrowserSheetFixture, DISABLED_OpenBrowserSheet)
+{
+    for (auto dark : { true, false })
+    {
+        PresetWindowMenu window (currentFile, processor, library);
+        window.setBounds (0, 0, 1734, 956);
+        for (auto pack : { "Ambient Pads", "Lo-Fi Keys" })
+            window.presetMenu.packModel.onPackClicked (presets.getChildFile (pack));
+        window.presetMenu.setCurrentFile (presets.getChildFile ("Lo-Fi Keys/Lo-Fi 2.kelo"));
+        uitest::deliverPostedCalls();
+
+        auto render = [&] (const juce::String& name)
+        {
+            juce::Image sheet (juce::Image::ARGB, 1734, 956, true);
+            juce::Graphics g (sheet);
+            g.drawImageAt (EditorResources::getBackground (dark), 0, 0);
+            window.paintEntireComponent (g, true);
+            contactsheet::save (sheet, "preset-browser-" + name + (dark ? "-dark.png" : "-light.png"));
+        };
+        render ("lists");
+
+        window.saveButton.onClick();
+        window.namePrompt.textBox.setText ("Lo-Fi 1", false);
+        window.confirmPresetName();
+        window.packChooser.packChooserModel.onPackChosen (presets.getChildFile ("Lo-Fi Keys"));
+        render ("save");
+    }
+}
+
+TEST_F (EditorFixture, DISABLED_BrowserInTheEditorSheet)
+{
+    for (auto pack : { "Ambient Pads", "Lo-Fi Keys" })
+        for (int n = 1; n <= 3; ++n)
+        {
+            const auto f = Vandrel2::getPresetsFolder().getChildFile (pack).getChildFile (juce::String (pack) + " " + juce::String (n) + ".kelo");
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText ("<Vandrel2/>");
+        }
+
+    auto& e = open();
+    e.setSize (1586, 1020);
+    for (auto dark : { true, false })
+    {
+        state().setValue (ParamIds::Dark, dark);
+        uitest::deliverPostedCalls();
+        root().presetBar.openBrowser();
+        uitest::deliverPostedCalls();
+        contactsheet::save (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
+                            juce::String ("preset-browser-in-editor-") + (dark ? "dark.png" : "light.png"));
+    }
+}

@@ -1,0 +1,358 @@
+// The preset browser driven by clicks on a temporary library, with the file
+// dialogs replaced by chosen files; every step is checked on disk.
+#include "BrowserTestSupport.h"
+#include "UiTestSupport.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
+#include "kelo/Platform.h"
+#include "Source/ui/UrlOpener.h"
+
+using namespace PresetManager;
+
+namespace
+{
+struct BrowserFixture : LibraryFixture
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    browsertest::FakeProcessor processor;
+    juce::File currentFile;
+    juce::Array<juce::File> chosenFiles;
+    juce::StringArray chooserTitles;
+    std::unique_ptr<PresetWindowMenu> window;
+
+    BrowserFixture()
+    {
+        preset ("Bass", "Sub.kelo");
+        preset ("Pads", "Warm.kelo");
+        preset ("Pads", "Air.kelo");
+        FileChooserSeam::setChooserForTests ([this] (const FileChooserSeam::Request& r)
+        {
+            chooserTitles.add (r.title);
+            return chosenFiles;
+        });
+        window = std::make_unique<PresetWindowMenu> (currentFile, processor, library);
+        window->setBounds (0, 0, 1734, 956);
+        uitest::deliverPostedCalls();
+    }
+
+    ~BrowserFixture() override
+    {
+        window.reset();
+        FileChooserSeam::setChooserForTests ({});
+    }
+
+    PresetMenu& menu() { return window->presetMenu; }
+
+    FileItemPack& tile (const juce::String& packName)
+    {
+        const auto row = menu().packModel.folders.indexOf (presets.getChildFile (packName));
+        EXPECT_GE (row, 0) << packName;
+        menu().packList.scrollToEnsureRowIsOnscreen (row);
+        auto* t = dynamic_cast<FileItemPack*> (menu().packList.getCellComponent (1, row));
+        EXPECT_NE (t, nullptr) << packName;
+        return *t;
+    }
+
+    FileItemPreset* row (const juce::File& file)
+    {
+        const auto index = menu().presetModel.rows.indexOf (file);
+        if (index < 0)
+            return nullptr;
+        menu().presetList.scrollToEnsureRowIsOnscreen (index);
+        return dynamic_cast<FileItemPreset*> (menu().presetList.getCellComponent (1, index));
+    }
+
+    void editPack (const juce::String& packName, int button)
+    {
+        auto& t = tile (packName);
+        uitest::click (t.menuButton);
+        ASSERT_TRUE (t.editPanel.isVisible());
+        uitest::click (t.editPanel.buttons[(size_t) button]);
+        EXPECT_FALSE (t.editPanel.isVisible());
+    }
+
+    static void type (ConfirmActionPanel& prompt, const juce::String& text)
+    {
+        ASSERT_TRUE (prompt.isVisible());
+        prompt.textBox.setText (text, false);
+        uitest::click (prompt.confirmButton);
+    }
+
+    juce::StringArray listedNames()
+    {
+        juce::StringArray names;
+        for (const auto& f : menu().presetModel.rows)
+            names.add (f.getFileName());
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (BrowserFixture, SaveTagFilterAndSearchThroughTheWindow)
+{
+    const auto platformBefore = kelo::platform::getCommonApplicationDataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+    const auto before = snapshot();
+
+    // A refused name keeps the prompt, its text and says why.
+    uitest::click (window->saveButton);
+    type (window->namePrompt, "Lead/2");
+    EXPECT_TRUE (window->namePrompt.isVisible());
+    EXPECT_EQ (window->namePrompt.textBox.getText(), "Lead/2");
+    EXPECT_TRUE (window->namePrompt.getRefusal().isNotEmpty());
+    EXPECT_FALSE (window->packChooser.isVisible());
+
+    // Name, pack, confirm: the file is in the pack, tagged, current and listed.
+    type (window->namePrompt, "Lead");
+    ASSERT_TRUE (window->packChooser.isVisible());
+    EXPECT_TRUE (menu().shade.isVisible());
+    auto& chooser = window->packChooser;
+    auto* padsTile = dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (2, 0));
+    ASSERT_NE (padsTile, nullptr);
+    ASSERT_EQ (padsTile->getFile(), presets.getChildFile ("Pads"));
+    uitest::press (*padsTile);
+    uitest::click (chooser.confirmButton);
+
+    const auto lead = presets.getChildFile ("Pads/Lead.kelo");
+    EXPECT_TRUE (lead.existsAsFile());
+    EXPECT_EQ (library.readTagText (lead), "g");
+    EXPECT_EQ (currentFile, lead);
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_FALSE (menu().shade.isVisible());
+    EXPECT_TRUE (listedNames().contains ("Lead.kelo"));
+    EXPECT_EQ (LibraryFixture::changes (before, snapshot()).size(), 3); // the preset, its tag and the tags folder
+
+    // Saving under the same name asks first, then overwrites.
+    uitest::click (window->saveButton);
+    type (window->namePrompt, "Lead");
+    uitest::press (*dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (2, 0)));
+    EXPECT_EQ (chooser.getHeadline(), "are you sure you want to overwrite Lead?");
+    processor.calls.clear();
+    uitest::click (chooser.confirmButton);
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_TRUE (chooser.isVisible());
+    uitest::click (chooser.confirmButton);
+    EXPECT_TRUE (processor.calls.contains ("save"));
+
+    // Tag it red through its row's swatch and picker.
+    auto* leadRow = row (lead);
+    ASSERT_NE (leadRow, nullptr);
+    uitest::click (leadRow->tagSwatch);
+    leadRow = row (lead);
+    ASSERT_TRUE (leadRow->tagPanel.isVisible());
+    uitest::click (leadRow->tagPanel.swatches[4]);
+    EXPECT_EQ (library.readTagText (lead), "r");
+    EXPECT_FALSE (leadRow->tagPanel.isVisible());
+    EXPECT_EQ (leadRow->tagSwatch.colour, PresetLibrary::getTagColour ("r"));
+
+    // The red filter lists only the red preset, and its pack; "all" brings back the rest.
+    uitest::click (window->colourFilterButton);
+    EXPECT_TRUE (window->colourFilterPanel.isVisible());
+    uitest::click (window->colourFilterPanel.swatches[4]);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "Pads", "Lead.kelo" }));
+    EXPECT_TRUE (window->colourFilterButton.filled);
+    uitest::click (window->filterCloseButton);
+    EXPECT_TRUE (window->colourFilterButton.isVisible());
+    EXPECT_EQ (window->colourFilterButton.colour, juce::Colour (0xFFEB3535));
+    uitest::click (window->colourFilterButton);
+    uitest::click (window->colourFilterPanel.allTags);
+    EXPECT_FALSE (window->colourFilterButton.filled);
+    EXPECT_TRUE (listedNames().contains ("Warm.kelo"));
+
+    // Search: Return lists the matches; emptying the field brings back what was shown.
+    window->searchField.setText ("su", true);
+    uitest::deliverPostedCalls();
+    EXPECT_TRUE (window->searchClearButton.isVisible());
+    EXPECT_FALSE (window->searchIcon.isVisible());
+    window->searchField.onReturnKey();
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "Bass", "Sub.kelo" }));
+    uitest::click (window->searchClearButton);
+    EXPECT_FALSE (window->searchClearButton.isVisible());
+    EXPECT_TRUE (listedNames().contains ("Lead.kelo"));
+
+    // Everything stayed inside the temporary library.
+    EXPECT_EQ (kelo::platform::getCommonApplicationDataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), platformBefore);
+}
+
+TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
+{
+    const auto platformBefore = kelo::platform::getCommonApplicationDataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    // Create a pack; a refused name stays in the field with the reason.
+    uitest::click (window->createPackButton);
+    type (window->createPackPrompt, "a:b");
+    EXPECT_TRUE (window->createPackPrompt.getRefusal().isNotEmpty());
+    EXPECT_EQ (window->createPackPrompt.textBox.getText(), "a:b");
+    type (window->createPackPrompt, "Keys");
+    EXPECT_TRUE (presets.getChildFile ("Keys").isDirectory());
+    EXPECT_FALSE (window->createPackPrompt.isVisible());
+
+    // Rename: the prompts are exclusive, and the folder moves with its presets.
+    editPack ("Bass", EditBtnsPanel::renameButton);
+    EXPECT_TRUE (window->renamePackPrompt.isVisible());
+    EXPECT_EQ (window->renamePackPrompt.title + window->renamePackPrompt.subject + window->renamePackPrompt.joiner, "Rename pack Bass to ");
+    uitest::click (window->createPackButton);
+    EXPECT_FALSE (window->renamePackPrompt.isVisible());
+    uitest::click (window->createPackButton);
+    EXPECT_FALSE (window->createPackPrompt.isVisible());
+    editPack ("Bass", EditBtnsPanel::renameButton);
+    type (window->renamePackPrompt, "Low End");
+    EXPECT_FALSE (presets.getChildFile ("Bass").exists());
+    EXPECT_TRUE (presets.getChildFile ("Low End/Sub.kelo").existsAsFile());
+    EXPECT_TRUE (menu().packModel.folders.contains (presets.getChildFile ("Low End")));
+
+    // A new image through the chooser; the tile shows it, and a replacement under the same name at once.
+    const auto picture = incoming.getChildFile ("green.png");
+    browsertest::writePicture (picture, 64, 64, juce::Colours::green);
+    chosenFiles = { picture };
+    editPack ("Low End", EditBtnsPanel::imageButton);
+    EXPECT_EQ (window->packImagePrompt.target, "green.png");
+    uitest::click (window->packImagePrompt.confirmButton);
+    const auto custom = library.getCustomImagesFolder().getChildFile ("Low End.png");
+    EXPECT_TRUE (custom.existsAsFile());
+    EXPECT_EQ (tile ("Low End").getPicture().tileImage.getPixelAt (5, 5), juce::Colours::green);
+
+    const auto blue = incoming.getChildFile ("blue.png");
+    browsertest::writePicture (blue, 80, 80, juce::Colours::blue);
+    chosenFiles = { blue };
+    editPack ("Low End", EditBtnsPanel::imageButton);
+    uitest::click (window->packImagePrompt.confirmButton);
+    EXPECT_EQ (tile ("Low End").getPicture().tileImage.getPixelAt (5, 5), juce::Colours::blue);
+
+    // Export into a folder, import the archive under another name.
+    const auto exports = incoming.getChildFile ("exports");
+    exports.createDirectory();
+    chosenFiles = { exports };
+    editPack ("Low End", EditBtnsPanel::exportButton);
+    const auto archive = exports.getChildFile ("Low End.zkelo");
+    ASSERT_TRUE (archive.existsAsFile());
+    EXPECT_FALSE (window->exportPrompt.isVisible());
+
+    const auto renamed = incoming.getChildFile ("Sub Collection.zkelo");
+    ASSERT_TRUE (archive.copyFileTo (renamed));
+    chosenFiles = { renamed };
+    uitest::click (window->importButton);
+    EXPECT_TRUE (window->getImportErrors().isEmpty()) << window->getImportErrors().joinIntoString ("\n");
+    EXPECT_TRUE (presets.getChildFile ("Sub Collection/Sub.kelo").existsAsFile());
+    EXPECT_TRUE (menu().packModel.folders.contains (presets.getChildFile ("Sub Collection")));
+    EXPECT_EQ (chooserTitles, juce::StringArray ({ "Select a png or jpeg image.", "Select a png or jpeg image.",
+                                                   "Select where to export the pack.", "Select the packs to import (*.zkelo files)." }));
+
+    // Delete the imported pack.
+    editPack ("Sub Collection", EditBtnsPanel::deleteButton);
+    EXPECT_EQ (window->deletePackPrompt.note, "are you sure you want to delete this pack?");
+    uitest::click (window->deletePackPrompt.confirmButton);
+    EXPECT_FALSE (presets.getChildFile ("Sub Collection").exists());
+    EXPECT_FALSE (menu().packModel.folders.contains (presets.getChildFile ("Sub Collection")));
+
+    EXPECT_EQ (kelo::platform::getCommonApplicationDataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), platformBefore);
+}
+
+TEST_F (BrowserFixture, PressesOutsideTheFrameCloseTheBrowser)
+{
+    int closes = 0;
+    window->onOutsideClick = [&] { ++closes; };
+    struct Press { int x, y; bool closes; };
+    for (auto [x, y, expected] : { Press { 100, 100, true }, Press { 450, 30, false }, Press { 1294, 882, false },
+                                   Press { 1295, 500, true }, Press { 600, 883, true }, Press { 437, 500, true } })
+    {
+        closes = 0;
+        window->mouseDown (uitest::mouseEvent (*window, juce::ModifierKeys::leftButtonModifier, { (float) x, (float) y }));
+        EXPECT_EQ (closes == 1, expected) << x << "," << y;
+    }
+
+    // The shop link goes through the one opener.
+    juce::StringArray opened;
+    UrlOpener::setOpenerForTests ([&] (const juce::String& a) { opened.add (a); return true; });
+    uitest::click (window->shopTextButton);
+    UrlOpener::setOpenerForTests ({});
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_TRUE (opened[0].endsWith ("-expansions"));
+}
+
+TEST_F (BrowserFixture, StepRandomAndDeleteWorkOnTheListedPresets)
+{
+    for (auto pack : { "Bass", "Pads" })
+        menu().packModel.onPackClicked (presets.getChildFile (pack));
+    EXPECT_EQ (processor.selectedPacks.size(), 2);
+    EXPECT_EQ (listedNames(), juce::StringArray ({ "00 INIT.kelo", "Bass", "Sub.kelo", "Pads", "Air.kelo", "Warm.kelo" }));
+
+    // Next and previous step over the pack rows; a chosen row becomes current.
+    currentFile = presets.getChildFile ("Bass/Sub.kelo");
+    uitest::click (window->nextButton);
+    EXPECT_EQ (currentFile, presets.getChildFile ("Pads/Air.kelo"));
+    EXPECT_EQ (menu().presetModel.currentPresetPath, currentFile.getFullPathName());
+    uitest::click (window->previousButton);
+    EXPECT_EQ (currentFile, presets.getChildFile ("Bass/Sub.kelo"));
+
+    // Random never picks a pack row or the last row, and shows every pack.
+    window->random.setSeed (7);
+    for (int i = 0; i < 20; ++i)
+    {
+        uitest::click (window->randomButton);
+        EXPECT_FALSE (currentFile.isDirectory());
+        EXPECT_NE (currentFile, presets.getChildFile ("Pads/Warm.kelo"));
+    }
+
+    // Delete the current preset: the file goes, the next row becomes current.
+    currentFile = presets.getChildFile ("Bass/Sub.kelo");
+    uitest::click (window->deleteButton);
+    EXPECT_EQ (window->deletePresetPrompt.subject, "Sub");
+    uitest::click (window->deletePresetPrompt.confirmButton);
+    EXPECT_FALSE (presets.getChildFile ("Bass/Sub.kelo").exists());
+    EXPECT_EQ (currentFile, presets.getChildFile ("Pads/Air.kelo"));
+    EXPECT_FALSE (listedNames().contains ("Sub.kelo"));
+
+    // The arrows step without a modifier and never consume the key.
+    int previous = 0, next = 0;
+    window->onPreviousKey = [&] { ++previous; };
+    window->onNextKey = [&] { ++next; };
+    struct Key { int code; juce::ModifierKeys mods; int previous, next; };
+    for (auto [code, mods, p, n] : { Key { juce::KeyPress::upKey, {}, 1, 0 }, Key { juce::KeyPress::rightKey, {}, 0, 1 },
+                                     Key { juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0, 0 },
+                                     Key { juce::KeyPress::leftKey, juce::ModifierKeys::altModifier, 0, 0 },
+                                     Key { juce::KeyPress::returnKey, {}, 0, 0 } })
+    {
+        previous = next = 0;
+        EXPECT_FALSE (menu().presetList.keyPressed (juce::KeyPress (code, mods, 0)));
+        EXPECT_EQ (previous, p) << code;
+        EXPECT_EQ (next, n) << code;
+    }
+}
+
+TEST_F (BrowserFixture, PackTilesShowOnPressAndHideThroughTheEye)
+{
+    auto& bass = tile ("Bass");
+    juce::StringArray calls;
+    const auto clicked = menu().packModel.onPackClicked;
+    menu().packModel.onPackClicked = [&] (const juce::File& f) { calls.add ("click"); clicked (f); };
+
+    EXPECT_FALSE (bass.isPackShown());
+    uitest::press (bass);
+    EXPECT_EQ (calls, juce::StringArray ({ "click" }));
+    EXPECT_TRUE (tile ("Bass").isPackShown());
+    uitest::press (tile ("Bass")); // a shown pack only scrolls
+    EXPECT_EQ (calls.size(), 1);
+
+    uitest::click (tile ("Bass").eye);
+    EXPECT_FALSE (tile ("Bass").isPackShown());
+    EXPECT_FALSE (listedNames().contains ("Sub.kelo"));
+    EXPECT_TRUE (processor.selectedPacks.isEmpty());
+}
+
+TEST_F (BrowserFixture, KeepsTheDarkLookWhateverItsOwnerSets)
+{
+    // The bar hands its own, themed look and feel to the window; the browser stays dark.
+    PresetManagerLookAndFeel barLook;
+    barLook.palette = makeLightPalette();
+    window->setLookAndFeel (&barLook);
+
+    const auto snapshot = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+    struct Probe { int x, y; juce::uint32 argb; };
+    for (auto [x, y, argb] : { Probe { 1073, 44, 0xFF727272 },   // the bar between previous and next
+                               Probe { 628, 600, 0xFF343434 },   // the divider right of the pack list
+                               Probe { 1116, 30, 0xFF343434 } })  // the bar left of the colour filter
+        EXPECT_EQ (snapshot.getPixelAt (x, y), juce::Colour (argb)) << x << "," << y;
+    EXPECT_EQ (snapshot.getPixelAt (100, 100).getAlpha(), 0xD9);
+    EXPECT_EQ (window->saveButton.getPresetLookAndFeel(), &window->lookAndFeel);
+
+    window->setLookAndFeel (nullptr);
+}

@@ -1,0 +1,124 @@
+// The save dialog's pack chooser and the prompt panel, on a temporary library.
+#include "BrowserTestSupport.h"
+#include "UiTestSupport.h"
+#include "PresetManager/browser/ConfirmActionPanel2.h"
+
+using namespace PresetManager;
+
+namespace
+{
+struct SaveDialogFixture : LibraryFixture
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SaveFlow flow { library };
+
+    FileItemPackPreview* tileAt (ConfirmActionPanel2& dialog, int row, int column)
+    {
+        return dynamic_cast<FileItemPackPreview*> (dialog.packTable.getCellComponent (column, row));
+    }
+};
+} // namespace
+
+TEST_F (SaveDialogFixture, FiveUserPacksFillTwoRowsAndAChosenPackWithTheNameWarnsBeforeOverwriting)
+{
+    for (auto name : { "Echo", "alpha", "Bravo", "delta", "Charlie" })
+        pack (name);
+    pack ("1 - Essentials"); // a factory pack is never a save target
+    preset ("Charlie", "Warm.kelo");
+
+    ConfirmActionPanel2 dialog (library, flow);
+    dialog.setBounds (0, 0, 800, 790);
+    dialog.refreshFromPresetsFolder();
+    flow.open();
+    ASSERT_TRUE (flow.confirmName ("Warm").isValid());
+
+    ASSERT_EQ (dialog.packChooserModel.getNumRows(), 2);
+    struct Cell { int row, column; const char* pack; };
+    for (auto [row, column, name] : { Cell { 0, 1, "alpha" }, Cell { 0, 2, "Bravo" }, Cell { 0, 3, "Charlie" },
+                                      Cell { 0, 4, "delta" }, Cell { 1, 1, "Echo" }, Cell { 1, 2, "" }, Cell { 1, 4, "" } })
+    {
+        auto* tile = tileAt (dialog, row, column);
+        ASSERT_NE (tile, nullptr) << row << "/" << column;
+        EXPECT_EQ (tile->getFile().getFileName(), juce::String (name)) << row << "/" << column;
+    }
+    EXPECT_EQ (dialog.getHeadline(), "Select where to save your preset");
+
+    // Choosing the pack that holds Warm.kelo warns with the typed name; the tile is framed.
+    uitest::press (*tileAt (dialog, 0, 3));
+    EXPECT_EQ (dialog.getHeadline(), "are you sure you want to overwrite Warm?");
+    EXPECT_EQ (dialog.getChosenPack(), presets.getChildFile ("Charlie").getFullPathName());
+    EXPECT_TRUE (tileAt (dialog, 0, 3)->isSelected());
+    EXPECT_FALSE (tileAt (dialog, 0, 1)->isSelected());
+
+    // An empty cell chooses nothing.
+    uitest::press (*tileAt (dialog, 1, 2));
+    EXPECT_EQ (dialog.getChosenPack(), presets.getChildFile ("Charlie").getFullPathName());
+
+    // Another pack without the file is a plain target again.
+    uitest::press (*tileAt (dialog, 0, 1));
+    EXPECT_EQ (dialog.getHeadline(), "Select where to save your preset");
+}
+
+TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAtOnce)
+{
+    const auto pads = pack ("Pads");
+    const auto custom = library.getCustomImagesFolder().getChildFile ("Pads.png");
+    browsertest::writePicture (custom, 300, 200, juce::Colours::red);
+
+    FileItemPackPreview tile (library);
+    tile.setFile (pads);
+    EXPECT_EQ (tile.getPicture().cropArea, juce::Rectangle<int> (50, 0, 200, 200));
+    EXPECT_EQ (tile.getPicture().tileImage.getWidth(), PackTileImage::tileSide);
+    const auto scaled = tile.getPicture().tileImage;
+
+    // An unchosen tile is dimmed, the chosen one is not.
+    tile.setBounds (0, 0, 160, 178);
+    EXPECT_LT (uitest::pixelAt (tile, 80, 60).getRed(), 0x70);
+    tile.setSelected (true);
+    EXPECT_EQ (uitest::pixelAt (tile, 80, 60), juce::Colours::red);
+    tile.setSelected (false);
+
+    // The same file again is not scaled again.
+    tile.setFile (pads);
+    EXPECT_EQ (tile.getPicture().tileImage.getPixelData(), scaled.getPixelData());
+
+    // A portrait picture keeps the strip from half the difference to its right edge.
+    browsertest::writePicture (custom, 100, 160, juce::Colours::blue);
+    tile.onImageChanged (custom);
+    EXPECT_EQ (tile.getPicture().cropArea, juce::Rectangle<int> (30, 0, 160, 160));
+    EXPECT_EQ (tile.getPicture().squareImage.getWidth(), 70);
+    EXPECT_EQ (tile.getPicture().tileImage.getPixelAt (10, 10), juce::Colours::blue);
+
+    // A file that claims a huge picture is never decoded.
+    juce::MemoryOutputStream png;
+    const juce::uint8 header[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0x9c, 0x40, 0, 0, 0x9c, 0x40, 8, 2, 0, 0, 0 };
+    custom.replaceWithData (header, sizeof (header));
+    tile.onImageChanged (custom);
+    EXPECT_TRUE (tile.getPicture().image.isNull());
+}
+
+TEST_F (SaveDialogFixture, PromptKeepsItsTextLimitAndCancelClearsIt)
+{
+    ConfirmActionPanel prompt;
+    prompt.setBounds (0, 0, 653, 790);
+    prompt.textBox.setVisible (true);
+    prompt.setVisible (true);
+
+    prompt.textBox.setText (juce::String::repeatedString ("x", 33));
+    prompt.textBox.moveCaretToEnd();
+    prompt.textBox.insertTextAtCaret ("y");
+    EXPECT_EQ (prompt.textBox.getText().length(), ConfirmActionPanel::maxNameLength);
+
+    prompt.showRefusal ("a name cannot hold /");
+    EXPECT_EQ (prompt.getRefusal(), "a name cannot hold /");
+    EXPECT_EQ (prompt.textBox.getText().length(), 33); // the refused text stays for editing
+    prompt.textBox.setText ("ok", true);
+    uitest::deliverPostedCalls();
+    EXPECT_TRUE (prompt.getRefusal().isEmpty());
+
+    prompt.cancelButton.triggerClick();
+    uitest::deliverPostedCalls();
+    EXPECT_TRUE (prompt.textBox.isEmpty());
+    EXPECT_FALSE (prompt.isVisible());
+}
