@@ -73,7 +73,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     for (int i = 0; i < NumProcessorIds; ++i)
         views.add (new Placeholder ("EffectView " + getShortCode (i)));
     for (int i = 0; i < numCards; ++i)
-        addAndMakeVisible (cards.add (new CardPlaceholder (i)));
+        addAndMakeVisible (cards.add (new EffectCard (processor, i)));
 
     registerAndApply (ParamIds::ROn);
     registerAndApply (ParamIds::Proc);
@@ -90,7 +90,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     // The browser covers the whole editor, so it hangs from this panel.
     addChildComponent (presetBrowser);
 
-    for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
 
     addChildComponent (tooltip);
@@ -172,10 +172,13 @@ void TopLevelComponent::showChain (const juce::var& value)
         if (id < 0)
             continue;
 
-        cards[slot]->setView (*views[id], id);
+        cards[slot]->setView (views[id], id);
         if (id == pitchPlusId)
             cards[slot]->hideSwitch();
     }
+
+    if (lockOverlay.isVisible())
+        lockOverlay.rebuild();
 }
 
 void TopLevelComponent::showMode (const juce::var& value)

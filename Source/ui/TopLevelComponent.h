@@ -8,6 +8,8 @@
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
+#include "cards/EffectCard.h"
+#include "cards/LockOverlay.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -73,10 +75,11 @@ public:
     Placeholder sequencerPanel { "SeqMode" };
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
-    juce::OwnedArray<CardPlaceholder> cards;
+    juce::OwnedArray<EffectCard> cards;
     Placeholder menuBar { "MenuBar" };
     VTooltipMainDyn rangeKnobTooltip;
-    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
+    LockOverlay lockOverlay { customState, cards };
+    Placeholder bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
     Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
