@@ -468,7 +468,7 @@ void strokeCurve (Canvas& c, double x, double y, double w, double h, double thic
 void drawGlyph (Canvas& c, int ox, Glyph glyph, int variant, Rgba ink)
 {
     // The picture's box in the tile: centred above the name.
-    const double x = ox + 36.0, y = 26.0, w = 76.0, h = 54.0, t = 5.0;
+    const double x = ox + 36.0, y = 18.0, w = 76.0, h = 48.0, t = 5.0;
     const double cx = x + w / 2, cy = y + h / 2;
     const auto sine = [variant] (double u, double cycles) { return 0.5 + 0.42 * std::sin (2.0 * pi * cycles * u + variant); };
 

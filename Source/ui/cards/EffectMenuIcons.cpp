@@ -35,8 +35,8 @@ namespace
         // The name as glyph outlines in the lower band, shrunk to fit on one line
         // (two for the long names), so it reads the same at every window size.
         juce::GlyphArrangement glyphs;
-        const auto font = getMediumFont().withHeight (13.0f * scale);
-        const juce::Rectangle<float> band (6.0f * scale, 52.0f * scale, 62.0f * scale, 20.0f * scale);
+        const auto font = getMediumFont().withHeight (14.0f * scale);
+        const juce::Rectangle<float> band (6.0f * scale, 39.0f * scale, 62.0f * scale, 34.0f * scale);
         glyphs.addFittedText (font, getItemName (itemIndex), band.getX(), band.getY(), band.getWidth(), band.getHeight(),
                               juce::Justification::centred, 2, 0.8f);
         juce::Path outline;
@@ -64,8 +64,7 @@ juce::Image getImage (int itemIndex, State state)
 
 std::unique_ptr<juce::Drawable> createDrawable (int itemIndex, State state)
 {
-    auto drawable = std::make_unique<juce::DrawableImage> (getImage (itemIndex, state));
-    drawable->setBoundingBox (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
-    return drawable;
+    // Drawn within the menu's cells by its bounds, which keep the design's aspect ratio.
+    return std::make_unique<juce::DrawableImage> (getImage (itemIndex, state));
 }
 } // namespace EffectMenuIcons
