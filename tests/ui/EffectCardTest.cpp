@@ -141,3 +141,22 @@ TEST_F (CardsFixture, TheEmptyPictureFollowsTheTheme)
     state().setValue ("Dark", false);
     EXPECT_GT (probe().getPerceivedBrightness(), dark.getPerceivedBrightness() + 0.3f);
 }
+
+TEST_F (CardsFixture, ACardRefusesIdsOutsideTheCatalogueAndAViewAnotherCardShows)
+{
+    openCoded();
+    state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
+    auto& views = root().views;
+
+    card (1).setView (views[3], 3);
+    EXPECT_EQ (card (1).getView(), nullptr);
+    EXPECT_EQ (views[3]->getParentComponent(), &card (0));
+
+    juce::Component stray;
+    for (int id : { -1, 28, 1000 })
+    {
+        card (2).setView (&stray, id);
+        EXPECT_EQ (card (2).getEffectId(), -1) << id;
+        EXPECT_EQ (stray.getParentComponent(), nullptr) << id;
+    }
+}

@@ -2,6 +2,7 @@
 // its switch and smoothing rules, and opening and closing.
 #include "CardsFixture.h"
 #include "Source/ui/cards/EffectMenuIcons.h"
+#include <thread>
 
 namespace
 {
@@ -158,4 +159,20 @@ TEST (EffectMenuIcons, EveryItemHasItsNameWrittenInEachState)
         }
     // Outside the catalogue: the "CLEAR" picture.
     EXPECT_EQ (EffectMenuIcons::getImage (40, State::lit).getPixelAt (74, 60), EffectMenuIcons::getImage (0, State::lit).getPixelAt (74, 60));
+}
+
+TEST_F (CardsFixture, AChainWrittenOnAnotherThreadReachesTheMenusOnTheMessageThread)
+{
+    openCoded();
+    state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
+    std::thread host ([this] { state().setValue ("Proc", chain ({ 14, -1, -1, -1, -1, -1, -1 })); });
+    host.join();
+
+    // Nothing of the editor was touched on the writer's thread.
+    EXPECT_EQ (card (0).effectMenu.getShownName(), "Delay");
+    uitest::deliverPostedCalls();
+    EXPECT_EQ (card (0).effectMenu.getShownName(), "Reverb");
+    EXPECT_TRUE (card (1).effectMenu.getMenuPanel().getMenu().getItem (15)->isDimmed());
+    EXPECT_FALSE (card (1).effectMenu.getMenuPanel().getMenu().getItem (4)->isDimmed());
+    EXPECT_EQ (card (0).getEffectId(), 14);
 }

@@ -139,10 +139,7 @@ void EffectCard::setView (juce::Component* newView, int id)
     // Only the catalogue's ids, and never a view that another card shows.
     if (! juce::isPositiveAndBelow (id, (int) NumProcessorIds)
         || (newView != nullptr && newView->getParentComponent() != nullptr && newView->getParentComponent() != this))
-    {
-        jassertfalse;
         return;
-    }
 
     if (newView != nullptr)
     {
