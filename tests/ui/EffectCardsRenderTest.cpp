@@ -54,5 +54,20 @@ TEST_F (CardsFixture, RendersAFullChainTheOpenMenuAndTheLockOverlayInBothThemes)
         savePng (e.createComponentSnapshot (e.getLocalBounds()), "cards-lock-overlay-" + theme + ".png");
         EXPECT_EQ (root.lockOverlay.getItems().size(), 7u);
         state().setValue ("RLock", false);
+
+        // The preset popup of the delay card, with two files and the strip's "Save" hovered.
+        auto& delay = *root.cards[0];
+        EffectCard::chooseFileForTests = [] { return Vandrel2::getPresetsFolder().getChildFile ("subeffect/Delay/Long Echo"); };
+        delay.chooseEffectPresetFile();
+        EffectCard::chooseFileForTests = [] { return Vandrel2::getPresetsFolder().getChildFile ("subeffect/Delay/a slapback"); };
+        delay.chooseEffectPresetFile();
+        delay.presetButton.triggerClick();
+        uitest::deliverPostedCalls();
+        auto* popup = delay.getPresetPopup();
+        ASSERT_TRUE (popup != nullptr && popup->isVisible());
+        popup->mouseMove (uitest::mouseEvent (*popup, {}, { 250.0f, 310.0f }));
+        savePng (e.createComponentSnapshot (e.getLocalBounds()), "cards-preset-popup-" + theme + ".png");
+        EXPECT_EQ (popup->getList().rowLabel (1), "a slapback");
+        delay.closePresetMenu();
     }
 }
