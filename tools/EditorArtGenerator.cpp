@@ -1,6 +1,6 @@
 // Draws the editor's raster pictures at build time: the macro knob's film
 // strips (128 frames of 288 x 288, stacked top to bottom) and the two 1586 x 1020
-// backgrounds, for the dark and the light theme, as PNG files.
+// backgrounds, for the dark and the light theme, and the effect menu's icon strips, as PNG files.
 //
 //   EditorArtGenerator OUTPUT_DIR
 //
@@ -428,6 +428,173 @@ void writeBackground (const std::string& path, const Theme& t)
 
     writePng (path, c, false);
 }
+
+//==============================================================================
+// The effect menu's icons: one strip per state (unlit light theme, lit, unlit
+// dark theme) of 29 tiles at twice the 74 x 78 design size, tile 0 "CLEAR",
+// tile id + 1 the effect of that id. The upper part holds a small picture of
+// what the effect does; the editor writes the effect's name into the lower part
+// with its own typeface when it loads a strip.
+constexpr int iconScale = 2, iconWidth = 74 * iconScale, iconHeight = 78 * iconScale, numIconTiles = 29;
+
+enum class Glyph { clear, wave, bars, stairs, clipped, lowpass, steepLowpass, noise, arrowsUp, squash, pump, spread, gauge, sweep, loop, reverse, speaker, eq, bank, warp };
+
+Glyph glyphOf (int id)
+{
+    static const Glyph glyphs[] = {
+        Glyph::spread,  Glyph::stairs, Glyph::wave,     Glyph::bars,    Glyph::clipped, Glyph::lowpass, Glyph::steepLowpass,
+        Glyph::sweep,   Glyph::noise,  Glyph::wave,     Glyph::squash,  Glyph::sweep,   Glyph::arrowsUp, Glyph::pump,
+        Glyph::bars,    Glyph::spread, Glyph::wave,     Glyph::gauge,   Glyph::bars,    Glyph::squash,   Glyph::warp,
+        Glyph::arrowsUp, Glyph::reverse, Glyph::loop,   Glyph::speaker, Glyph::wave,    Glyph::eq,       Glyph::bank };
+    return id >= 0 && id < 28 ? glyphs[id] : Glyph::clear;
+}
+
+/** A polyline of round-capped segments through y = f (x) for x in 0..1, in the box. */
+template <typename Shape>
+void strokeCurve (Canvas& c, double x, double y, double w, double h, double thickness, Rgba ink, Shape&& f)
+{
+    constexpr int steps = 48;
+    double px = x, py = y + h * (1.0 - f (0.0));
+    for (int i = 1; i <= steps; ++i)
+    {
+        const double t = (double) i / steps;
+        const double nx = x + w * t, ny = y + h * (1.0 - f (t));
+        fillCapsule (c, px, py, nx, ny, thickness, ink);
+        px = nx;
+        py = ny;
+    }
+}
+
+void drawGlyph (Canvas& c, int ox, Glyph glyph, int variant, Rgba ink)
+{
+    // The picture's box in the tile: centred above the name.
+    const double x = ox + 36.0, y = 18.0, w = 76.0, h = 48.0, t = 5.0;
+    const double cx = x + w / 2, cy = y + h / 2;
+    const auto sine = [variant] (double u, double cycles) { return 0.5 + 0.42 * std::sin (2.0 * pi * cycles * u + variant); };
+
+    switch (glyph)
+    {
+        case Glyph::clear:
+            fillCapsule (c, cx - 20, cy - 20, cx + 20, cy + 20, t + 2, ink);
+            fillCapsule (c, cx - 20, cy + 20, cx + 20, cy - 20, t + 2, ink);
+            break;
+        case Glyph::wave:
+            strokeCurve (c, x, y, w, h, t, ink, [&] (double u) { return sine (u, 1.5 + 0.5 * (variant % 3)); });
+            if (variant % 2 == 0)
+                strokeCurve (c, x, y + 6, w, h - 6, t * 0.5, ink, [&] (double u) { return sine (u + 0.12, 1.5 + 0.5 * (variant % 3)); });
+            break;
+        case Glyph::bars:
+            for (int i = 0; i < 6; ++i)
+            {
+                const double bh = h * (1.0 - 0.14 * i) * (variant % 2 == 0 ? 1.0 : 0.8);
+                fillRoundedRect (c, x + i * 13.0, y + h - bh, 7.0, bh, 3.0, ink);
+            }
+            break;
+        case Glyph::reverse:
+            for (int i = 0; i < 6; ++i)
+            {
+                const double bh = h * (0.3 + 0.14 * i);
+                fillRoundedRect (c, x + i * 13.0, y + h - bh, 7.0, bh, 3.0, ink);
+            }
+            break;
+        case Glyph::stairs:
+            strokeCurve (c, x, y, w, h, t, ink, [&] (double u) { return std::floor (sine (u, 1.0) * 5.0) / 5.0 + 0.1; });
+            break;
+        case Glyph::clipped:
+            strokeCurve (c, x, y, w, h, t, ink, [&] (double u) { return std::clamp (0.5 + 0.9 * std::sin (2.0 * pi * 1.5 * u), 0.15, 0.85); });
+            break;
+        case Glyph::lowpass:
+        case Glyph::steepLowpass:
+        {
+            const double slope = glyph == Glyph::lowpass ? 1.6 : 3.2;
+            strokeCurve (c, x, y, w, h, t, ink, [&] (double u) {
+                const double bump = 0.12 * std::exp (-std::pow ((u - 0.55) * 10.0, 2.0));
+                return u < 0.55 ? 0.7 + bump : std::max (0.02, 0.7 + bump - slope * (u - 0.55) * (u - 0.55) * 4.0); });
+            break;
+        }
+        case Glyph::noise:
+            for (int i = 0; i < 12; ++i)
+            {
+                const double bh = h * (0.25 + 0.7 * std::fabs (std::sin (i * 2.7 + 0.6)));
+                fillRoundedRect (c, x + i * 6.5, cy - bh / 2, 4.0, bh, 2.0, ink);
+            }
+            break;
+        case Glyph::arrowsUp:
+            for (int k = 0; k < (variant % 2 == 0 ? 1 : 2); ++k)
+            {
+                const double ax = variant % 2 == 0 ? cx : cx - 14 + 28 * k;
+                fillCapsule (c, ax, y + h, ax, y + 4, t, ink);
+                fillCapsule (c, ax, y + 4, ax - 12, y + 18, t, ink);
+                fillCapsule (c, ax, y + 4, ax + 12, y + 18, t, ink);
+            }
+            break;
+        case Glyph::squash:
+            for (int i = 0; i < 3; ++i)
+                fillRoundedRect (c, x + 8 + i * 22.0, y + h * (0.25 + 0.15 * ((i + variant) % 3)), 14.0, h * (0.75 - 0.15 * ((i + variant) % 3)), 3.0, ink);
+            fillCapsule (c, x, y + 8, x + w, y + 8, t * 0.6, ink);
+            break;
+        case Glyph::pump:
+            strokeCurve (c, x, y, w, h, t, ink, [] (double u) { const double f = std::fmod (u * 2.0, 1.0); return 0.1 + 0.8 * (1.0 - std::exp (-f * 5.0)); });
+            break;
+        case Glyph::spread:
+            strokeCircle (c, cx - 14, cy, 20, t * 0.8, ink);
+            strokeCircle (c, cx + 14, cy, 20, t * 0.8, ink);
+            break;
+        case Glyph::gauge:
+            fillArc (c, cx, cy + 14, 30, t, -2.2, 2.2, ink);
+            fillCapsule (c, cx, cy + 14, cx + 18, cy - 6, t, ink);
+            break;
+        case Glyph::sweep:
+            strokeCurve (c, x, y, w, h, t, ink, [&] (double u) { return 0.5 + 0.42 * std::sin (2.0 * pi * (1.0 + 2.0 * u) * u + variant); });
+            break;
+        case Glyph::loop:
+            fillArc (c, cx, cy, 24, t, -2.6, 2.6, ink);
+            fillCapsule (c, cx - 13, cy - 20, cx - 2, cy - 10, t, ink);
+            fillCapsule (c, cx - 13, cy - 20, cx - 1, cy - 30, t, ink);
+            break;
+        case Glyph::speaker:
+            strokeCircle (c, cx, cy, 25, t, ink);
+            fillCircle (c, cx, cy, 9, ink);
+            break;
+        case Glyph::eq:
+            for (int i = 0; i < 3; ++i)
+            {
+                const double sx = x + 12 + i * 26.0;
+                fillCapsule (c, sx, y + 2, sx, y + h - 2, t * 0.5, ink);
+                fillRoundedRect (c, sx - 7, y + h * (0.2 + 0.3 * ((i * 2 + 1) % 3)), 14, 10, 3, ink);
+            }
+            break;
+        case Glyph::bank:
+            for (int i = 0; i < 3; ++i)
+                strokeCurve (c, x + i * 22.0, y, 32, h, t * 0.7, ink, [] (double u) { return 0.1 + 0.8 * std::exp (-std::pow ((u - 0.5) * 5.0, 2.0)); });
+            break;
+        case Glyph::warp:
+            strokeCurve (c, x, y, w, h, t, ink, [] (double u) { return 0.5 + 0.42 * std::sin (2.0 * pi * 3.0 * u * u); });
+            break;
+    }
+}
+
+struct IconState
+{
+    uint32_t tile, clearTile, ink, edge;
+};
+
+void writeMenuIcons (const std::string& path, const IconState& s)
+{
+    Canvas c (iconWidth * numIconTiles, iconHeight);
+    for (int tile = 0; tile < numIconTiles; ++tile)
+    {
+        const int ox = tile * iconWidth;
+        fillRoundedRect (c, ox + 4, 4, iconWidth - 8, iconHeight - 8, 18, fromArgb (tile == 0 ? s.clearTile : s.tile));
+        strokeRoundedRect (c, ox + 4.5, 4.5, iconWidth - 9, iconHeight - 9, 17.5, 1.5 * iconScale, fromArgb (s.edge));
+        drawGlyph (c, ox, glyphOf (tile - 1), tile, fromArgb (s.ink));
+    }
+    writePng (path, c, true);
+}
+
+const IconState unlitLightIcons { 0xfff4f4f4, 0xfff4f4f4, 0xff333333, 0xffc8c8c8 };
+const IconState litIcons        { 0xffead03d, 0xffff7f91, 0xff222222, 0xffc9ad1f };
+const IconState unlitDarkIcons  { 0xff353535, 0xff353535, 0xffb9b7ac, 0xff464646 };
 } // namespace
 
 int main (int argc, char** argv)
@@ -442,5 +609,8 @@ int main (int argc, char** argv)
     writeFilmStrip (dir + "/macro-knob-light.png", lightTheme);
     writeBackground (dir + "/background-dark.png", darkTheme);
     writeBackground (dir + "/background-light.png", lightTheme);
+    writeMenuIcons (dir + "/effect-icons-light.png", unlitLightIcons);
+    writeMenuIcons (dir + "/effect-icons-lit.png", litIcons);
+    writeMenuIcons (dir + "/effect-icons-dark.png", unlitDarkIcons);
     return 0;
 }

@@ -44,6 +44,10 @@ juce::String getSvgText (const juce::String& fileName)
 
 juce::Image getBackground (bool dark)      { return getPicture (dark ? "background-dark.png" : "background-light.png"); }
 juce::Image getMacroFilmStrip (bool dark)  { return getPicture (dark ? "macro-knob-dark.png" : "macro-knob-light.png"); }
+juce::Image getEffectMenuIconStrip (int state)
+{
+    return getPicture (state == 1 ? "effect-icons-lit.png" : state == 2 ? "effect-icons-dark.png" : "effect-icons-light.png");
+}
 juce::String getFooterLogoSvg (bool dark)  { return getSvgText (dark ? "footer-logo-dark.svg" : "footer-logo-light.svg"); }
 juce::String getBypassArtSvg()             { return getSvgText ("bypass-overlay.svg"); }
 

@@ -17,6 +17,10 @@ namespace EditorResources
     /** The macro knob's film strip of a theme: 128 frames of 288 x 288 stacked top to
         bottom, frame i at value i / 127; through juce::ImageCache (message thread). */
     juce::Image getMacroFilmStrip (bool dark);
+    /** The effect menu's icon strip of one state (0 unlit light theme, 1 lit, 2 unlit
+        dark theme): 29 tiles of 148 x 156 side by side, tile 0 "CLEAR", tile id + 1
+        the effect of that id; through juce::ImageCache (message thread). */
+    juce::Image getEffectMenuIconStrip (int state);
     /** The footer logo of a theme as SVG text on a 1586 x 1020 canvas (any thread). */
     juce::String getFooterLogoSvg (bool dark);
     /** The bypass overlay's art as SVG text on a 1586 x 1020 canvas: the veil over

@@ -39,8 +39,6 @@ namespace
         }
         return image;
     }
-
-    juce::String hex (juce::Colour c) { return "#" + c.toDisplayString (false); }
 }
 
 juce::Image getCardBackground (int family, bool dark)
@@ -56,29 +54,6 @@ juce::Image getCardBackground (int family, bool dark)
     });
 
     return set[(size_t) (family >= 0 && family < numFamilies ? family : 0)];
-}
-
-std::unique_ptr<juce::Drawable> createCardIcon (const juce::String& iconName, IconKind kind)
-{
-    const auto tile = iconName == "Clear" ? juce::Colour (0xffff7f91) : juce::Colour (0xffead03d);
-    const auto fill = kind == IconKind::lit ? tile : tile.withAlpha (0.3f);
-    const auto marks = kind == IconKind::lit ? juce::Colour (0xff222222)
-                     : kind == IconKind::unlitLight ? juce::Colour (0xff333333) : juce::Colour (0xffb9b7ac);
-
-    // A few bars whose heights follow the name, so every effect's icon differs.
-    juce::String bars;
-    for (int i = 0; i < 5; ++i)
-    {
-        const auto h = 10 + (int) ((juce::uint32) iconName.hashCode() >> (i * 5)) % 30;
-        bars << "<rect x=\"" << (14 + i * 10) << "\" y=\"" << (58 - h) << "\" width=\"6\" height=\"" << h
-             << "\" fill=\"" << hex (marks) << "\"/>";
-    }
-
-    const auto svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"74\" height=\"78\" viewBox=\"0 0 74 78\">"
-                     "<rect x=\"2\" y=\"2\" width=\"70\" height=\"74\" rx=\"10\" fill=\"" + hex (fill) + "\" fill-opacity=\""
-                     + juce::String (fill.getFloatAlpha(), 2) + "\"/>" + bars + "</svg>";
-
-    return juce::Drawable::createFromImageData (svg.toRawUTF8(), svg.getNumBytesAsUTF8());
 }
 
 } // namespace EffectArt

@@ -77,7 +77,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     for (int i = 0; i < NumProcessorIds; ++i)
         views.add (new Placeholder ("EffectView " + getShortCode (i)));
     for (int i = 0; i < numCards; ++i)
-        addAndMakeVisible (cards.add (new CardPlaceholder (i)));
+        addAndMakeVisible (cards.add (new EffectCard (processor, i)));
 
     registerAndApply (ParamIds::ROn);
     registerAndApply (ParamIds::Proc);
@@ -188,10 +188,13 @@ void TopLevelComponent::showChain (const juce::var& value)
         if (id < 0)
             continue;
 
-        cards[slot]->setView (*views[id], id);
+        cards[slot]->setView (views[id], id);
         if (id == pitchPlusId)
             cards[slot]->hideSwitch();
     }
+
+    if (lockOverlay.isVisible())
+        lockOverlay.rebuild();
 }
 
 void TopLevelComponent::showMode (const juce::var& value)

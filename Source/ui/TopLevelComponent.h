@@ -10,6 +10,8 @@
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
 #include "PresetManager/PresetBar.h"
+#include "cards/EffectCard.h"
+#include "cards/LockOverlay.h"
 #include "header/BypassOverlay.h"
 #include "header/MenuBar.h"
 #include "settings/SettingsWidget.h"
@@ -78,10 +80,10 @@ public:
     Placeholder sequencerPanel { "SeqMode" };
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
-    juce::OwnedArray<CardPlaceholder> cards;
+    juce::OwnedArray<EffectCard> cards;
     MenuBar menuBar;
     VTooltipMainDyn rangeKnobTooltip;
-    Placeholder lockOverlay { "LockOverlay" };
+    LockOverlay lockOverlay { customState, cards };
     BypassOverlay bypassOverlay;
     Placeholder helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;

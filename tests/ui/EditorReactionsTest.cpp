@@ -29,7 +29,7 @@ std::vector<bool> shownPanels (TopLevelComponent& r)
     }
     for (auto* card : r.cards)
         if (card->getEffectId() >= 0 && card->getView() != r.views[card->getEffectId()])
-            return ::testing::AssertionFailure() << "card " << card->slot << " shows another view";
+            return ::testing::AssertionFailure() << "card " << card->slotIndex << " shows another view";
     return ::testing::AssertionSuccess();
 }
 } // namespace
