@@ -90,8 +90,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     // The browser covers the whole editor, so it hangs from this panel.
     addChildComponent (presetBrowser);
 
-    for (auto* overlay : { &lockOverlay, &bypassOverlay, &helpOverlay })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
+    // The help tour's first-run check looks at its marker once, a moment after start-up.
+    helpOverlay.startTimer (200);
 
     addChildComponent (tooltip);
     tooltip.setAlwaysOnTop (true);

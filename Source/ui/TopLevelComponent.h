@@ -2,6 +2,7 @@
 
 #include "FooterSlider.h"
 #include "FooterSliderSE.h"
+#include "HelpOverlay.h"
 #include "MacroSwitches.h"
 #include "MainSlider.h"
 #include "VTooltipMainDyn.h"
@@ -76,7 +77,8 @@ public:
     juce::OwnedArray<CardPlaceholder> cards;
     Placeholder menuBar { "MenuBar" };
     VTooltipMainDyn rangeKnobTooltip;
-    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
+    Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" };
+    HelpOverlay helpOverlay { customState };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
     Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
