@@ -11,7 +11,7 @@
 // is plain C++17 with zlib and FreeType and no JUCE: a small anti-aliased
 // rasteriser (signed distances turned into pixel coverage) and a PNG writer.
 // The output depends on nothing but this file (and, for the help pages, the
-// two font files), byte for byte.
+// two font files and FreeType's rasteriser), byte for byte.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -52,9 +52,11 @@ public:
 
     /** The page shown, 0 to 6 (message thread). */
     int getPage() const noexcept { return page; }
-    /** The clickable areas of the current page, in design pixels; back and next are empty on the last page (message thread). */
+    /** The back arrow's click area in design pixels; empty on the last page (message thread). */
     juce::Rectangle<int> getBackArea() const noexcept { return backArea; }
+    /** The next arrow's click area in design pixels; empty on the last page (message thread). */
     juce::Rectangle<int> getNextArea() const noexcept { return nextArea; }
+    /** The skip strip of pages 0 to 5, the closing button of the last page (message thread). */
     juce::Rectangle<int> getEndArea() const noexcept { return endArea; }
 
 private:

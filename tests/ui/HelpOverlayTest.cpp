@@ -81,6 +81,17 @@ TEST_F (HelpOverlayTest, ArrowsStepThroughTheSevenPagesTheStripSkipsToTheLastAnd
     EXPECT_EQ (o.getNextArea(), Rect (1021, 180, 11, 38));
     EXPECT_EQ (o.getEndArea(), Rect (455, 352, 593, 38));
 
+    // The pointing hand shows over what reacts: not over back on the first page.
+    const auto cursorAt = [&o] (juce::Point<int> p)
+    {
+        o.mouseMove (uitest::mouseEvent (o, {}, p.toFloat()));
+        return o.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor);
+    };
+    EXPECT_TRUE (cursorAt (o.getEndArea().getCentre()));
+    EXPECT_TRUE (cursorAt (o.getNextArea().getCentre()));
+    EXPECT_FALSE (cursorAt (o.getBackArea().getCentre()));
+    EXPECT_FALSE (cursorAt ({ 700, 250 }));
+
     // Back does nothing on the first page, and clicks beside the buttons do nothing anywhere.
     clickIn (o, o.getBackArea());
     EXPECT_EQ (o.getPage(), 0);
