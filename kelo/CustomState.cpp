@@ -46,15 +46,13 @@ void CustomState::addEntry (const juce::String& key, const juce::var& defaultVal
     child.setProperty (idId, key, nullptr);
     child.setProperty (valueId, defaultValue, nullptr);
     tree.appendChild (child, nullptr);
+    entries.emplace (key, child); // a repeated key keeps its first entry, as before
 }
 
 juce::ValueTree CustomState::findEntry (const juce::String& key) const
 {
-    for (const auto& child : tree)
-        if (child.getProperty (idId).toString() == key)
-            return child;
-
-    return {};
+    const auto found = entries.find (key);
+    return found != entries.end() ? found->second : juce::ValueTree();
 }
 
 void CustomState::setValue (const juce::String& key, const juce::var& value, bool notifyIfUnchanged)

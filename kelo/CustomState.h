@@ -70,6 +70,9 @@ private:
 
     const juce::Identifier idId { "id" }, valueId { "value" }, paramId { "PARAM" };
     juce::ValueTree tree;
+    // The tree's children by key: a restore looks up every saved key, and a
+    // scan of the children for each one made that quadratic.
+    std::map<juce::String, juce::ValueTree> entries;
     std::map<juce::String, OrderedListenerList<Listener>> listeners;
     juce::CriticalSection lock;
 

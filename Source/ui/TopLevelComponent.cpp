@@ -39,6 +39,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
+      presetBar (processor),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -87,8 +88,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     addAndMakeVisible (settingsButton);
 
     addAndMakeVisible (presetBar);
-    // The browser covers the whole editor, so it hangs from this panel.
+    // The browser covers the whole editor, so it hangs from this panel, as do the bar's hover labels.
     addChildComponent (presetBrowser);
+    for (auto* label : presetBar.getHoverLabels())
+        addChildComponent (*label);
 
     for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
@@ -197,6 +200,8 @@ void TopLevelComponent::applyTheme (bool dark)
     background = EditorResources::getBackground (dark);
     const auto svg = juce::parseXML (EditorResources::getFooterLogoSvg (dark));
     footerArt = svg != nullptr ? juce::Drawable::createFromSVG (*svg) : nullptr;
+    presetBar.lookAndFeel.palette = dark ? PresetManager::makeDarkPalette() : PresetManager::makeLightPalette();
+    presetBar.repaint();
     updateMainKnob();
     repaint();
 }

@@ -6,9 +6,11 @@
 #include "MacroSwitches.h"
 #include "MainSlider.h"
 #include "VTooltipMainDyn.h"
+#include "VTooltip.h"
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
+#include "PresetManager/PresetBar.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -81,13 +83,15 @@ public:
     HelpOverlay helpOverlay { customState };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
-    Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
+    PresetManager::PresetManager presetBar;
+    PresetManager::PresetBrowserLink& presetBrowser { *presetBar.presetWindow };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
     Placeholder modeSelector { "ModeSelector" };
     SettingsBtn settingsButton;
     Placeholder settingsMenu { "SettingsWidget" };
     Placeholder lfoPanel { "LFOMode" };
     juce::ToggleButton modeTitleStrip;
+    VTooltip effectTooltip;
     kelo::CustomStateToggle modeLockToggle;
 
     /** The five mode panels in the order of the modes 1..5 (message thread). */

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PresetLibrary.h"
+#include "PresetManagerProcessor.h"
+
+namespace PresetManager
+{
+
+/** What the preset bar needs of its browser window: the window is a child of
+    the editor's root panel that the bar shows and hides, whose buttons the
+    bar's own buttons press, and whose chosen presets the bar loads. Every
+    file it hands back comes from its own listing of the library.
+
+    Threads: message thread only. */
+class PresetBrowserLink : public juce::Component
+{
+public:
+    ~PresetBrowserLink() override = default;
+
+    /** A preset row was chosen; the bar loads it and makes it current. */
+    std::function<void (const juce::File&)> onPresetChosen;
+    /** A click outside the window's frame, and the menu's own close request: the bar closes the window. */
+    std::function<void()> onOutsideClick, onMenuCloseRequest;
+    /** The preset list's arrow keys: the bar presses its previous or next button. */
+    std::function<void()> onPreviousKey, onNextKey;
+
+    /** The window's previous-preset and next-preset actions (message thread). */
+    virtual void pressPrevious() = 0;
+    virtual void pressNext() = 0;
+    /** The window's save button: opens its save prompt (message thread). */
+    virtual void pressSave() = 0;
+    /** Marks the current preset in the preset list (message thread). */
+    virtual void setCurrentFile (const juce::File& file) = 0;
+    /** Shows exactly these packs, all of them the library's own, and refreshes the lists (message thread). */
+    virtual void showPacks (const juce::Array<juce::File>& packs) = 0;
+    /** Scrolls the preset list by the least amount that shows the current preset's row (message thread). */
+    virtual void scrollToCurrentPreset() = 0;
+};
+
+/** The browser window the bar owns; currentFile is the bar's, read and written
+    by the window too (message thread). */
+std::unique_ptr<PresetBrowserLink> makePresetBrowser (juce::File& currentFile, PresetManagerProcessor& processor,
+                                                      const PresetLibrary& library);
+
+} // namespace PresetManager
