@@ -20,19 +20,22 @@ foreach (font IN LISTS VANDREL_EDITOR_FONTS ITEMS "${VANDREL_INTER_LICENCE}")
 endforeach()
 
 # Like the speaker generator: built by the build machine's compiler when the
-# target is another machine, against the build machine's zlib.
+# target is another machine, against the build machine's zlib and FreeType
+# (the help pages set their text with it).
 if (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set (VANDREL_HOST_FREETYPE_INCLUDE "/usr/include/freetype2" CACHE PATH "The build machine's FreeType headers, for the editor art generator")
     set (VANDREL_EDITOR_ART_GENERATOR "${CMAKE_BINARY_DIR}/host-tools/vandrel_editor_art")
     add_custom_command (OUTPUT "${VANDREL_EDITOR_ART_GENERATOR}"
-        COMMAND "${VANDREL_HOST_CXX}" -std=c++17 -O2 -o "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}" -lz
+        COMMAND "${VANDREL_HOST_CXX}" -std=c++17 -O2 "-I${VANDREL_HOST_FREETYPE_INCLUDE}" -o "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}" -lz -lfreetype
         DEPENDS "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}"
         COMMENT "Building the editor art generator for the build machine"
         VERBATIM)
     add_custom_target (vandrel_editor_art DEPENDS "${VANDREL_EDITOR_ART_GENERATOR}")
 else()
     find_package (ZLIB REQUIRED)
+    find_package (Freetype REQUIRED)
     add_executable (vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}")
-    target_link_libraries (vandrel_editor_art PRIVATE ZLIB::ZLIB juce::juce_recommended_warning_flags juce::juce_recommended_config_flags)
+    target_link_libraries (vandrel_editor_art PRIVATE ZLIB::ZLIB Freetype::Freetype juce::juce_recommended_warning_flags juce::juce_recommended_config_flags)
     set (VANDREL_EDITOR_ART_GENERATOR "$<TARGET_FILE:vandrel_editor_art>")
 endif()
 
@@ -51,6 +54,22 @@ add_custom_command (OUTPUT ${VANDREL_EDITOR_PICTURES}
     DEPENDS vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_STAMP}"
     COMMENT "Drawing the editor's film strips and backgrounds"
     VERBATIM)
+
+# The help tour's seven pages, in a run of their own: their text is set in the
+# embedded typefaces, so they follow the font files too.
+set (VANDREL_HELP_PAGES)
+foreach (page RANGE 1 7)
+    list (APPEND VANDREL_HELP_PAGES "${VANDREL_EDITOR_ART_DIR}/help-page-${page}.png")
+endforeach()
+set (VANDREL_HELP_PAGES_STAMP "${VANDREL_EDITOR_ART_DIR}/help-stand-ins.stamp")
+vandrel_make_stand_ins ("${VANDREL_HELP_PAGES_STAMP}" ${VANDREL_HELP_PAGES})
+add_custom_command (OUTPUT ${VANDREL_HELP_PAGES}
+    COMMAND "${VANDREL_EDITOR_ART_GENERATOR}" --help-pages "${VANDREL_EDITOR_ART_DIR}" ${VANDREL_EDITOR_FONTS}
+    DEPENDS vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_HELP_PAGES_STAMP}" ${VANDREL_EDITOR_FONTS}
+    COMMENT "Drawing the help tour's pages"
+    VERBATIM)
+list (APPEND VANDREL_EDITOR_PICTURES ${VANDREL_HELP_PAGES})
+
 add_custom_target (vandrel_editor_art_files DEPENDS ${VANDREL_EDITOR_PICTURES})
 
 file (GLOB VANDREL_EDITOR_SVGS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/icons/*.svg")

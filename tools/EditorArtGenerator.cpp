@@ -1,14 +1,20 @@
 // Draws the editor's raster pictures at build time: the macro knob's film
 // strips (128 frames of 288 x 288, stacked top to bottom) and the two 1586 x 1020
-// backgrounds, for the dark and the light theme, and the effect menu's icon strips, as PNG files.
+// backgrounds, for the dark and the light theme, and the effect menu's icon strips, as PNG files;
+// and, in a run of its own, the help tour's seven pages, whose text is set in
+// the editor's typefaces.
 //
 //   EditorArtGenerator OUTPUT_DIR
+//   EditorArtGenerator --help-pages OUTPUT_DIR MEDIUM_FONT REGULAR_FONT
 //
 // It runs on the build machine, also in 32-bit and Windows cross builds, so it
-// is plain C++17 with zlib and no JUCE: a small anti-aliased rasteriser (signed
-// distances turned into pixel coverage) and a PNG writer. The output depends on
-// nothing but this file, byte for byte.
+// is plain C++17 with zlib and FreeType and no JUCE: a small anti-aliased
+// rasteriser (signed distances turned into pixel coverage) and a PNG writer.
+// The output depends on nothing but this file (and, for the help pages, the
+// two font files and FreeType's rasteriser), byte for byte.
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <zlib.h>
 
 #include <algorithm>
@@ -595,13 +601,349 @@ void writeMenuIcons (const std::string& path, const IconState& s)
 const IconState unlitLightIcons { 0xfff4f4f4, 0xfff4f4f4, 0xff333333, 0xffc8c8c8 };
 const IconState litIcons        { 0xffead03d, 0xffff7f91, 0xff222222, 0xffc9ad1f };
 const IconState unlitDarkIcons  { 0xff353535, 0xff353535, 0xffb9b7ac, 0xff464646 };
+// Help tour pages: seven 1586 x 1020 pictures with alpha that the help overlay
+// lays over the editor, which it has switched to the light theme for them. Each
+// page veils the editor but for the part it explains, rings that part, points at
+// it from a white text box and carries the box's text. The overlay draws the page
+// arrows into the box's top-right corner at run time and takes the clicks on them,
+// on the box's bottom strip and on the last page's button, so the boxes and that
+// button must stay exactly where the overlay expects them.
+
+[[noreturn]] void fail (const std::string& message)
+{
+    std::fprintf (stderr, "EditorArtGenerator: %s\n", message.c_str());
+    std::exit (1);
+}
+
+/** The code points of UTF-8 text; the texts below are ours, so no validation. */
+std::vector<uint32_t> codePoints (const std::string& text)
+{
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto b = (uint8_t) text[i];
+        const int extra = b < 0x80 ? 0 : b < 0xe0 ? 1 : b < 0xf0 ? 2 : 3;
+        uint32_t cp = extra == 0 ? b : (uint32_t) (b & (0x3f >> extra));
+        for (int k = 1; k <= extra && i + (size_t) k < text.size(); ++k)
+            cp = (cp << 6) | ((uint8_t) text[i + (size_t) k] & 0x3f);
+        out.push_back (cp);
+        i += (size_t) extra + 1;
+    }
+    return out;
+}
+
+/** One font file at one pixel height. Glyphs sit at fractional pen positions
+    (FreeType shifts each outline by the pen's fraction before rendering), so
+    the spacing is the font's own and not rounded per glyph. */
+class TextFace
+{
+public:
+    TextFace (FT_Library library, const std::string& path, double pixelHeight)
+    {
+        if (FT_New_Face (library, path.c_str(), 0, &face) != 0)
+            fail ("cannot read the font " + path);
+        FT_Set_Char_Size (face, 0, (FT_F26Dot6) std::lround (pixelHeight * 64.0), 72, 72);
+    }
+
+    ~TextFace() { FT_Done_Face (face); }
+    TextFace (const TextFace&) = delete;
+    TextFace& operator= (const TextFace&) = delete;
+
+    double width (const std::string& text) { return layout (text, nullptr, 0.0, 0, {}); }
+
+    /** Draws one line with its pen starting at x on the (whole-pixel) baseline. */
+    void draw (Canvas& c, double x, int baseline, const std::string& text, Rgba colour) { layout (text, &c, x, baseline, colour); }
+
+    void drawCentred (Canvas& c, double centreX, int baseline, const std::string& text, Rgba colour)
+    {
+        draw (c, centreX - width (text) * 0.5, baseline, text, colour);
+    }
+
+    /** Greedy word wrap into lines no wider than maxWidth. */
+    std::vector<std::string> wrap (const std::string& text, double maxWidth)
+    {
+        std::vector<std::string> lines;
+        std::string line, word;
+        const auto flushWord = [&] {
+            if (word.empty())
+                return;
+            const auto candidate = line.empty() ? word : line + " " + word;
+            if (! line.empty() && width (candidate) > maxWidth)
+            {
+                lines.push_back (line);
+                line = word;
+            }
+            else
+            {
+                line = candidate;
+            }
+            word.clear();
+        };
+        for (const char ch : text)
+        {
+            if (ch == ' ')
+                flushWord();
+            else
+                word += ch;
+        }
+        flushWord();
+        if (! line.empty())
+            lines.push_back (line);
+        return lines;
+    }
+
+private:
+    double layout (const std::string& text, Canvas* canvas, double x, int baseline, Rgba colour)
+    {
+        double pen = x;
+        FT_UInt previous = 0;
+        for (const auto cp : codePoints (text))
+        {
+            const auto glyph = FT_Get_Char_Index (face, cp);
+            if (previous != 0 && glyph != 0 && FT_HAS_KERNING (face))
+            {
+                FT_Vector kerning {};
+                FT_Get_Kerning (face, previous, glyph, FT_KERNING_UNFITTED, &kerning);
+                pen += (double) kerning.x / 64.0;
+            }
+
+            const double whole = std::floor (pen);
+            FT_Vector shift { (FT_Pos) std::lround ((pen - whole) * 64.0), 0 };
+            FT_Set_Transform (face, nullptr, &shift);
+            if (FT_Load_Glyph (face, glyph, FT_LOAD_TARGET_LIGHT | (canvas != nullptr ? FT_LOAD_RENDER : 0)) != 0)
+                fail ("cannot load a glyph");
+
+            const auto* slot = face->glyph;
+            if (canvas != nullptr && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+            {
+                const auto& bitmap = slot->bitmap;
+                const int left = (int) whole + slot->bitmap_left, top = baseline - slot->bitmap_top;
+                const int w = (int) bitmap.width, h = (int) bitmap.rows;
+                canvas->fill (left, top, left + w, top + h, colour, [&] (double px, double py) {
+                    const int bx = (int) px - left, by = (int) py - top;
+                    if (bx < 0 || by < 0 || bx >= w || by >= h)
+                        return 0.0;
+                    return bitmap.buffer[by * bitmap.pitch + bx] / 255.0;
+                });
+            }
+
+            pen += (double) slot->linearHoriAdvance / 65536.0;
+            previous = glyph;
+        }
+        FT_Set_Transform (face, nullptr, nullptr);
+        return pen - x;
+    }
+
+    FT_Face face = nullptr;
+};
+
+struct Area
+{
+    double x, y, w, h;
+};
+
+/** A lit hole in the veil; a circle when the radius is half of a square's side. */
+struct Spot
+{
+    Area area;
+    double radius;
+};
+
+struct Pointer
+{
+    double fromX, fromY, toX, toY;
+};
+
+struct HelpPage
+{
+    Area box;
+    const char* title;
+    const char* text;
+    std::vector<Spot> spots;
+    std::vector<Pointer> pointers;
+};
+
+constexpr int numHelpPages = 7;
+constexpr double titleRowHeight = 38.0, endStripHeight = 38.0;
+// The last page's box and its closing button; the button's place is fixed in the overlay.
+constexpr Area lastPageBox { 250, 86, 496, 240 };
+constexpr Area closeButton { 300, 270, 396, 40 };
+
+// Pages 0 to 5 keep the boxes the overlay knows; they point at the macro knob,
+// the mode area's title, the first card, a card of the lower row, the footer
+// and the header's random, lock and erase buttons. The last page points at the
+// settings button and the preset bar.
+const std::array<HelpPage, numHelpPages> helpPages { {
+    { { 455, 180, 593, 210 }, "The macro knob",
+      "One knob drives the whole chain. Every effect knob in motion has a start and an end value, "
+      "and the macro moves all of them from start to end at once. Automate it in your host, map it "
+      "to a MIDI controller, or let a modulation mode turn it for you.",
+      { { { 66, 143, 300, 300 }, 150 } },
+      { { 455, 292, 370, 293 } } },
+
+    { { 455, 165, 593, 210 }, "Modulation modes",
+      "Click the title of this panel to choose what moves the amount: the macro knob, a tempo-synced "
+      "sequencer, an envelope follower, a gate, an LFO or the side-chain input. With the padlock closed, "
+      "loading a preset keeps the mode you have set here.",
+      { { { 46, 95, 342, 38 }, 12 } },
+      { { 455, 196, 394, 122 } } },
+
+    { { 840, 180, 593, 210 }, "The effect chain",
+      "Up to seven effects run in order, the top row first. Click the title of a card to pick one of "
+      "28 effects; each can sit in the chain once. Drag a card by its handle onto another to reorder "
+      "the chain, and use the switch in its header to turn the effect on or off.",
+      { { { 410, 96, 382, 378 }, 16 } },
+      { { 840, 216, 730, 142 } } },
+
+    { { 574, 200, 730, 210 }, "Start and end values",
+      "Each knob has a start and an end handle: drag them to set where its sweep begins and ends, and "
+      "the macro moves the knob between the two. The small round switch turns motion off, so the knob "
+      "keeps one value. The curve in the centre bends the sweep. Hold Shift to move both handles together, "
+      "Ctrl for fine steps; right-click swaps start and end, and a double-click resets a handle.",
+      { { { 794, 520, 382, 378 }, 16 } },
+      { { 985, 410, 985, 510 } } },
+
+    { { 805, 274, 593, 210 }, "Mix and output",
+      "Mix blends the processed signal with the dry input, and Out sets the final level. Click the small "
+      "circle beside either slider to give it a start and an end of its own: it then follows the amount "
+      "like every effect knob in motion.",
+      { { { 48, 948, 500, 48 }, 14 }, { { 1038, 948, 506, 48 }, 14 } },
+      { { 930, 484, 420, 938 }, { 1230, 484, 1270, 938 } } },
+
+    { { 840, 14, 593, 210 }, "Randomise, lock and erase",
+      "The dice builds a new random chain with random settings. The lock beside it shows what the dice "
+      "may change: click a badge to lock an effect or a knob, and drag the green arcs to set each knob's "
+      "random range. The eraser resets the plug-in after a second click; the logo switches bypass.",
+      { { { 1464, 12, 100, 38 }, 12 } },
+      { { 1433, 104, 1506, 58 } } },
+
+    { lastPageBox, "Presets and settings",
+      "Browse, load and save presets in the bar at the top; its arrows step through the list. The gear "
+      "opens the settings: theme, tooltips, MIDI learn, the safety limiter and more; Show Quick-Start "
+      "there brings this tour back. With tooltips on, controls explain themselves under the mouse.",
+      { { { 22, 10, 40, 40 }, 20 }, { { 517, 10, 560, 42 }, 14 } },
+      { { 250, 132, 60, 48 }, { 600, 86, 680, 58 } } },
+} };
+
+constexpr uint32_t veilColour = 0xa8000000;
+constexpr uint32_t boxColour = 0xffffffff, boxShadow = 0x60000000;
+constexpr uint32_t titleColour = 0xff1e1e1e, bodyColour = 0xff474747, ruleColour = 0xffe6e6e6;
+constexpr uint32_t stripColour = 0xfff3f3f3, stripTextColour = 0xff5f5f5f;
+
+void drawPointer (Canvas& c, const Pointer& p)
+{
+    const auto colour = fromArgb (accent);
+    fillCircle (c, p.fromX, p.fromY, 5.0, colour);
+    fillCapsule (c, p.fromX, p.fromY, p.toX, p.toY, 3.0, colour);
+
+    // An open head of two strokes, 16 pixels long, 30 degrees off the shaft.
+    const double angle = std::atan2 (p.fromY - p.toY, p.fromX - p.toX);
+    for (const double side : { -1.0, 1.0 })
+    {
+        const double a = angle + side * pi / 6.0;
+        fillCapsule (c, p.toX, p.toY, p.toX + 16.0 * std::cos (a), p.toY + 16.0 * std::sin (a), 3.0, colour);
+    }
+}
+
+struct HelpFaces
+{
+    TextFace title, step, body, strip, button;
+};
+
+void drawHelpPage (Canvas& c, const HelpPage& page, int index, HelpFaces& faces)
+{
+    const bool last = index == numHelpPages - 1;
+    const auto& b = page.box;
+
+    // The veil, with soft-edged holes over the parts this page explains.
+    c.fill (0, 0, c.width, c.height, fromArgb (veilColour), [&] (double x, double y) {
+        double lit = 0.0;
+        for (const auto& s : page.spots)
+            lit = std::max (lit, coverage (roundedRectDistance (x, y, s.area.x, s.area.y, s.area.w, s.area.h, s.radius), 2.0));
+        return 1.0 - lit;
+    });
+    for (const auto& s : page.spots)
+        strokeRoundedRect (c, s.area.x, s.area.y, s.area.w, s.area.h, s.radius, 2.5, fromArgb (accent));
+
+    // Pointers first: the box covers half of each one's starting dot.
+    for (const auto& p : page.pointers)
+        drawPointer (c, p);
+
+    fillRoundedRect (c, b.x, b.y + 6, b.w, b.h, 12, fromArgb (boxShadow), 18.0);
+    fillRoundedRect (c, b.x, b.y, b.w, b.h, 12, fromArgb (boxColour));
+
+    // Title row: the step in an accent pill, then the title. The overlay's page
+    // arrows take the row's last 70 pixels.
+    const auto step = std::to_string (index + 1) + " / " + std::to_string (numHelpPages);
+    const double pillWidth = faces.step.width (step) + 20.0;
+    fillRoundedRect (c, b.x + 16, b.y + 8, pillWidth, 22, 11, fromArgb (accent));
+    faces.step.drawCentred (c, b.x + 16 + pillWidth * 0.5, (int) (b.y + 24), step, fromArgb (titleColour));
+    const double titleX = b.x + 16 + pillWidth + 12;
+    if (titleX + faces.title.width (page.title) > b.x + b.w - 72)
+        fail ("help page " + std::to_string (index + 1) + ": the title is too long");
+    faces.title.draw (c, titleX, (int) (b.y + 26), page.title, fromArgb (titleColour));
+    fillRoundedRect (c, b.x, b.y + titleRowHeight, b.w, 1, 0, fromArgb (ruleColour));
+
+    // Body text between the title row and the strip (or the button) below.
+    const double padding = 22.0, lineHeight = 23.0;
+    const double bodyBottom = last ? closeButton.y - 12 : b.y + b.h - endStripHeight - 8;
+    const auto lines = faces.body.wrap (page.text, b.w - 2 * padding);
+    double baseline = b.y + titleRowHeight + 28;
+    for (const auto& line : lines)
+    {
+        if (baseline + 5 > bodyBottom)
+            fail ("help page " + std::to_string (index + 1) + ": the text does not fit its box");
+        faces.body.draw (c, b.x + padding, (int) baseline, line, fromArgb (bodyColour));
+        baseline += lineHeight;
+    }
+
+    if (last)
+    {
+        const auto& k = closeButton;
+        fillRoundedRect (c, k.x, k.y, k.w, k.h, 9, fromArgb (accent));
+        faces.button.drawCentred (c, k.x + k.w * 0.5, (int) (k.y + 26), "Got it", fromArgb (titleColour));
+        return;
+    }
+
+    // The strip that skips to the last page: the box's bottom, in grey, under a rule.
+    const double stripTop = b.y + b.h - endStripHeight;
+    c.fill (b.x, stripTop, b.x + b.w, b.y + b.h, fromArgb (stripColour), [&] (double x, double y) {
+        return y < stripTop ? 0.0 : coverage (roundedRectDistance (x, y, b.x, b.y, b.w, b.h, 12));
+    });
+    fillRoundedRect (c, b.x, stripTop, b.w, 1, 0, fromArgb (ruleColour));
+    faces.strip.drawCentred (c, b.x + b.w * 0.5, (int) (stripTop + 24), "Skip to the end", fromArgb (stripTextColour));
+}
+
+void writeHelpPages (const std::string& dir, const std::string& mediumFont, const std::string& regularFont)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        fail ("cannot start FreeType");
+
+    {
+        HelpFaces faces { { library, mediumFont, 18.0 }, { library, mediumFont, 13.0 }, { library, regularFont, 16.0 },
+                          { library, mediumFont, 14.0 }, { library, mediumFont, 17.0 } };
+        for (int i = 0; i < numHelpPages; ++i)
+        {
+            Canvas c (1586, 1020);
+            drawHelpPage (c, helpPages[(size_t) i], i, faces);
+            writePng (dir + "/help-page-" + std::to_string (i + 1) + ".png", c, true);
+        }
+    }
+    FT_Done_FreeType (library);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 5 && std::string (argv[1]) == "--help-pages")
+    {
+        writeHelpPages (argv[2], argv[3], argv[4]);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf (stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        std::fprintf (stderr, "usage: %s OUTPUT_DIR\n       %s --help-pages OUTPUT_DIR MEDIUM_FONT REGULAR_FONT\n", argv[0], argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -17,7 +17,7 @@ namespace
     }
 
     /** A picture through the image cache: decoded once, then served from the cache. */
-    juce::Image getPicture (const char* fileName)
+    juce::Image getPicture (const juce::String& fileName)
     {
         int size = 0;
         if (const auto* data = findResource (fileName, size))
@@ -50,6 +50,13 @@ juce::Image getEffectMenuIconStrip (int state)
 }
 juce::String getFooterLogoSvg (bool dark)  { return getSvgText (dark ? "footer-logo-dark.svg" : "footer-logo-light.svg"); }
 juce::String getBypassArtSvg()             { return getSvgText ("bypass-overlay.svg"); }
+
+juce::Image getHelpPage (int index)
+{
+    if (! juce::isPositiveAndBelow (index, 7))
+        return {};
+    return getPicture ("help-page-" + juce::String (index + 1) + ".png");
+}
 
 juce::MemoryBlock getMediumTypefaceData()  { return getFileData ("Inter-Medium.otf"); }
 juce::MemoryBlock getRegularTypefaceData() { return getFileData ("Inter-Regular.otf"); }

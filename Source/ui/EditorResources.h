@@ -23,6 +23,9 @@ namespace EditorResources
     juce::Image getEffectMenuIconStrip (int state);
     /** The footer logo of a theme as SVG text on a 1586 x 1020 canvas (any thread). */
     juce::String getFooterLogoSvg (bool dark);
+    /** The help tour's page index (0..6): 1586 x 1020 with alpha, veil, arrow and text
+        in the picture; an invalid image for any other index. Through juce::ImageCache (message thread). */
+    juce::Image getHelpPage (int index);
     /** The bypass overlay's art as SVG text on a 1586 x 1020 canvas: the veil over
         the whole editor and the notice in its middle (any thread). */
     juce::String getBypassArtSvg();

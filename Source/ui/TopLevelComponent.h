@@ -2,6 +2,7 @@
 
 #include "FooterSlider.h"
 #include "FooterSliderSE.h"
+#include "HelpOverlay.h"
 #include "MacroSwitches.h"
 #include "MainSlider.h"
 #include "VTooltipMainDyn.h"
@@ -85,7 +86,7 @@ public:
     VTooltipMainDyn rangeKnobTooltip;
     LockOverlay lockOverlay { customState, cards };
     BypassOverlay bypassOverlay;
-    Placeholder helpOverlay { "HelpOverlay" };
+    HelpOverlay helpOverlay { customState };
     PluginTooltip tooltip;
     Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
     PresetManager::PresetManager presetBar;

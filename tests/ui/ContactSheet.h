@@ -2,7 +2,7 @@
 
 // Where the contact sheets (pictures for a person to look at) go: the folder
 // named by VANDREL_CONTACT_SHEET_DIR, or "contact-sheet" below the working
-// folder (the build tree).
+// folder (the build tree); the editor's renders go to the build tree's "renders".
 #include <JuceHeader.h>
 
 namespace contactsheet
@@ -15,11 +15,31 @@ inline juce::File folder()
     return dir;
 }
 
-inline void save (const juce::Image& image, const juce::String& name)
+inline bool writePng (const juce::Image& image, const juce::File& file)
 {
-    auto file = folder().getChildFile (name);
     file.deleteFile();
     juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+inline void save (const juce::Image& image, const juce::String& name)
+{
+    writePng (image, folder().getChildFile (name));
+}
+
+/** The editor's renders go to BUILD/renders, beside the tests' folder BUILD/tests
+    that holds the test program. */
+inline juce::File rendersFolder()
+{
+    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                   .getParentDirectory().getParentDirectory().getChildFile ("renders");
+    dir.createDirectory();
+    return dir;
+}
+
+/** Writes a render; false when the file could not be written. */
+inline bool saveRender (const juce::Image& image, const juce::String& name)
+{
+    return writePng (image, rendersFolder().getChildFile (name));
 }
 } // namespace contactsheet

@@ -2,26 +2,14 @@
 // folder's "renders" folder (build/test/renders), and probes a few pixels of
 // what it rendered: the background is drawn, the themes differ, and the macro
 // knob shows in Macro mode only.
+#include "ContactSheet.h"
 #include "EditorFixture.h"
 
 namespace
 {
-juce::File rendersFolder()
-{
-    // The test program lives in BUILD/tests; the pictures go to BUILD/renders.
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getParentDirectory().getChildFile ("renders");
-    folder.createDirectory();
-    return folder;
-}
-
 void savePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = rendersFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (contactsheet::saveRender (image, name)) << name;
 }
 
 /** A point of the design as it lands in the window. */
