@@ -37,7 +37,8 @@ else()
 endif()
 
 set (VANDREL_EDITOR_PICTURES)
-foreach (name IN ITEMS macro-knob-dark macro-knob-light background-dark background-light)
+foreach (name IN ITEMS macro-knob-dark macro-knob-light background-dark background-light
+                       mode-follower-dark mode-follower-light mode-lfo-dark mode-lfo-light mode-sequencer-dark mode-sequencer-light)
     list (APPEND VANDREL_EDITOR_PICTURES "${VANDREL_EDITOR_ART_DIR}/${name}.png")
 endforeach()
 

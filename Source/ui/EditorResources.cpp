@@ -47,6 +47,11 @@ juce::Image getMacroFilmStrip (bool dark)  { return getPicture (dark ? "macro-kn
 juce::String getFooterLogoSvg (bool dark)  { return getSvgText (dark ? "footer-logo-dark.svg" : "footer-logo-light.svg"); }
 juce::String getBypassArtSvg()             { return getSvgText ("bypass-overlay.svg"); }
 
+juce::Image getModePanelBackground (const juce::String& panel, bool dark)
+{
+    return getPicture (("mode-" + panel + (dark ? "-dark.png" : "-light.png")).toRawUTF8());
+}
+
 juce::MemoryBlock getMediumTypefaceData()  { return getFileData ("Inter-Medium.otf"); }
 juce::MemoryBlock getRegularTypefaceData() { return getFileData ("Inter-Regular.otf"); }
 }

@@ -8,6 +8,11 @@
 #include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
+#include "modes/FollowerPanel.h"
+#include "modes/LFOMode.h"
+#include "modes/LiveMode.h"
+#include "modes/ModeSelector.h"
+#include "modes/SeqMode.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -70,7 +75,7 @@ public:
     FooterSliderSE outRangeSlider;
     DryWetMacroBtn mixMacroButton;
     OutputMacroBtn outMacroButton;
-    Placeholder sequencerPanel { "SeqMode" };
+    SeqMode sequencerPanel;
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
     juce::OwnedArray<CardPlaceholder> cards;
@@ -78,13 +83,15 @@ public:
     VTooltipMainDyn rangeKnobTooltip;
     Placeholder lockOverlay { "LockOverlay" }, bypassOverlay { "BypassOverlay" }, helpOverlay { "HelpOverlay" };
     PluginTooltip tooltip;
-    Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
+    EVFMode followerPanel;
+    SideChainMode sidechainPanel;
+    LiveMode gatePanel;
     Placeholder presetBar { "PresetManager" }, presetBrowser { "PresetWindowMenu" };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
-    Placeholder modeSelector { "ModeSelector" };
+    ModeSelector modeSelector;
     SettingsBtn settingsButton;
     Placeholder settingsMenu { "SettingsWidget" };
-    Placeholder lfoPanel { "LFOMode" };
+    LFOMode lfoPanel;
     juce::ToggleButton modeTitleStrip;
     kelo::CustomStateToggle modeLockToggle;
 
