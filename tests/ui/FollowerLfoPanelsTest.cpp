@@ -11,8 +11,7 @@ std::vector<std::pair<juce::Component*, R>> followerLayout (FollowerPanel& p)
     return { { &p.getRangeKnob(), { 46, 89, 84, 84 } }, { &p.getRangeKnob().getLabel(), { 44, 52, 84, 22 } },
              { &p.detectionKnob, { 198, 89, 84, 84 } }, { &p.detectionKnob.nameLabel, { 187, 52, 110, 22 } },
              { &p.attackKnob, { 44, 240, 84, 84 } }, { &p.attackKnob.nameLabel, { 48, 339, 84, 22 } },
-             { &p.releaseKnob, { 198, 240, 84, 84 } }, { &p.releaseKnob.nameLabel, { 200, 339, 84, 22 } },
-             { &p.titleToggle, { 0, 3, 330, 27 } } };
+             { &p.releaseKnob, { 198, 240, 84, 84 } }, { &p.releaseKnob.nameLabel, { 200, 339, 84, 22 } } };
 }
 } // namespace
 
@@ -50,6 +49,10 @@ TEST_F (ModePanelFixture, FollowerPanelsBindTheirOwnParametersAndLevels)
         // The range knob is on the panel's own range.
         EXPECT_EQ (p.getRangeKnob().getParameter (0), &parameter (c.range));
         EXPECT_EQ (p.getRangeKnob().getLabel().getText(), "Macro");
+
+        // The title strip takes clicks only from the first timer tick on.
+        EXPECT_EQ (p.titleToggle.getParentComponent(), nullptr);
+        EXPECT_EQ (p.titleToggle.getBounds(), R (0, 3, 330, 27));
 
         // The meter waits, unclamped, until the panel is shown.
         EXPECT_FLOAT_EQ (p.detectionKnob.meterLevel, 1.5f);

@@ -80,6 +80,12 @@ TEST (SequencerKnob, MeterLevelIsClampedAndStartsAboveFull)
     }
 }
 
+TEST (SequencerKnob, NameLabelDrawsNoControlCharacters)
+{
+    EXPECT_EQ (SequencerKnob::NameLabel::printable (juce::String::charToString ((juce::juce_wchar) 3) + "Detection"), "Detection");
+    EXPECT_EQ (SequencerKnob::NameLabel::printable ("Rate"), "Rate");
+}
+
 TEST (SequencerKnob, TextIsTheOwnersOrOneDecimal)
 {
     kelo::CustomState state { "CPARAMSv2" };

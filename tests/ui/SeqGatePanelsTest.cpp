@@ -226,10 +226,13 @@ TEST_F (ModePanelFixture, AutomationFromAnotherThreadMarksOnTheMessageThread)
     openActive();
     auto& gate = root().gatePanel;
 
-    std::thread ([this] { parameter ("Gate4").setValueNotifyingHost (1.0f); }).join();
-    // Nothing was posted: the change waits in the processor's hand-over.
-    uitest::deliverPostedCalls();
+    auto& gate4 = parameter ("Gate4");
+    std::thread ([&gate4] { gate4.setValueNotifyingHost (1.0f); }).join();
+    // Nothing ran on the automation's thread: the change waits in the processor's
+    // hand-over, which the message thread drains every 20 ms.
     EXPECT_EQ (heldMarks (gate), only (-1));
+    EXPECT_FALSE ((bool) state().getValue ("TriggerButton"));
+    uitest::deliverPostedCalls();
     processor->publishStatus();
     EXPECT_EQ (heldMarks (gate), only (6));
     EXPECT_TRUE ((bool) state().getValue ("TriggerButton"));

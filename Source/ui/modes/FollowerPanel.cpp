@@ -123,8 +123,8 @@ void FollowerPanel::resized()
 }
 
 //==============================================================================
-EVFMode::EVFDynamicKnob::EVFDynamicKnob (Vandrel& p, const juce::String& name)
-    : MainDynamicKnob (p, "EVFrange", name)
+EVFMode::EVFDynamicKnob::EVFDynamicKnob (Vandrel& p, const juce::String& knobName)
+    : MainDynamicKnob (p, "EVFrange", knobName)
 {
     processor.addGlobalEVFAmountListener (this);
 }
@@ -146,8 +146,8 @@ EVFMode::EVFMode (Vandrel& p)
 }
 
 //==============================================================================
-SideChainMode::SCDynamicKnob::SCDynamicKnob (Vandrel& p, const juce::String& name)
-    : MainDynamicKnob (p, "SCrange", name)
+SideChainMode::SCDynamicKnob::SCDynamicKnob (Vandrel& p, const juce::String& knobName)
+    : MainDynamicKnob (p, "SCrange", knobName)
 {
     processor.addGlobalSCAmountListener (this);
 }

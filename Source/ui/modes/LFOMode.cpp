@@ -1,9 +1,5 @@
 #include "LFOMode.h"
 #include "ModePanelParts.h"
-#if __has_include("../ChoiceSlider.h")
- #include "../ChoiceSlider.h"
- #define HAS_CHOICE 1
-#endif
 #include "../EditorResources.h"
 #include "../ValueTexts.h"
 #include "kelo/MessageThreadCall.h"
@@ -56,7 +52,6 @@ LFOMode::LFOMode (Vandrel& p)
 
     makeWaveIcons (waveIconsLight, false);
     makeWaveIcons (waveIconsDark, true);
-#if HAS_CHOICE
     if (auto* wave = p.getParameterMap().getParameter ("LFOModeWave"))
     {
         waveKnob = std::make_unique<ChoiceSlider> (*wave, "Wave", &waveIconsLight, &waveIconsDark);
@@ -64,7 +59,6 @@ LFOMode::LFOMode (Vandrel& p)
         addAndMakeVisible (waveKnob->nameLabel);
         waveKnob->largeLabel = true;
     }
-#endif
 
     addKnob (*this, freeRateKnob, "Rate", true);
     freeRateKnob.valueToText = [] (double v) { return ValueTexts::lfoFreeRate (v); };
@@ -91,10 +85,6 @@ LFOMode::LFOMode (Vandrel& p)
     rangeKnob.getLabel().setJustificationType (juce::Justification::centred);
     ModePanelParts::addTitleToggle (*this, titleToggle);
 }
-
-#if ! HAS_CHOICE
-class ChoiceSlider : public juce::Component {};
-#endif
 
 LFOMode::~LFOMode()
 {
@@ -152,21 +142,19 @@ void LFOMode::resized()
         knob->nameLabel.setBounds (187, 52, 110, 22);
     }
     syncSwitch.setBounds (190, 58, 22, 11);
-#if HAS_CHOICE
     if (waveKnob != nullptr)
     {
         waveKnob->setBounds (43, 237, 90, 90);
         waveKnob->nameLabel.setBounds (48, 339, 84, 22);
     }
-#endif
     smoothKnob.setBounds (198, 240, 84, 84);
     smoothKnob.nameLabel.setBounds (200, 339, 84, 22);
     titleToggle.setBounds (0, 3, getWidth(), ModePanelParts::titleHeight);
 }
 
 //==============================================================================
-LFOMode::LFODynamicKnob::LFODynamicKnob (Vandrel& p, const juce::String& name)
-    : MainDynamicKnob (p, "LFOModeAmount", name)
+LFOMode::LFODynamicKnob::LFODynamicKnob (Vandrel& p, const juce::String& knobName)
+    : MainDynamicKnob (p, "LFOModeAmount", knobName)
 {
     processor.addGlobalLFOAmountListener (this);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "SequencerKnob.h"
+#include "../ChoiceSlider.h"
 #include "../MainDynamicKnob.h"
 #include "../buttons/TriggerSyncBtn.h"
 #include "Source/PluginProcessor.h"
 #include <JuceHeader.h>
 #include <memory>
-
-class ChoiceSlider;
 
 /** The LFO mode's panel: the wave-shape choice knob, a rate knob that is free
     (Hz) or synced (note lengths) with the switch between them, the smoothing

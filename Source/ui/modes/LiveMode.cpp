@@ -3,8 +3,8 @@
 #include "../EditorResources.h"
 #include "kelo/MessageThreadCall.h"
 
-LiveMode::LiveDynamicSlider::LiveDynamicSlider (Vandrel& p, const juce::String& name)
-    : MainDynamicSlider (p, "LiveRange", name)
+LiveMode::LiveDynamicSlider::LiveDynamicSlider (Vandrel& p, const juce::String& knobName)
+    : MainDynamicSlider (p, "LiveRange", knobName)
 {
     processor.addGlobalLiveAmountListener (this);
 }

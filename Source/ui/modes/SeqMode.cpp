@@ -40,8 +40,8 @@ void setPlain (juce::RangedAudioParameter& parameter, float value)
 }
 } // namespace
 
-SeqMode::SeqDynamicSlider::SeqDynamicSlider (Vandrel& p, const juce::String& name)
-    : MainDynamicSlider (p, "SeqRange", name)
+SeqMode::SeqDynamicSlider::SeqDynamicSlider (Vandrel& p, const juce::String& knobName)
+    : MainDynamicSlider (p, "SeqRange", knobName)
 {
     processor.addGlobalSeqAmountListener (this);
 }

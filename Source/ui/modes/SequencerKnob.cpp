@@ -21,6 +21,25 @@ void strokeArc (juce::Graphics& g, juce::Rectangle<float> area, float radius, fl
 }
 } // namespace
 
+juce::String SequencerKnob::NameLabel::printable (const juce::String& text)
+{
+    juce::String out;
+    for (auto c : text)
+        if (c >= 0x20 && c != 0x7f)
+            out += juce::String::charToString (c);
+    return out;
+}
+
+void SequencerKnob::NameLabel::paint (juce::Graphics& g)
+{
+    if (isBeingEdited())
+        return;
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (getFont());
+    g.drawFittedText (printable (getText()), getBorderSize().subtractedFrom (getLocalBounds()), getJustificationType(),
+                      1, getMinimumHorizontalScale());
+}
+
 SequencerKnob::SequencerKnob (kelo::CustomState& state)
 {
     nameLabel.setJustificationType (juce::Justification::centred);
@@ -103,7 +122,7 @@ void SequencerKnob::paint (juce::Graphics& g)
     g.fillPath (pointer);
     g.strokePath (pointer, juce::PathStrokeType (1.75f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 
-    const auto labelFont = getMediumFont().withHeight ((float) nameLabel.getHeight());
+    const auto labelFont = getMediumFont().withHeight ((float) juce::jmax (1, nameLabel.getHeight()));
     if (nameLabel.getFont() != labelFont)
         nameLabel.setFont (labelFont);
     nameLabel.setColour (juce::Label::textColourId, lf->colour (4));

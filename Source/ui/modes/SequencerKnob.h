@@ -25,8 +25,20 @@ public:
     /** Derives the ring and arc areas from the width (message thread). */
     void resized() override;
 
+    /** A name label that leaves control characters out when it draws its text:
+        the Detection label's text starts with one, which the typeface would
+        show as a box. */
+    class NameLabel : public juce::Label
+    {
+    public:
+        /** The text without control characters, in the label's font and colour (message thread). */
+        void paint (juce::Graphics&) override;
+        /** The text as drawn (any thread). */
+        static juce::String printable (const juce::String& text);
+    };
+
     /** The knob's name, placed by the panel. */
-    juce::Label nameLabel;
+    NameLabel nameLabel;
     /** The centre text for a value; one decimal when empty. */
     std::function<juce::String (double)> valueToText;
     /** Ring-meter level; 1.5 until the first update, which draws a full ring. */
