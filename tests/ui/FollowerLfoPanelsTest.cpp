@@ -159,3 +159,47 @@ TEST_F (ModePanelFixture, WaveIconsComeInChoiceOrderForBothThemes)
         EXPECT_TRUE (found) << i;
     }
 }
+
+TEST_F (ModePanelFixture, KnobDragsOpenAndCloseOneGestureEach)
+{
+    open();
+    auto& r = root();
+    const std::vector<std::pair<juce::Slider*, const char*>> knobs {
+        { &r.followerPanel.detectionKnob, "EVFsens" }, { &r.sidechainPanel.releaseKnob, "SCrelease" },
+        { &r.lfoPanel.freeRateKnob, "LFOModeLength" }, { &r.lfoPanel.smoothKnob, "LFOModeSmooth" },
+        { r.lfoPanel.waveKnob.get(), "LFOModeWave" },
+    };
+    for (const auto& [knob, id] : knobs)
+    {
+        SCOPED_TRACE (id);
+        ASSERT_NE (knob, nullptr);
+        GestureCounter gestures (parameter (id));
+        const auto before = plain (id);
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        knob->mouseDown (uitest::mouseEvent (*knob, left, { 40.0f, 40.0f }));
+        for (float y : { 30.0f, 10.0f, -20.0f })
+            knob->mouseDrag (uitest::mouseEvent (*knob, left, { 40.0f, y }));
+        knob->mouseUp (uitest::mouseEvent (*knob, left, { 40.0f, -20.0f }));
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_TRUE (gestures.balanced());
+        EXPECT_NE (plain (id), before);
+    }
+}
+
+TEST_F (ModePanelFixture, ClosingTheEditorMidDragClosesTheKnobsGestures)
+{
+    open();
+    GestureCounter detection (parameter ("EVFsens")), smooth (parameter ("LFOModeSmooth"));
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+    for (auto* knob : { &root().followerPanel.detectionKnob, &root().lfoPanel.smoothKnob })
+    {
+        knob->mouseDown (uitest::mouseEvent (*knob, left, { 40.0f, 40.0f }));
+        knob->mouseDrag (uitest::mouseEvent (*knob, left, { 40.0f, 20.0f }));
+    }
+    EXPECT_EQ (detection.begins, 1);
+    EXPECT_EQ (smooth.begins, 1);
+
+    editor.reset();
+    EXPECT_TRUE (detection.balanced());
+    EXPECT_TRUE (smooth.balanced());
+}

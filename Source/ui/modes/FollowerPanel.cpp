@@ -57,6 +57,9 @@ FollowerPanel::~FollowerPanel()
 {
     stopTimer();
     customState.removeListener (this, {});
+    // The attachments go before the knobs: a drag cut short is closed while they listen.
+    for (auto* knob : { &detectionKnob, &attackKnob, &releaseKnob })
+        knob->endDrag();
 }
 
 void FollowerPanel::customStateChanged (const juce::String& id, const juce::var&)

@@ -89,6 +89,9 @@ LFOMode::LFOMode (Vandrel& p)
 LFOMode::~LFOMode()
 {
     customState.removeListener (this, {});
+    // The attachments go before the knobs: a drag cut short is closed while they listen.
+    for (auto* knob : { &freeRateKnob, &syncRateKnob, &smoothKnob })
+        knob->endDrag();
 }
 
 void LFOMode::customStateChanged (const juce::String& id, const juce::var&)

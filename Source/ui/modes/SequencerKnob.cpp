@@ -65,6 +65,19 @@ void SequencerKnob::setMeterLevel (float level)
     repaint();
 }
 
+void SequencerKnob::endDrag()
+{
+    if (! dragging)
+        return;
+
+    // The slider ends its drag, and tells its listeners, on a release.
+    const auto now = juce::Time::getCurrentTime();
+    mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                               juce::MouseInputSource::defaultTiltY, this, this, now, {}, now, 1, false));
+}
+
 juce::String SequencerKnob::getValueText (double value) const
 {
     return valueToText ? valueToText (value) : juce::String (value, 1);

@@ -20,6 +20,14 @@ public:
     /** Stores the meter level clamped to 0..1 (NaN and below zero read 0) and repaints (message thread). */
     void setMeterLevel (float level);
 
+    /** Finishes a drag that no release will finish (its panel is going), so the
+        attachment closes the host's gesture while it still listens (message thread). */
+    void endDrag();
+    /** Tracks the drag (message thread). */
+    void startedDragging() override { dragging = true; }
+    /** Tracks the drag's end (message thread). */
+    void stoppedDragging() override { dragging = false; }
+
     /** Ring, meter, value arc, pointer and text (message thread). */
     void paint (juce::Graphics&) override;
     /** Derives the ring and arc areas from the width (message thread). */
@@ -64,6 +72,7 @@ private:
     std::unique_ptr<kelo::CustomStateListener> darkListener;
     juce::Rectangle<float> ringArea, arcArea;
     float arcRadius = 0.0f;
+    bool dragging = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SequencerKnob)
 };
