@@ -114,3 +114,17 @@ TEST_F (ModePanelFixture, HoverHighlightsLikeTheSelection)
     gate.mouseExit (uitest::mouseEvent (gate));
     EXPECT_EQ (uitest::pixelAt (gate, 5, 5), plain);
 }
+
+TEST_F (ModePanelFixture, CloseCrossShowsInBothThemes)
+{
+    open();
+    auto& s = root().modeSelector;
+    s.setVisible (true);
+    for (bool dark : { false, true })
+    {
+        state().setValue ("Dark", dark, false);
+        const auto snapshot = s.createComponentSnapshot ({ 0, 0, 40, 33 }, true, 1.0f);
+        const auto cross = snapshot.getPixelAt (20, 16), plate = snapshot.getPixelAt (3, 30);
+        EXPECT_GT (std::abs (cross.getBrightness() - plate.getBrightness()), 0.3f) << (dark ? "dark" : "light");
+    }
+}

@@ -41,7 +41,8 @@ ModeSelectorCloseButton::ModeSelectorCloseButton() : juce::Button ({})
 
 void ModeSelectorCloseButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {
-    const auto* lf = dynamic_cast<VandrelLookAndFeel*> (&getLookAndFeel());
+    // Its own look and feel is the preset bar's; the theme comes from the selector's.
+    const auto* lf = getParentComponent() != nullptr ? dynamic_cast<VandrelLookAndFeel*> (&getParentComponent()->getLookAndFeel()) : nullptr;
     const auto colour = lf != nullptr ? lf->colour (11) : findColour (juce::TextButton::textColourOffId);
     const auto box = juce::Rectangle<float> (11.0f, 11.0f).withCentre (getLocalBounds().toFloat().getCentre());
     g.setColour (highlighted ? colour : colour.withMultipliedAlpha (0.75f));
