@@ -95,6 +95,7 @@ void Vandrel::updateAutorunState() noexcept
         amountDirty = true;
     }
 
+    sequencerRunning.store (seq.running, std::memory_order_relaxed);
     if (! seq.running)
         return;
 

@@ -1,6 +1,7 @@
 // The processor's own 46 host-visible and 7 hidden parameters.
 #include "ParameterMappings.h"
 #include "PluginProcessor.h"
+#include "PluginEditor.h"
 
 using namespace ParameterMappings;
 
@@ -100,7 +101,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
              {
                  gateLength.store ((float) noteBeats (i));
                  getCustomState().setValue (ParamIds::TriggerButton, v != 0.0f);
-                 showGateLengthButton (i);
+                 showGateLengthButton (i, v != 0.0f);
              });
 
     // Sequencer stop and Sidechain.
@@ -154,9 +155,20 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                });
 }
 
-void Vandrel::showGateLengthButton (int)
+void Vandrel::showGateLengthButton (int index, bool held)
 {
-    // The Gate panel's length buttons follow here once the editor has them.
+    // The Gate switches' setters run on the message thread whatever moved them:
+    // automation from the host's thread reaches them through the lock-free
+    // hand-over the message thread drains every 20 ms, so nothing here is posted
+    // from the audio thread. The editor may be closed, or not ours.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        jassertfalse;
+        return;
+    }
+
+    if (auto* editor = dynamic_cast<VandrelEditor*> (getActiveEditor()))
+        editor->root.gatePanel.updateHeldButton (index, held);
 }
 
 void Vandrel::randomiseFromHost()

@@ -170,6 +170,8 @@ public:
     bool isAmountDirty() const noexcept    { return amountDirty; }
     /** The Gate's ramp is running (audio thread). */
     bool isGateRunning() const noexcept    { return gateDriver.running; }
+    /** The sequencer is running, as the last block left it; the Sequencer panel polls it (any thread). */
+    bool isSequencerRunning() const noexcept { return sequencerRunning.load (std::memory_order_relaxed); }
     /** Randomisations from the host's "5. RANDOM" so far (message thread). */
     int getRandomisationCount() const noexcept { return randomisations; }
 
@@ -228,7 +230,7 @@ private:
     void buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden);
     void addCustomParameters();
     void randomiseFromHost();
-    void showGateLengthButton (int index);
+    void showGateLengthButton (int index, bool held);
 
     /** True while values are re-sent or a state is restored, or while such a change is
         applied later: triggers then only record their value. */
@@ -315,6 +317,7 @@ private:
     std::atomic<bool> pendingGatePendulum { false }, pendingGateRestart { false };
     std::atomic<int> pendingRunState { -1 };
     std::atomic<bool> stoppedStatus { true }, pitchPlusStatus { false }, blockRan { false };
+    std::atomic<bool> sequencerRunning { false };
     kelo::TimerObject statusTimer { [this] { publishStatus(); } };
 
     //==============================================================================

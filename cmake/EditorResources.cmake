@@ -41,7 +41,8 @@ endif()
 
 set (VANDREL_EDITOR_PICTURES)
 foreach (name IN ITEMS macro-knob-dark macro-knob-light background-dark background-light
-                       effect-icons-light effect-icons-lit effect-icons-dark)
+                       effect-icons-light effect-icons-lit effect-icons-dark
+                       mode-follower-dark mode-follower-light mode-lfo-dark mode-lfo-light mode-sequencer-dark mode-sequencer-light)
     list (APPEND VANDREL_EDITOR_PICTURES "${VANDREL_EDITOR_ART_DIR}/${name}.png")
 endforeach()
 

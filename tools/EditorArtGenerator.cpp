@@ -932,6 +932,74 @@ void writeHelpPages (const std::string& dir, const std::string& mediumFont, cons
     }
     FT_Done_FreeType (library);
 }
+
+//==============================================================================
+// The mode panels' pictures, 330 x 372 with transparent corners: the panel
+// plate, knob wells behind the Follower and LFO panels' four knobs with a
+// dashed cross between them, and a dashed rule under the title of the
+// Sequencer and Gate panels.
+constexpr int modePanelWidth = 330, modePanelHeight = 372;
+
+void dashedLine (Canvas& c, double ax, double ay, double bx, double by, double dash, double gap, double thickness, Rgba colour)
+{
+    const double length = std::hypot (bx - ax, by - ay);
+    const double ux = (bx - ax) / length, uy = (by - ay) / length;
+    for (double t = 0.0; t < length; t += dash + gap)
+    {
+        const double e = std::min (length, t + dash);
+        fillCapsule (c, ax + ux * t, ay + uy * t, ax + ux * e, ay + uy * e, thickness, colour);
+    }
+}
+
+Canvas modePanelPlate (const Theme& t)
+{
+    Canvas c (modePanelWidth, modePanelHeight);
+    fillRoundedRect (c, 0, 0, modePanelWidth, modePanelHeight, 14, fromArgb (t.panel));
+    strokeRoundedRect (c, 0.5, 0.5, modePanelWidth - 1, modePanelHeight - 1, 13.5, 1.0, fromArgb (t.panelEdge));
+    return c;
+}
+
+uint32_t modeRuleColour (const Theme& t) { return t.dark ? 0xff3c3c3c : 0xffc4c4c4; }
+
+/** The Follower and Sidechain panels; with the LFO's marks the wave knob's well gets its ring and ticks. */
+void writeKnobWellsPanel (const std::string& path, const Theme& t, bool waveWell)
+{
+    auto c = modePanelPlate (t);
+    // Centres of the range, rate or detection, wave or attack, and smooth or release knobs.
+    const double centres[4][2] = { { 88, 131 }, { 240, 131 }, { 88, 282 }, { 240, 282 } };
+    for (const auto& centre : centres)
+    {
+        fillCircle (c, centre[0], centre[1] + 2, 50, fromArgb (t.dark ? 0x50000000 : 0x18000000), 5.0);
+        fillCircle (c, centre[0], centre[1], 49, fromArgb (t.inset));
+        strokeCircle (c, centre[0], centre[1], 49, 1.0, fromArgb (t.insetEdge));
+    }
+
+    const auto rule = fromArgb (modeRuleColour (t));
+    dashedLine (c, 164, 62, 164, 352, 6, 6, 1.5, rule);
+    dashedLine (c, 24, 207, 306, 207, 6, 6, 1.5, rule);
+
+    if (waveWell)
+    {
+        // The four wave sectors' ring and the ticks between them.
+        const double cx = centres[2][0], cy = centres[2][1];
+        strokeCircle (c, cx, cy, 46, 1.5, fromArgb (accent, 0.85f));
+        for (int i = 0; i < 4; ++i)
+        {
+            const double a = i * pi / 2.0;
+            fillCapsule (c, pointX (cx, 42, a), pointY (cy, 42, a), pointX (cx, 49, a), pointY (cy, 49, a), 2.0, fromArgb (accent));
+        }
+    }
+
+    writePng (path, c, true);
+}
+
+/** The Sequencer and Gate panels: the plate and a rule under the title. */
+void writeRulePanel (const std::string& path, const Theme& t)
+{
+    auto c = modePanelPlate (t);
+    dashedLine (c, 24, 40, 306, 40, 6, 6, 1.5, fromArgb (modeRuleColour (t)));
+    writePng (path, c, true);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -954,5 +1022,12 @@ int main (int argc, char** argv)
     writeMenuIcons (dir + "/effect-icons-light.png", unlitLightIcons);
     writeMenuIcons (dir + "/effect-icons-lit.png", litIcons);
     writeMenuIcons (dir + "/effect-icons-dark.png", unlitDarkIcons);
+    for (const auto* theme : { &darkTheme, &lightTheme })
+    {
+        const std::string suffix = theme->dark ? "-dark.png" : "-light.png";
+        writeKnobWellsPanel (dir + "/mode-follower" + suffix, *theme, false);
+        writeKnobWellsPanel (dir + "/mode-lfo" + suffix, *theme, true);
+        writeRulePanel (dir + "/mode-sequencer" + suffix, *theme);
+    }
     return 0;
 }

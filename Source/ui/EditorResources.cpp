@@ -58,6 +58,11 @@ juce::Image getHelpPage (int index)
     return getPicture ("help-page-" + juce::String (index + 1) + ".png");
 }
 
+juce::Image getModePanelBackground (const juce::String& panel, bool dark)
+{
+    return getPicture ("mode-" + panel + (dark ? "-dark.png" : "-light.png"));
+}
+
 juce::MemoryBlock getMediumTypefaceData()  { return getFileData ("Inter-Medium.otf"); }
 juce::MemoryBlock getRegularTypefaceData() { return getFileData ("Inter-Regular.otf"); }
 }

@@ -30,6 +30,11 @@ namespace EditorResources
         the whole editor and the notice in its middle (any thread). */
     juce::String getBypassArtSvg();
 
+    /** The 330 x 372 picture of a mode panel, "follower" (also the Sidechain panel's),
+        "lfo" or "sequencer" (also the Gate panel's), for a theme; through
+        juce::ImageCache, invalid for another name (message thread). */
+    juce::Image getModePanelBackground (const juce::String& panel, bool dark);
+
     /** The embedded typeface files, Inter Medium and Inter Regular (any thread). */
     juce::MemoryBlock getMediumTypefaceData();
     juce::MemoryBlock getRegularTypefaceData();

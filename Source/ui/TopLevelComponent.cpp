@@ -39,10 +39,16 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
       outRangeSlider (processor, ParamIds::OutDyn, "Out", "dB", FooterSliderSE::labelLeft),
       mixMacroButton (customState),
       outMacroButton (customState),
+      sequencerPanel (processor, false),
       menuBar (processor),
       bypassOverlay (customState),
+      followerPanel (processor),
+      sidechainPanel (processor),
+      gatePanel (processor),
       presetBar (processor),
+      modeSelector (processor, presetBar),
       settingsMenu (customState, processor),
+      lfoPanel (processor),
       modeLockToggle (customState, ParamIds::ModeLock)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -66,7 +72,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     // mode out of range then shows none instead of all five over each other.
     addAndMakeVisible (mixMacroButton);
     addAndMakeVisible (outMacroButton);
-    for (auto* panel : { &sequencerPanel, &followerPanel, &sidechainPanel, &gatePanel, &lfoPanel })
+    for (auto* panel : std::initializer_list<juce::Component*> { &sequencerPanel, &followerPanel, &sidechainPanel, &gatePanel, &lfoPanel })
         addChildComponent (*panel);
     addAndMakeVisible (modeMenuButton);
     addChildComponent (modeSelector);
@@ -111,6 +117,9 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     settingsButton.onPress = [this] { settingsMenu.setVisible (! settingsMenu.isVisible()); };
     modeTitleStrip.onClick = [this] { modeMenuButton.onClick(); };
     menuBar.onReset = [this] { presetBar.repaint(); };
+    for (auto* strip : { &lfoPanel.titleToggle, &followerPanel.titleToggle, &sidechainPanel.titleToggle,
+                         &sequencerPanel.titleToggle, &gatePanel.titleToggle })
+        strip->onClick = [this] { modeMenuButton.onClick(); };
 
     modeLockToggle.setToggleButton (std::make_unique<LockButtonMain> (1));
 
@@ -171,6 +180,7 @@ void TopLevelComponent::react (const juce::String& id, const juce::var& value)
             menuBar.hoverText.stopTimer();
             menuBar.hoverText.setVisible (false);
         }
+        gatePanel.showHoverHint = (bool) value;
     }
 }
 
@@ -207,6 +217,9 @@ void TopLevelComponent::showMode (const juce::var& value)
         int index = 1;
         for (auto* panel : modePanels())
             panel->setVisible (index++ == mode);
+        // A selected length stops blinking for a start that never came once its panel goes.
+        if (mode != 1)
+            sequencerPanel.stopLengthBlink();
     }
     updateMainKnob();
 }

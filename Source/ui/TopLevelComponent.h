@@ -16,6 +16,11 @@
 #include "header/BypassOverlay.h"
 #include "header/MenuBar.h"
 #include "settings/SettingsWidget.h"
+#include "modes/FollowerPanel.h"
+#include "modes/LFOMode.h"
+#include "modes/LiveMode.h"
+#include "modes/ModeSelector.h"
+#include "modes/SeqMode.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -78,7 +83,7 @@ public:
     FooterSliderSE outRangeSlider;
     DryWetMacroBtn mixMacroButton;
     OutputMacroBtn outMacroButton;
-    Placeholder sequencerPanel { "SeqMode" };
+    SeqMode sequencerPanel;
     std::unique_ptr<juce::Drawable> footerArt;
     juce::OwnedArray<Placeholder> views;
     juce::OwnedArray<EffectCard> cards;
@@ -88,14 +93,16 @@ public:
     BypassOverlay bypassOverlay;
     HelpOverlay helpOverlay { customState };
     PluginTooltip tooltip;
-    Placeholder followerPanel { "EVFMode" }, sidechainPanel { "SideChainMode" }, gatePanel { "LiveMode" };
+    EVFMode followerPanel;
+    SideChainMode sidechainPanel;
+    LiveMode gatePanel;
     PresetManager::PresetManager presetBar;
     PresetManager::PresetBrowserLink& presetBrowser { *presetBar.presetWindow };
     PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
-    Placeholder modeSelector { "ModeSelector" };
+    ModeSelector modeSelector;
     SettingsBtn settingsButton;
     SettingsWidget settingsMenu;
-    Placeholder lfoPanel { "LFOMode" };
+    LFOMode lfoPanel;
     juce::ToggleButton modeTitleStrip;
     VTooltip effectTooltip;
     kelo::CustomStateToggle modeLockToggle;

@@ -155,4 +155,41 @@ juce::String effectKnobName (const juce::String& label, const juce::String& base
         return "Mix";
     return label;
 }
+//==============================================================================
+juce::String truncatedInteger (double v)
+{
+    if (! std::isfinite (v))
+        return {};
+    return juce::String ((juce::int64) juce::jlimit (-9.0e15, 9.0e15, std::trunc (v)));
+}
+
+juce::String lfoFreeRate (double hz)
+{
+    if (! std::isfinite (hz))
+        return {};
+
+    const auto x = juce::jmax (0.01, hz);
+    // The range's floor of 0.04 Hz may arrive a hair low after the skew.
+    if (x >= 0.03 && x <= 0.04)
+        return "0.04";
+
+    // Cut, not rounded, so the text never claims more than the rate; the tiny
+    // nudge keeps a float's 0.29 (0.2899999...) from reading 0.28.
+    const auto scale = x < 10.0 ? 100.0 : 10.0;
+    const auto cut = std::trunc (x * scale + 1.0e-6) / scale;
+
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.6g", cut);
+    return text;
+}
+
+juce::String lfoNoteLength (double index)
+{
+    static const char* const names[] = { "8", "6", "4", "3", "2", "1.5", "1", "3/4", "1/2", "1/4D",
+                                         "1/4T", "1/4", "1/8D", "1/8T", "1/8", "1/16D", "1/16T", "1/16", "1/32", "1/64" };
+    if (! std::isfinite (index) || index < 0.0)
+        return {};
+    const auto i = (size_t) std::trunc (index);
+    return i < std::size (names) ? juce::String (names[i]) : juce::String();
+}
 } // namespace ValueTexts

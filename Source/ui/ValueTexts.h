@@ -45,4 +45,14 @@ juce::String switchTooltip (const juce::String& label, bool on);
 juce::String rangeKnobName (const juce::String& name);
 /** What an effect knob's caption shows when idle (any thread). */
 juce::String effectKnobName (const juce::String& label, const juce::String& baseId, bool semitones);
+
+//==============================================================================
+// The mode panels' small knobs.
+/** The value cut toward zero, as an integer ("49" for 49.9); empty when not finite (any thread). */
+juce::String truncatedInteger (double v);
+/** The LFO's free rate in Hz: two decimals cut below 10, one from 10 up, no trailing
+    zeros ("0.45", "1", "12.5"); the lowest rates read "0.04" (any thread). */
+juce::String lfoFreeRate (double hz);
+/** The LFO's synced length of step index 0..19, "8" down to "1/64"; empty outside (any thread). */
+juce::String lfoNoteLength (double index);
 } // namespace ValueTexts
