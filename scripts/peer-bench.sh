@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# peer-bench.sh [CORE]: times Debian's open LV2 peers of our kernels with lv2bench on one
-# pinned core (default 7), 512-sample blocks, and prints each one's share of one core
+# peer-bench.sh [CORE [URI-PATTERN]]: times Debian's open LV2 peers of our kernels with lv2bench
+# on one pinned core (default 7), only those whose URI matches the extended regex URI-PATTERN
+# when one is given, 512-sample blocks, and prints each one's share of one core
 # at 48 kHz (median of 5 runs of 10 s of audio). Installs nothing: it needs lilv-utils
 # and the plug-in packages (zam-plugins calf-plugins dpf-plugins-lv2 swh-lv2 rubberband-lv2).
 # Debian 12's lv2bench offers no options feature, so plug-ins that require it are listed as skipped.
 set -euo pipefail
 core="${1:-7}"
+pattern="${2:-}"
 block=512
 frames=480000
 runs=5
@@ -41,6 +43,7 @@ command -v lv2bench >/dev/null || { echo "lv2bench missing: apt-get install lilv
 number='^[0-9.eE+-]+$'
 printf '%-52s %s\n' "plug-in URI" "fraction of one core (48 kHz, $block)"
 for uri in "${peers[@]}"; do
+    [ -z "$pattern" ] || grep -Eq "$pattern" <<<"$uri" || continue
     times=()
     note=""
     for _ in $(seq "$runs"); do
