@@ -53,7 +53,7 @@ public:
     float getCutoff() const noexcept { return cutoff; }
 
 private:
-    void updateSweep() noexcept;
+    void updateSweepConstants() noexcept;
     void setCutoff (float hz) noexcept;
 
     double phase = 0.0;
@@ -70,8 +70,7 @@ private:
     double sampleRate = 48000.0;
     int numChannels = 0;
     float centre = 0.5f;
-    float dry = 1.0f;
-    float wet = 0.0f;
+    float log2Lowest = 0.0f, log2Span = 0.0f, halfCyclesPerHz = 0.0f;
     bool lfoOn = true;
     int updateCounter = 3;
 };
