@@ -81,18 +81,15 @@ void Phaser::setDepth (float newDepth) noexcept { depthRamp.setTargetValue (newD
 void Phaser::setFeedback (float newFeedback) noexcept { feedbackRamp.setTargetValue (newFeedback); }
 void Phaser::setMix (float newMix) noexcept { mixRamp.setTargetValue (newMix); }
 
-namespace
+float Phaser::stageGainOf (float cutoff, float halfCyclesPerHz) noexcept
 {
-/** The stage gain g / (1 + g), g = tan (w), written as sin w / (sin w + cos w): both
-    terms come from the vectorised sine, and the denominator stays at or above 1 over
-    the whole sweep (w below pi/4 x 0.98), so the quotient keeps their accuracy. */
-inline float stageGainOf (float cutoff, float halfCyclesPerHz) noexcept
-{
+    // g / (1 + g) with g = tan (w) as sin w / (sin w + cos w): both terms come from the
+    // vectorised sine, and the denominator stays at or above 1 over the whole sweep
+    // (w below pi/4 x 0.98), so the quotient keeps their accuracy.
     const auto w = cutoff * halfCyclesPerHz;
     const auto s = sinCycles (w);
     return s / (s + sinCycles (w + 0.25f));
 }
-} // namespace
 
 void Phaser::updateSweepConstants() noexcept
 {

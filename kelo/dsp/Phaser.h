@@ -52,6 +52,10 @@ public:
     /** The corner frequency of the stages, in Hz (audio thread). */
     float getCutoff() const noexcept { return cutoff; }
 
+    /** The stages' gain g / (1 + g), g = tan (pi x cutoff / sample rate), for halfCyclesPerHz
+        = 0.5 / sample rate, from the vectorised sine (any thread). */
+    static float stageGainOf (float cutoff, float halfCyclesPerHz) noexcept;
+
 private:
     void updateSweepConstants() noexcept;
     void setCutoff (float hz) noexcept;
