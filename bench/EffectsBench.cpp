@@ -2,14 +2,24 @@
 // global amount moving. "effect/<code>": the default settings, where every knob's
 // start and end are its default, so the amount moves nothing but the knobs' own
 // bookkeeping. "effectSweeping/<code>": every knob follows the amount, so its
-// setter and glides run in every block (harder than most playing).
+// setter and glides run in every block (harder than most playing). "effectFixed/<code>":
+// the default settings with the amount standing still, as a peer plug-in is timed at
+// fixed settings.
 #include "BenchUtil.h"
 #include "effects/EffectHarness.h"
 
 namespace
 {
-void effectWithAmountMoving (benchmark::State& state, int id, bool knobsSweep)
+enum class Motion
 {
+    fixed,
+    amountMoving,
+    knobsSweep
+};
+
+void effectWithAmountMoving (benchmark::State& state, int id, Motion motion)
+{
+    const auto knobsSweep = motion == Motion::knobsSweep;
     EffectHarness h (id);
     h.prepare (bench::sampleRate, bench::blockSize);
 
@@ -31,8 +41,11 @@ void effectWithAmountMoving (benchmark::State& state, int id, bool knobsSweep)
     float amount = 0.0f;
     for (auto _ : state)
     {
-        amount = amount >= 1.0f ? 0.0f : amount + 0.01f;
-        h.setAmount (amount);
+        if (motion != Motion::fixed)
+        {
+            amount = amount >= 1.0f ? 0.0f : amount + 0.01f;
+            h.setAmount (amount);
+        }
         buffer.makeCopyOf (input, true);
         h.process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -47,9 +60,11 @@ const bool registered = []
     {
         const auto code = getShortCode (id).toStdString();
         benchmark::RegisterBenchmark (("effect/" + code).c_str(),
-                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, false); });
+                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, Motion::amountMoving); });
         benchmark::RegisterBenchmark (("effectSweeping/" + code).c_str(),
-                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, true); });
+                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, Motion::knobsSweep); });
+        benchmark::RegisterBenchmark (("effectFixed/" + code).c_str(),
+                                      [id] (benchmark::State& s) { effectWithAmountMoving (s, id, Motion::fixed); });
     }
     return true;
 }();

@@ -1,4 +1,5 @@
 #include "kelo/dsp/Chorus.h"
+#include "kelo/dsp/FastSine.h"
 #include "kelo/dsp/PhaseAndTempo.h"
 
 namespace kelo
@@ -24,24 +25,36 @@ void Chorus::setRate (double hz) noexcept
 
 void Chorus::process (float* const* channels, int startSample, int numSamples) noexcept
 {
-    for (int n = startSample; n < startSample + numSamples; ++n)
+    followMix();
+
+    float phases[lfoChunk], aheadPhases[lfoChunk], depths[lfoChunk];
+    float first[lfoChunk], ahead[lfoChunk];
+    // Every channel after the first runs a quarter cycle ahead.
+    const float* delays[maxChannels] { first };
+    for (int c = 1; c < maxChannels; ++c)
+        delays[c] = ahead;
+
+    for (int done = 0; done < numSamples; done += lfoChunk)
     {
-        const auto p = phase;
-        wrapPhase (phase + phaseIncrement, phase);
+        const auto count = juce::jmin (lfoChunk, numSamples - done);
 
-        followMix();
-        const auto depth = depthRamp.getNextValue();
-        const auto g = feedbackRamp.getNextValue();
-
-        for (int c = 0; c < numChannels; ++c)
+        // The phase accumulates in double, as a long-running LFO must not drift.
+        for (int i = 0; i < count; ++i)
         {
-            // Every channel after the first runs a quarter cycle ahead.
-            const auto lfoPhase = (float) (c == 0 ? p : p + 0.25);
-            const auto d = std::sin (lfoPhase * 6.2831855f) * depth * halfRange + centre;
-            channels[c][n] = processChannel (c, channels[c][n], d, g);
+            const auto p = phase;
+            stepPhase (phase, phaseIncrement);
+            phases[i] = (float) p;
+            aheadPhases[i] = (float) (p + 0.25);
+            depths[i] = depthRamp.getNextValue();
         }
 
-        advanceLine();
+        for (int i = 0; i < count; ++i)
+        {
+            first[i] = sinCycles (phases[i]) * depths[i] * halfRange + centre;
+            ahead[i] = sinCycles (aheadPhases[i]) * depths[i] * halfRange + centre;
+        }
+
+        runFrames (channels, startSample + done, count, delays);
     }
 }
 

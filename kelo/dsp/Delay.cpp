@@ -170,12 +170,24 @@ void Delay::runFrames (int numSamples, Frame&& frame) noexcept
 {
     Running s { delayTimeRamps, feedbackRamp, mixRamp, wet, dry, lowPassStates, highPassStates, writeIndex };
 
-    for (int n = 0; n < numSamples; ++n, ++s.w)
+    if (! lowPassTone.isGliding() && ! highPassTone.isGliding())
     {
-        // One glide and one coefficient set per tone filter serves both channels.
-        lowPassTone.advanceRamps();
-        highPassTone.advanceRamps();
-        frame (n, s, lowPassTone.getCoefficients(), highPassTone.getCoefficients());
+        // Standing tone filters: their coefficients as locals, which the stores into the
+        // line cannot touch, so they stay in registers.
+        const auto lowPass = lowPassTone.getCoefficients();
+        const auto highPass = highPassTone.getCoefficients();
+        for (int n = 0; n < numSamples; ++n, ++s.w)
+            frame (n, s, lowPass, highPass);
+    }
+    else
+    {
+        for (int n = 0; n < numSamples; ++n, ++s.w)
+        {
+            // One glide and one coefficient set per tone filter serves both channels.
+            lowPassTone.advanceRamps();
+            highPassTone.advanceRamps();
+            frame (n, s, lowPassTone.getCoefficients(), highPassTone.getCoefficients());
+        }
     }
 
     delayTimeRamps = s.times;

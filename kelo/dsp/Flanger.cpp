@@ -1,16 +1,9 @@
 #include "kelo/dsp/Flanger.h"
+#include "kelo/dsp/FastSine.h"
 #include "kelo/dsp/PhaseAndTempo.h"
 
 namespace kelo
 {
-
-namespace
-{
-constexpr int shapePoints = 256;
-constexpr int sineShape = 0;
-} // namespace
-
-Flanger::Flanger() : shapes (shapePoints) {}
 
 void Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -41,22 +34,39 @@ void Flanger::setPhase (double newPhase) noexcept { wrapPhase (newPhase, phase);
 
 void Flanger::process (float* const* channels, int startSample, int numSamples) noexcept
 {
-    for (int n = startSample; n < startSample + numSamples; ++n)
+    followMix();
+
+    float delay[lfoChunk];
+    const float* delays[maxChannels];
+    for (auto& d : delays)
+        d = delay;
+
+    for (int done = 0; done < numSamples; done += lfoChunk)
     {
-        followMix();
-        const auto g = feedbackRamp.getNextValue();
-        const auto depth = depthRamp.getNextValue();
+        const auto count = juce::jmin (lfoChunk, numSamples - done);
 
-        // A stopped LFO rests at the top of its sweep, so the depth alone sets the delay.
-        const auto v = lfoOn ? shapes.evaluate (sineShape, phase) : 1.0;
-        wrapPhase (phase + phaseIncrement, phase);
+        float phases[lfoChunk], depths[lfoChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            depths[i] = depthRamp.getNextValue();
+            phases[i] = (float) phase;
+            stepPhase (phase, phaseIncrement);
+        }
 
-        const auto d = (float) ((double) (depth * range) * v + minDelay);
+        // The sweep is a raised sine, 0..1; a stopped LFO rests at its top, so the depth
+        // alone sets the delay.
+        if (lfoOn)
+            for (int i = 0; i < count; ++i)
+            {
+                auto v = 0.5f + 0.5f * sinCycles (phases[i]);
+                v = LevelMath::select (v > 1.0f, 1.0f, LevelMath::select (v < 0.0f, 0.0f, v));
+                delay[i] = depths[i] * range * v + minDelay;
+            }
+        else
+            for (int i = 0; i < count; ++i)
+                delay[i] = depths[i] * range + minDelay;
 
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][n] = processChannel (c, channels[c][n], d, g);
-
-        advanceLine();
+        runFrames (channels, startSample + done, count, delays);
     }
 }
 

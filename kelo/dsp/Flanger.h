@@ -1,6 +1,5 @@
 #pragma once
 
-#include "kelo/dsp/LfoShapeTable.h"
 #include "kelo/dsp/ModulatedDelay.h"
 
 namespace kelo
@@ -11,9 +10,6 @@ namespace kelo
 class Flanger : public ModulatedDelay
 {
 public:
-    /** Builds the LFO shapes (message thread, never during processing). */
-    Flanger();
-
     /** Sizes the line for the longest delay and resets (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
@@ -40,7 +36,6 @@ public:
 
 private:
     float minDelay = 0.0f, maxDelay = 0.0f, range = 0.0f;
-    LfoShapeTable shapes;
     bool lfoOn = true;
 };
 

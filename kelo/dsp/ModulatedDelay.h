@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelo/dsp/MultiChannelFilter.h"
+#include "kelo/dsp/SingleChannelFilter.h"
 #include <JuceHeader.h>
 #include <vector>
 
@@ -52,42 +52,16 @@ protected:
             mixRamp.setTargetValue (mixValue);
     }
 
-    /** One sample of one channel: read at delaySamples, high-pass, feed back with gain
-        g and crossfade. The mix ramp moves two steps per call. Call it once for every
-        channel, then advanceLine(). */
-    float processChannel (int channel, float x, float delaySamples, float g) noexcept
-    {
-        // Held in [1, line length] before it becomes an index; NaN reads one sample back.
-        const auto longest = (float) maxLineDelay;
-        const auto d = delaySamples >= 1.0f ? (delaySamples <= longest ? delaySamples : longest) : 1.0f;
+    // The LFOs are evaluated for up to this many frames at once, in loops that vectorise,
+    // before the line runs over those frames.
+    static constexpr int lfoChunk = 64;
 
-        auto y = feedbackFilter.processSample (channel, readLine (channel, d));
-        // A decaying loop would otherwise sink into denormals once the input stops.
-        if (std::abs (y) < 1.0e-15f)
-            y = 0.0f;
-        lines[channel][linePos] = y * g + x;
-
-        const auto m1 = mixRamp.getNextValue();
-        const auto m2 = mixRamp.getNextValue();
-        return (1.0f - m1) * x + m2 * y;
-    }
-
-    /** Moves the line on by one sample, after every channel has been processed. */
-    void advanceLine() noexcept { linePos = linePos == 0 ? lineSize - 1 : linePos - 1; }
-
-    /** A linearly interpolated read d samples back, d in [0, line length]: the same
-        values as juce::dsp::DelayLine's popSample before its pushSample. */
-    float readLine (int channel, float d) const noexcept
-    {
-        const auto* line = lines[channel];
-        const auto whole = (int) d;
-        const auto fraction = d - (float) whole;
-        auto i1 = linePos + whole;
-        auto i2 = i1 + 1;
-        if (i1 >= lineSize) i1 -= lineSize;
-        if (i2 >= lineSize) i2 -= lineSize;
-        return line[i1] + fraction * (line[i2] - line[i1]);
-    }
+    /** Runs count frames (at most lfoChunk) from startSample through the line: frame i of
+        channel c reads delays[c][i] samples back (held in [1, line length]; NaN reads one
+        sample back), high-passes that, feeds it back with the feedback ramp's gain and
+        crossfades it with the input. The feedback ramp moves one step per frame, the mix
+        ramp two per channel and frame. */
+    void runFrames (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
     float mixValue = 0.0f;
     double sampleRate = 48000.0;
@@ -96,7 +70,13 @@ protected:
     std::vector<float> lineStorage;
     float* lines[maxChannels] {};
     int lineSize = 4, linePos = 0, maxLineDelay = 3;
-    MultiChannelFilter feedbackFilter;
+    // The feedback high-pass never moves, so one coefficient set serves every channel.
+    SingleChannelFilter::Coefficients feedbackCoefficients;
+    struct FilterState
+    {
+        float z1 = 0.0f, z2 = 0.0f;
+    };
+    FilterState feedbackStates[maxChannels];
     double phase = 0.0;
     double phaseIncrement = 0.0;
     double rate = 1.0;

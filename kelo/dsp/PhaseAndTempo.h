@@ -19,6 +19,18 @@ inline double wrapPhase (double x, double& fraction) noexcept
     return whole;
 }
 
+/** wrapPhase (phase + increment, phase), bit for bit, with the usual case of a sum in
+    [0, 2) taken without the general truncation, which is slow on baseline x86-64 (any thread). */
+inline void stepPhase (double& phase, double increment) noexcept
+{
+    const auto x = phase + increment;
+
+    if (x >= 0.0 && x < 2.0)
+        phase = x >= 1.0 ? x - 1.0 : x;
+    else
+        wrapPhase (x, phase);
+}
+
 /** A double-precision phase accumulator for the effects' tempo-synced LFOs (audio thread). */
 struct Phasor
 {

@@ -52,8 +52,12 @@ public:
     /** The corner frequency of the stages, in Hz (audio thread). */
     float getCutoff() const noexcept { return cutoff; }
 
+    /** The stages' gain g / (1 + g), g = tan (pi x cutoff / sample rate), for halfCyclesPerHz
+        = 0.5 / sample rate, from the vectorised sine (any thread). */
+    static float stageGainOf (float cutoff, float halfCyclesPerHz) noexcept;
+
 private:
-    void updateSweep() noexcept;
+    void updateSweepConstants() noexcept;
     void setCutoff (float hz) noexcept;
 
     double phase = 0.0;
@@ -70,8 +74,7 @@ private:
     double sampleRate = 48000.0;
     int numChannels = 0;
     float centre = 0.5f;
-    float dry = 1.0f;
-    float wet = 0.0f;
+    float log2Lowest = 0.0f, log2Span = 0.0f, halfCyclesPerHz = 0.0f;
     bool lfoOn = true;
     int updateCounter = 3;
 };

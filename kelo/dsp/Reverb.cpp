@@ -167,7 +167,7 @@ void Reverb::DiffusionStep::drawDelays (int range) noexcept
     lines.reach (longest);
 }
 
-void Reverb::DiffusionStep::process (Frame& frame) noexcept
+forcedinline void Reverb::DiffusionStep::process (Frame& frame) noexcept
 {
     lines.write (frame.data());
     for (size_t k = 0; k < 8; ++k)
@@ -223,7 +223,7 @@ void Reverb::Diffuser::setSeed (juce::int64 seed) noexcept
     setSize (size);
 }
 
-void Reverb::Diffuser::process (Frame& frame) noexcept
+forcedinline void Reverb::Diffuser::process (Frame& frame) noexcept
 {
     for (auto& step : steps)
         step.process (frame);
@@ -269,7 +269,7 @@ void Reverb::FeedbackLoop::setSize (double seconds) noexcept
     lines.reach (longest);
 }
 
-Reverb::Frame Reverb::FeedbackLoop::process (const Frame& input) noexcept
+forcedinline Reverb::Frame Reverb::FeedbackLoop::process (const Frame& input) noexcept
 {
     Frame y;
     for (size_t i = 0; i < 8; ++i)

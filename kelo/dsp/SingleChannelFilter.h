@@ -69,7 +69,7 @@ public:
         the independent coefficient computations overlap (audio thread). */
     void advanceRamps() noexcept
     {
-        if (cutoffRamp.isSmoothing() || qRamp.isSmoothing() || gainRamp.isSmoothing())
+        if (isGliding())
         {
             cutoff = cutoffRamp.getNextValue();
             q = qRamp.getNextValue();
@@ -77,6 +77,9 @@ public:
             updateCoefficients();
         }
     }
+
+    /** True while a glide runs, so advanceRamps would change the coefficients (audio thread). */
+    bool isGliding() const noexcept { return cutoffRamp.isSmoothing() || qRamp.isSmoothing() || gainRamp.isSmoothing(); }
 
     /** advanceRamps for a filter driven like leader (same rate, type and setter calls), after
         leader's own advanceRamps for this sample: while the glide values agree to the bit, the

@@ -1,3 +1,4 @@
+#include "kelo/dsp/FastSine.h"
 #include "kelo/dsp/LevelMath.h"
 #include "Source/DynamicsDetector.h"
 #include "Source/SafetyLimiter.h"
@@ -54,6 +55,19 @@ double worstError (const Range& r, float& where)
     return worst;
 }
 
+/** Prints the table of worst errors and checks each against its bound. */
+void expectWithinBounds (const std::vector<Range>& table)
+{
+    std::printf ("  %-36s %-12s %-12s %s\n", "function, range", "worst error", "bound", "at");
+    for (const auto& r : table)
+    {
+        float where = 0.0f;
+        const double worst = worstError (r, where);
+        std::printf ("  %-36s %-12.3g %-12.3g %g\n", r.name, worst, r.bound, where);
+        EXPECT_LT (worst, r.bound) << r.name;
+    }
+}
+
 /** The detector per sample with the library's float log10 and pow, as it ran before
     the approximations, bounded below by the floor. */
 std::vector<float> referenceGains (DynamicsDetector d, const std::vector<float>& level)
@@ -107,20 +121,34 @@ TEST (LevelMath, WorstErrorOverTheWholeInputRange)
         { "tanh relative, [-9, 9]", -9.0f, 9.0f, 3e-7, true, [] (float x) { return LevelMath::tanh (x); }, [] (double x) { return std::tanh (x); } },
     };
 
-    std::printf ("  %-32s %-12s %-12s %s\n", "function, range", "worst error", "bound", "at");
-    for (const auto& r : table)
-    {
-        float where = 0.0f;
-        const double worst = worstError (r, where);
-        std::printf ("  %-32s %-12.3g %-12.3g %g\n", r.name, worst, r.bound, where);
-        EXPECT_LT (worst, r.bound) << r.name;
-    }
+    expectWithinBounds (table);
 
     // Infinity and silence at the edges.
     EXPECT_NEAR (LevelMath::tanh (INFINITY), 1.0f, 6e-8f);
     EXPECT_NEAR (LevelMath::tanh (-INFINITY), -1.0f, 6e-8f);
     EXPECT_EQ (LevelMath::tanh (0.0f), 0.0f);
     EXPECT_LT (LevelMath::log2 (0.0f), -126.0f);
+}
+
+TEST (FastSine, WorstErrorOverThePhaseRange)
+{
+    // The LFOs' phases: 0..1.25 cycles (a quarter ahead), and a wider span in case a
+    // caller passes an unwrapped phase.
+    const auto exact = [] (double x) { return std::sin (juce::MathConstants<double>::twoPi * x); };
+    const auto approx = [] (float x) { return kelo::sinCycles (x); };
+    const std::vector<Range> table {
+        { "sinCycles absolute, [0, 1.25]", 0.0f, 1.25f, 2e-7, false, approx, exact },
+        { "sinCycles absolute, [-16, 16]", -16.0f, 16.0f, 2e-7, false, approx, exact },
+        { "sinCycles relative, [2^-60, 2^-8]", 8.67361738e-19f, 0.00390625f, 2e-7, true, approx, exact },
+    };
+
+    expectWithinBounds (table);
+
+    // The folds land exactly on the peaks and zeros.
+    EXPECT_EQ (kelo::sinCycles (0.0f), 0.0f);
+    EXPECT_NEAR (kelo::sinCycles (0.25f), 1.0f, 2e-7f);
+    EXPECT_NEAR (kelo::sinCycles (-0.25f), -1.0f, 2e-7f);
+    EXPECT_NEAR (kelo::sinCycles (0.5f), 0.0f, 1e-7f);
 }
 
 TEST (LevelMath, DetectorsMatchTheFormulaWithin1e6)

@@ -236,3 +236,30 @@ TEST (Phaser, SilenceAfterSignalDecaysToZeroWithoutAllocating)
     EXPECT_FALSE (fixtures::hasDenormals (silence));
     EXPECT_EQ (peakOf (silence, silence.getNumSamples() - 4800, 4800), 0.0f);
 }
+
+TEST (Phaser, StageGainWorstErrorOverTheSweep)
+{
+    // Every corner the sweep can reach, on a fine logarithmic grid, against
+    // tan / (1 + tan) in double.
+    struct Case { double sampleRate; double bound; };
+    std::printf ("  %-12s %-14s %-10s %s\n", "rate", "worst rel err", "bound", "at Hz");
+    for (const auto& c : { Case { 44100.0, 5e-7 }, Case { 48000.0, 5e-7 }, Case { 96000.0, 5e-7 }, Case { 192000.0, 5e-7 } })
+    {
+        const auto top = std::min (0.49 * c.sampleRate, 20000.0);
+        double worst = 0.0, where = 0.0;
+        for (int i = 0; i <= 20000; ++i)
+        {
+            const auto f = (float) (20.0 * std::pow (top / 20.0, i / 20000.0));
+            const auto t = std::tan (juce::MathConstants<double>::pi * (double) f / c.sampleRate);
+            const auto exact = t / (1.0 + t);
+            const auto err = std::abs (kelo::Phaser::stageGainOf (f, (float) (0.5 / c.sampleRate)) - exact) / exact;
+            if (err > worst)
+            {
+                worst = err;
+                where = f;
+            }
+        }
+        std::printf ("  %-12g %-14.3g %-10.3g %g\n", c.sampleRate, worst, c.bound, where);
+        EXPECT_LT (worst, c.bound) << c.sampleRate;
+    }
+}
