@@ -1,7 +1,6 @@
 // The processor's own 46 host-visible and 7 hidden parameters.
 #include "ParameterMappings.h"
 #include "PluginProcessor.h"
-#include "PluginEditor.h"
 
 using namespace ParameterMappings;
 
@@ -167,8 +166,8 @@ void Vandrel::showGateLengthButton (int index, bool held)
         return;
     }
 
-    if (auto* editor = dynamic_cast<VandrelEditor*> (getActiveEditor()))
-        editor->root.gatePanel.updateHeldButton (index, held);
+    if (gateButtonDisplay != nullptr)
+        gateButtonDisplay->gateButtonHeld (index, held);
 }
 
 void Vandrel::randomiseFromHost()

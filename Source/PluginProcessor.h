@@ -43,6 +43,8 @@ public:
     struct GlobalLiveAmountListener { virtual ~GlobalLiveAmountListener() = default; virtual void globalLiveAmountChanged (float) = 0; };
     struct GlobalLFOAmountListener { virtual ~GlobalLFOAmountListener() = default; virtual void globalLFOAmountChanged (float) = 0; };
     struct GlobalSCAmountListener  { virtual ~GlobalSCAmountListener() = default;  virtual void globalSCAmountChanged (float) = 0; };
+    /** Shows which Gate length button a Gate parameter holds (message thread). */
+    struct GateButtonDisplay { virtual ~GateButtonDisplay() = default; virtual void gateButtonHeld (int index, bool held) = 0; };
 
     using EffectFactory = std::function<std::unique_ptr<VProcessor> (int)>;
 
@@ -79,6 +81,10 @@ public:
     //==============================================================================
     // Amount listeners: registered and called on the message thread.
     /** Registers a follower of the global amount (message thread). */
+    /** The Gate panel that shows the held buttons, or null; replaces any earlier one (message thread). */
+    void setGateButtonDisplay (GateButtonDisplay* display)         { gateButtonDisplay = display; }
+    /** Forgets the display if it is this one (message thread). */
+    void clearGateButtonDisplay (GateButtonDisplay* display)       { if (gateButtonDisplay == display) gateButtonDisplay = nullptr; }
     void addGlobalAmountListener (GlobalAmountListener* l)          { amountChannel.add (l, amount); }
     /** Unregisters it (message thread). */
     void removeGlobalAmountListener (GlobalAmountListener* l)       { amountChannel.remove (l); }
@@ -245,6 +251,9 @@ private:
     GainStageSettings outputSettings, mixSettings;
     std::atomic<bool> bypass { false };
     std::atomic<float> gateLength { 1.0f }; // beats; the Gate note switches set it on the message thread
+    // Message thread only: registered by the Gate panel, so the Gate setters reach it
+    // without the editor look-up's lock (taken in the other order while an editor is built).
+    GateButtonDisplay* gateButtonDisplay = nullptr;
     ModeSettings lfoSettings, sideChainSettings;
     GateSettings gateSettings;
     FollowerSettings followerSettings;

@@ -21,7 +21,8 @@ void LiveMode::LiveDynamicSlider::globalLiveAmountChanged (float value)
 
 //==============================================================================
 LiveMode::LiveMode (Vandrel& p)
-    : customState (p.getCustomState()),
+    : processor (p),
+      customState (p.getCustomState()),
       pendulumSwitch (customState, "TriggerPendulum"),
       loopSwitch (customState, "TriggerLoop"),
       pendulumIconSwitch (customState, "TriggerPendulum"),
@@ -52,10 +53,12 @@ LiveMode::LiveMode (Vandrel& p)
 
     startTimer (50);
     addAndMakeVisible (macroLabel);
+    processor.setGateButtonDisplay (this);
 }
 
 LiveMode::~LiveMode()
 {
+    processor.clearGateButtonDisplay (this);
     stopTimer();
     customState.removeListener (this, {});
 }

@@ -16,6 +16,7 @@
     thread and posts its work to the message thread. */
 class LiveMode : public juce::Component,
                  public kelo::CustomState::Listener,
+                 public Vandrel::GateButtonDisplay,
                  public juce::Timer
 {
 public:
@@ -41,6 +42,8 @@ public:
     /** The same with the value the setter wrote to "TriggerButton": held marks
         only that button, released clears only its own mark (message thread). */
     void updateHeldButton (int index, bool held);
+    /** The processor's Gate setters report here (message thread). */
+    void gateButtonHeld (int index, bool held) override { updateHeldButton (index, held); }
 
     /** "Dark" (any thread; the work runs on the message thread). */
     void customStateChanged (const juce::String& id, const juce::var& value) override;
@@ -57,6 +60,7 @@ public:
     juce::ToggleButton titleToggle;
     /** Written by the root panel from "tooltipsOnOff". */
     bool showHoverHint = false;
+    Vandrel& processor;
     kelo::CustomState& customState;
     juce::Image background;
     kelo::CustomStateToggle pendulumSwitch, loopSwitch, pendulumIconSwitch, loopIconSwitch;
