@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ControllerView.h"
+#include "TruncatedPyramidControllerRevAt.h"
+
+/** The compressor's view: the attack, threshold and release display over the
+    top half and the effect's two knobs in the bottom row. Message thread only. */
+class CompressorPlusView : public ControllerView<TruncatedPyramidControllerRevAt>
+{
+public:
+    /** The display on its parameters, in the controller's order: attack, then
+        release, then threshold; the factory then initialises the knobs (message thread). */
+    CompressorPlusView (Vandrel& processor, juce::RangedAudioParameter& attack,
+                        juce::RangedAudioParameter& release, juce::RangedAudioParameter& threshold);
+    ~CompressorPlusView() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompressorPlusView)
+};
