@@ -72,7 +72,7 @@ TEST_F (DisplayRenderFixture, ViewsWithDisplaysInBothThemes)
     setPlain ("EqGMid", 4.5f);
     setPlain ("EqMhf", 4000.0f);
 
-    CompressorPlusView comp (processor, param ("SCompAtk"), param ("SCompRel"), param ("SCompThr"));
+    CompressorPlusView comp (processor, param ("SCompAtk"), param ("SCompThr"), param ("SCompRel"));
     finish (comp, 19, { "SCompGain", "SCompAmt" }, { "Gain", "Mix" });
     setPlain ("SCompAtk", 30.0f);
     setPlain ("SCompThr", -32.0f);

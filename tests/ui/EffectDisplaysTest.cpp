@@ -3,6 +3,7 @@
 // processor's real parameters, driven by hand-built mouse events.
 #include "RangeControlTestSupport.h"
 #include "processor/StubEffect.h"
+#include <thread>
 #include "Source/main/VUtility.h"
 #include "Source/ui/views/CompressorPlusView.h"
 #include "Source/ui/views/CompressorView.h"
@@ -414,7 +415,7 @@ struct ViewFixture : Fixture
 
     std::unique_ptr<CompressorPlusView> comp()
     {
-        auto v = std::make_unique<CompressorPlusView> (processor, param ("SCompAtk"), param ("SCompRel"), param ("SCompThr"));
+        auto v = std::make_unique<CompressorPlusView> (processor, param ("SCompAtk"), param ("SCompThr"), param ("SCompRel"));
         finish (*v, 19, { "SCompGain", "SCompAmt" }, { "Gain", "Mix" });
         return v;
     }
@@ -543,4 +544,68 @@ TEST_F (ViewFixture, SpectrumDrawsTheCurveOnlyWhenALevelIsAboveZero)
     display.setLookAndFeel (&other);
     EXPECT_TRUE (drawsNothing (display));
     display.setLookAndFeel (nullptr);
+}
+
+TEST_F (ViewFixture, EachHandleFollowsItsOwnParameter)
+{
+    auto o = ott();
+    auto c = comp();
+    const std::vector<std::tuple<HandleController*, juce::String, int, float>> ties {
+        { &o->getController(), "OttGLo", Band::lowGain, -7.0f },
+        { &o->getController(), "OttLmf", Band::lowMidCrossover, 200.0f },
+        { &o->getController(), "OttGMid", Band::midGain, 5.0f },
+        { &o->getController(), "OttMhf", Band::midHighCrossover, 6000.0f },
+        { &o->getController(), "OttGHi", Band::highGain, 11.0f },
+        { &c->getController(), "SCompAtk", Pyramid::attack, 70.0f },
+        { &c->getController(), "SCompThr", Pyramid::threshold, -45.0f },
+        { &c->getController(), "SCompRel", Pyramid::release, 10.0f },
+    };
+    for (const auto& [controller, id, handle, value] : ties)
+        param (id).setValueNotifyingHost (param (id).convertTo0to1 (value));
+    for (const auto& [controller, id, handle, value] : ties)
+        EXPECT_NEAR (controller->getPlainValue (handle), value, 0.05f) << id;
+    o->setLookAndFeel (nullptr);
+    c->setLookAndFeel (nullptr);
+}
+
+TEST_F (ViewFixture, PollsReadLevelsTheAudioThreadIsWriting)
+{
+    // The audio thread meters while the message thread polls: no lock on either
+    // side, every copy eight whole levels in 0..1.
+    auto u = utility();
+    auto& effect = dynamic_cast<VUtility&> (*processor.getEffect (17));
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int block = 0; running.load(); ++block)
+        {
+            for (int i = 0; i < 256; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, (block % 3 == 0 ? 0.0f : 0.7f) * std::sin (0.3f * (float) i));
+            effect.process (buffer);
+        }
+    });
+
+    for (int poll = 0; poll < 200; ++poll)
+    {
+        u->timerCallback();
+        const auto& levels = u->getDisplay().getLevels();
+        ASSERT_EQ (levels.size(), 8u);
+        for (auto level : levels)
+            ASSERT_TRUE (level >= 0.0f && level <= 1.0f) << level;
+    }
+    running = false;
+    audio.join();
+    u->setLookAndFeel (nullptr);
+}
+
+TEST_F (ControllerFixture, ChangesFromAnotherThreadArriveOnTheMessageThread)
+{
+    auto eq = band ("Eq");
+    auto& gain = param ("EqGHi");
+    std::thread host ([&gain] { gain.setValueNotifyingHost (0.25f); });
+    host.join();
+    uitest::deliverPostedCalls();
+    EXPECT_NEAR (eq->getValue (Band::highGain), 0.25f, 1e-6f);
 }

@@ -8,10 +8,11 @@
 class CompressorPlusView : public ControllerView<TruncatedPyramidControllerRevAt>
 {
 public:
-    /** The display on its parameters, in the controller's order: attack, then
-        release, then threshold; the factory then initialises the knobs (message thread). */
+    /** The display on its parameters in handle order: attack, threshold,
+        release; the factory then initialises the knobs (message thread). */
     CompressorPlusView (Vandrel& processor, juce::RangedAudioParameter& attack,
-                        juce::RangedAudioParameter& release, juce::RangedAudioParameter& threshold);
+                        juce::RangedAudioParameter& threshold, juce::RangedAudioParameter& release);
+    /** The display goes before the effect view part (message thread). */
     ~CompressorPlusView() override;
 
 private:

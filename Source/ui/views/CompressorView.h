@@ -15,6 +15,7 @@ public:
                     juce::RangedAudioParameter& lowGain, juce::RangedAudioParameter& lowMidCrossover,
                     juce::RangedAudioParameter& midGain, juce::RangedAudioParameter& midHighCrossover,
                     juce::RangedAudioParameter& highGain);
+    /** The display goes before the effect view part (message thread). */
     ~CompressorView() override;
 
 private:

@@ -8,6 +8,7 @@ constexpr int grabRadius = 16;
 
 HandleController::HandleController (const std::vector<juce::RangedAudioParameter*>& parameters)
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     const auto n = parameters.size();
     values.assign (n, 0.0f);
     defaults.assign (n, 0.0f);

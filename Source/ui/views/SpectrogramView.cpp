@@ -37,6 +37,7 @@ SpectrogramView::~SpectrogramView() = default;
 
 void SpectrogramView::setLevels (std::vector<float> newLevels)
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     levels = std::move (newLevels);
     repaint();
 }

@@ -11,6 +11,7 @@ class SpectrogramView : public juce::Component
 public:
     /** An empty list: only the grid shows (message thread). */
     SpectrogramView();
+    /** Goes with its view (message thread). */
     ~SpectrogramView() override;
 
     /** Replaces the level list (lowest band first, each 0..1) and repaints (message thread). */

@@ -27,6 +27,7 @@ public:
     ThreeBandController (juce::RangedAudioParameter& lowGainParameter, juce::RangedAudioParameter& lowMidCrossoverParameter,
                          juce::RangedAudioParameter& midGainParameter, juce::RangedAudioParameter& midHighCrossoverParameter,
                          juce::RangedAudioParameter& highGainParameter);
+    /** Goes with its view; a drag still open ends its gesture (message thread). */
     ~ThreeBandController() override;
 
     /** Header, grid, bars and handles; stores the handles' bounds (message thread). */

@@ -24,6 +24,7 @@ public:
     /** Ties the handles to their parameters; note release before threshold (message thread). */
     TruncatedPyramidControllerRevAt (juce::RangedAudioParameter& attackParameter, juce::RangedAudioParameter& releaseParameter,
                                      juce::RangedAudioParameter& thresholdParameter);
+    /** Goes with its view; a drag still open ends its gesture (message thread). */
     ~TruncatedPyramidControllerRevAt() override;
 
     /** Header, grid, outline, guides and handles; stores the handles' bounds (message thread). */

@@ -21,6 +21,7 @@ void UtilityView::resized()
 
 void UtilityView::timerCallback()
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
     // Cards show the view when its effect enters a slot; until then nothing is drawn.
     if (! isVisible())
         return;
