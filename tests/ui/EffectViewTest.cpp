@@ -8,7 +8,10 @@
 #include "Source/ui/VSliderWarpPitchCompensation.h"
 #include "Source/ui/VSliderWithCustomState.h"
 #include "Source/ui/VSliderWithTooltips.h"
+#include "Source/ui/views/CompressorPlusView.h"
+#include "Source/ui/views/CompressorView.h"
 #include "Source/ui/views/DelayView.h"
+#include "Source/ui/views/UtilityView.h"
 #include "Source/ui/views/EffectViewFactory.h"
 #include <set>
 #include <thread>
@@ -180,6 +183,10 @@ TEST_F (EffectViewFixture, EachEffectGetsItsControlsLabelsAndTailsSwitchOnTheGri
             EXPECT_EQ (tails->getBounds(), Rect (129, 56, 18, 18)) << "right of the first label";
         }
         EXPECT_EQ (dynamic_cast<DelayView*> (&v) != nullptr, c.id == Delay);
+        EXPECT_EQ (dynamic_cast<UtilityView*> (&v) != nullptr, c.id == Utility);
+        EXPECT_EQ (dynamic_cast<CompressorView*> (&v) != nullptr, c.id == Compressor || c.id == Eq);
+        EXPECT_EQ (dynamic_cast<CompressorPlusView*> (&v) != nullptr, c.id == SimpleCompressor);
+        EXPECT_EQ (display, c.id == Compressor || c.id == Eq || c.id == SimpleCompressor || c.id == Utility);
     }
 
     // Companions of the Delay's first slot: sync switch left of the label, ping-pong switch.

@@ -1,6 +1,10 @@
 #include "EffectViewFactory.h"
+#include "CompressorPlusView.h"
+#include "CompressorView.h"
 #include "DelayView.h"
+#include "UtilityView.h"
 #include "ViewIcons.h"
+#include <algorithm>
 
 namespace
 {
@@ -105,19 +109,39 @@ EffectViewLayout getEffectViewLayout (int id)
     return layout;
 }
 
+namespace
+{
+/** The view class of an effect, its display bound to the display's parameters. */
+std::unique_ptr<EffectView> makeView (ProcessorId id, Vandrel& processor, const juce::StringArray& displayIds)
+{
+    if (id == Delay)
+        return std::make_unique<DelayView> (processor);
+    if (id == Utility)
+        return std::make_unique<UtilityView> (processor);
+
+    std::vector<juce::RangedAudioParameter*> display;
+    for (const auto& displayId : displayIds)
+        display.push_back (processor.getParameterMap().getParameter (displayId));
+    // Every display id is registered by its effect; a missing one leaves the knobs without the display.
+    const bool complete = std::find (display.begin(), display.end(), nullptr) == display.end();
+    jassert (complete);
+
+    if (complete && (id == Compressor || id == Eq) && display.size() == 5)
+        return std::make_unique<CompressorView> (processor, *display[0], *display[1], *display[2], *display[3], *display[4]);
+    if (complete && id == SimpleCompressor && display.size() == 3)
+        return std::make_unique<CompressorPlusView> (processor, *display[0], *display[1], *display[2]);
+    return std::make_unique<EffectView> (processor);
+}
+} // namespace
+
 EffectView* createEffectView (ProcessorId id, Vandrel& processor)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    std::unique_ptr<EffectView> view;
-    if (id == Delay)
-        view = std::make_unique<DelayView> (processor);
-    else
-        view = std::make_unique<EffectView> (processor);
-
+    const bool known = juce::isPositiveAndBelow ((int) id, (int) NumProcessorIds);
     const auto layout = getEffectViewLayout ((int) id);
-    view->initialize (juce::isPositiveAndBelow ((int) id, (int) NumProcessorIds) ? (int) id : -1,
-                      layout.parameterIds, layout.labels, layout.lightIcons, layout.darkIcons,
+    auto view = makeView (id, processor, layout.displayIds);
+    view->initialize (known ? (int) id : -1, layout.parameterIds, layout.labels, layout.lightIcons, layout.darkIcons,
                       layout.staticFlags, layout.tailsPosition);
     return view.release();
 }
