@@ -364,6 +364,15 @@ TEST_F (EffectViewFixture, DarkSwapsThePictureOfEveryViewInACardOrNot)
         EXPECT_GT (light.getBrightness(), darkPixels[(size_t) id].getBrightness() + 0.3f) << getDisplayName (id);
     }
 
+    // A host restoring state may write "Dark" on its own thread: the swap waits for the message thread.
+    const auto before = view (Reverb).getBackground().getPixelAt (6, 200);
+    std::thread host ([this] { state().setValue ("Dark", true); });
+    host.join();
+    EXPECT_EQ (view (Reverb).getBackground().getPixelAt (6, 200), before);
+    uitest::deliverPostedCalls();
+    EXPECT_EQ (view (Reverb).getBackground().getPixelAt (6, 200), darkPixels[(size_t) Reverb]);
+    state().setValue ("Dark", false);
+
     // The view in the card paints its picture.
     const auto painted = uitest::pixelAt (view (Delay), 6, 200);
     EXPECT_EQ (painted, view (Delay).getBackground().getPixelAt (6, 200));
