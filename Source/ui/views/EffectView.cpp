@@ -164,10 +164,9 @@ void EffectView::addSyncSlot (int slot, const juce::StringArray& ids, const juce
     auto* button = syncButtons.add (new SyncButton());
     addAndMakeVisible (button);
 
-    // The pair follows the button's state, however it got there: a click, the
-    // host, a preset or a state restore through the attachment. JUCE 7 fires
-    // onClick for notified state changes too, but onStateChange also covers a
-    // change that came without a click message.
+    // The pair follows the button's state, however it got there: JUCE 7 fires
+    // onClick for a click and for the attachment's notified state changes (the
+    // host, a preset, a state restore) alike.
     const auto follow = [button, freeKnob, syncKnob]
     {
         const bool synced = button->getToggleState();
@@ -177,7 +176,6 @@ void EffectView::addSyncSlot (int slot, const juce::StringArray& ids, const juce
             syncKnob->setVisible (synced);
     };
     button->onClick = follow;
-    button->onStateChange = follow;
 
     if (auto* parameter = parameterMap.getParameter (ids[2]))
         switchAttachments.add (new juce::ButtonParameterAttachment (*parameter, *button));
