@@ -483,6 +483,7 @@ TEST_F (ViewFixture, CompressorViewsOfferTheirDisplayToTheLockOverlay)
 TEST_F (ViewFixture, UtilityPollsTheEffectsLevelsWhileVisible)
 {
     auto u = utility();
+    EXPECT_EQ (u->getTimerInterval(), 40);
     feedUtility (4);
 
     u->setVisible (false);
