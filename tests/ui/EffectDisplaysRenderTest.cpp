@@ -94,6 +94,9 @@ TEST_F (DisplayRenderFixture, ViewsWithDisplaysInBothThemes)
         EXPECT_TRUE (near (onCurve, juce::Colour (0xff8f8f8fu), 40)) << onCurve.toDisplayString (true);
 
         const auto o = render (ott, "view-ott" + suffix);
+        // As the editor shows it at its default size, 1062 of 1586 pixels wide.
+        EXPECT_TRUE (contactsheet::saveRender (ott.createComponentSnapshot (ott.getLocalBounds(), true, 1062.0f / 1586.0f),
+                                               "view-ott-default-scale" + suffix));
         // The low bar's bottom is the pale end of its gradient.
         EXPECT_TRUE (near (o.getPixelAt (2 * 40, 2 * 184), juce::Colour (0xffe1ddc5u), 24))
             << o.getPixelAt (2 * 40, 2 * 184).toDisplayString (true);

@@ -1,6 +1,7 @@
 // The displays of the Utility, multiband compressor, EQ and compressor views:
 // their geometry as pure functions, then the controllers and views on the
 // processor's real parameters, driven by hand-built mouse events.
+#include "EditorFixture.h"
 #include "RangeControlTestSupport.h"
 #include "processor/StubEffect.h"
 #include <thread>
@@ -483,6 +484,7 @@ TEST_F (ViewFixture, CompressorViewsOfferTheirDisplayToTheLockOverlay)
 TEST_F (ViewFixture, UtilityPollsTheEffectsLevelsWhileVisible)
 {
     auto u = utility();
+    EXPECT_EQ (u->getTimerInterval(), 40);
     feedUtility (4);
 
     u->setVisible (false);
@@ -608,4 +610,44 @@ TEST_F (ControllerFixture, ChangesFromAnotherThreadArriveOnTheMessageThread)
     host.join();
     uitest::deliverPostedCalls();
     EXPECT_NEAR (eq->getValue (Band::highGain), 0.25f, 1e-6f);
+}
+
+//==============================================================================
+// The views in the editor, over the real effects.
+TEST_F (EditorFixture, EffectDisplaysShowInCardsAndTheLockOverlayBadgesThem)
+{
+    processor = std::make_unique<Vandrel>();
+    editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    auto& root = editor->root;
+    auto& state = processor->getCustomState();
+    state.setValue ("Proc", juce::Array<juce::var> { 26, 19, 17, -1, -1, -1, -1 });
+    uitest::deliverPostedCalls();
+
+    auto* eq = dynamic_cast<CompressorView*> (root.cards[0]->getView());
+    auto* comp = dynamic_cast<CompressorPlusView*> (root.cards[1]->getView());
+    auto* utility = dynamic_cast<UtilityView*> (root.cards[2]->getView());
+    ASSERT_TRUE (eq != nullptr && comp != nullptr && utility != nullptr);
+    EXPECT_TRUE (utility->isVisible()) << "a shown Utility view polls";
+
+    state.setValue ("EqGHiR", false);
+    state.setValue ("RLock", true);
+    uitest::deliverPostedCalls();
+    const auto& items = root.lockOverlay.getItems();
+    const auto badgeOf = [&] (juce::Component& display, const juce::String& firstId)
+    {
+        const auto area = root.lockOverlay.getLocalArea (&display, display.getLocalBounds());
+        const auto expected = juce::Rectangle<int> (27, 27).withCentre (area.getCentre()).translated (0, 10);
+        const auto found = std::find_if (items.begin(), items.end(), [&] (const auto& i) { return i.ids[0] == firstId; });
+        ASSERT_NE (found, items.end()) << firstId;
+        EXPECT_NEAR (found->area.getCentreX(), expected.getCentreX(), 1);
+        EXPECT_NEAR (found->area.getCentreY(), expected.getCentreY(), 1);
+    };
+    badgeOf (eq->getController(), "EqGHiR");
+    badgeOf (comp->getController(), "SCompAtkR");
+    const auto eqBadge = std::find_if (items.begin(), items.end(), [] (const auto& i) { return i.ids[0] == "EqGHiR"; });
+    ASSERT_NE (eqBadge, items.end());
+    EXPECT_EQ (eqBadge->ids, juce::StringArray ("EqGHiR", "EqGMidR", "EqGLoR", "EqLmfR", "EqMhfR"));
+    EXPECT_FALSE (eqBadge->value);
+    state.setValue ("RLock", false);
 }

@@ -11,7 +11,7 @@
     them without a lock (it may mix two consecutive blocks, which the display
     tolerates). */
 class UtilityView : public EffectView,
-                    private juce::Timer
+                    public juce::Timer
 {
 public:
     /** Adds the display and starts polling; the factory then initialises the
