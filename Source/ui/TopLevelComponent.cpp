@@ -2,6 +2,7 @@
 #include "EditorResources.h"
 #include "VandrelLookAndFeel.h"
 #include "buttons/ToggleButtons.h"
+#include "views/EffectViewFactory.h"
 #include "kelo/MessageThreadCall.h"
 #include "Source/EffectChain.h"
 #include "Source/PluginProcessor.h"
@@ -81,7 +82,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     // The 28 views live as long as the panel; cards only borrow them.
     for (int i = 0; i < NumProcessorIds; ++i)
-        views.add (new Placeholder ("EffectView " + getShortCode (i)));
+        views.add (createEffectView ((ProcessorId) i, processor));
     for (int i = 0; i < numCards; ++i)
         addAndMakeVisible (cards.add (new EffectCard (processor, i)));
 

@@ -21,6 +21,7 @@
 #include "modes/LiveMode.h"
 #include "modes/ModeSelector.h"
 #include "modes/SeqMode.h"
+#include "views/EffectView.h"
 #include "kelo/CustomState.h"
 #include "kelo/CustomStateToggle.h"
 #include "kelo/ParameterMap.h"
@@ -85,7 +86,7 @@ public:
     OutputMacroBtn outMacroButton;
     SeqMode sequencerPanel;
     std::unique_ptr<juce::Drawable> footerArt;
-    juce::OwnedArray<Placeholder> views;
+    juce::OwnedArray<EffectView> views;
     juce::OwnedArray<EffectCard> cards;
     MenuBar menuBar;
     VTooltipMainDyn rangeKnobTooltip;

@@ -52,7 +52,14 @@ TEST_F (CardsFixture, RendersAFullChainTheOpenMenuAndTheLockOverlayInBothThemes)
 
         state().setValue ("RLock", true);
         savePng (e.createComponentSnapshot (e.getLocalBounds()), "cards-lock-overlay-" + theme + ".png");
-        EXPECT_EQ (root.lockOverlay.getItems().size(), 7u);
+        // A badge per card, two per knob (value and motion), one per other control.
+        size_t badges = 7;
+        for (auto* card : root.cards)
+            if (auto* source = dynamic_cast<LockTargetSource*> (card->getView()))
+                for (const auto& control : source->getLockControls())
+                    badges += control.kind == LockControl::Kind::knob ? 2 : 1;
+        EXPECT_GT (badges, 7u + 7u * 2u);
+        EXPECT_EQ (root.lockOverlay.getItems().size(), badges);
         state().setValue ("RLock", false);
 
         // The preset popup of the delay card, with two files and the strip's "Save" hovered.
