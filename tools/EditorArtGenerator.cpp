@@ -1044,7 +1044,9 @@ struct Family
     std::vector<Seat> seats;  // one per slot
     int choices;              // sectors of the choice knob, if there is one
     Signal signal;
-    double keepOutX0 = 0, keepOutX1 = 0; // a control of the view that the signal leaves free
+    // The signal lower and flatter than the others', to pass below a control
+    // that one of the family's views has between its rows (the delay's ping-pong switch).
+    bool lowSignal = false;
 };
 
 // Picture families 1 to 13, in the catalogue's numbering (Source/ProcessorId.cpp).
@@ -1054,7 +1056,7 @@ const std::array<Family, 13>& families()
     static const std::array<Family, 13> list { {
         { 2, { S::range, S::range }, 0, Signal::spread },                                 // Spread
         { 3, { S::range, S::range, S::range }, 0, Signal::stairs },                       // Bitcrusher, Loop
-        { 4, { S::range, S::range, S::range, S::range }, 0, Signal::chorus, 68, 108 },    // chorus, delay (its ping-pong switch), ...
+        { 4, { S::range, S::range, S::range, S::range }, 0, Signal::chorus, true },       // chorus, delay, flanger, ...
         { 3, { S::choice, S::range, S::range }, 4, Signal::pan },                         // Autopan, Tremolo
         { 4, { S::choice, S::range, S::range, S::range }, 4, Signal::lowpass },           // filters, noise, oscillator
         { 4, { S::choice, S::range, S::range, S::range }, 5, Signal::clipped },           // Distortion
@@ -1122,31 +1124,30 @@ void drawSeat (Canvas& c, const Theme& t, const Cell& cell, Seat seat, int choic
     }
 }
 
-bool keptOut (const Family& f, double x)
-{
-    return (x > middleX0 && x < middleX1) || (f.keepOutX1 > f.keepOutX0 && x > f.keepOutX0 && x < f.keepOutX1);
-}
+bool keptOut (double x) { return x > middleX0 && x < middleX1; }
 
-/** y = signalY - amplitude * shape (x) across the card, 2 thick, broken where the view has controls. */
+/** y = signalY - amplitude * shape (x) across the card, 2 thick, broken in the middle. */
 template <typename Shape>
-void strokeSignal (Canvas& c, const Family& f, Rgba colour, double offset, Shape&& shape)
+void strokeSignal (Canvas& c, const Family& f, Rgba colour, Shape&& shape)
 {
     constexpr double step = 2.0;
+    // Low: the band from 214 to 230, below the delay's ping-pong switch (183 to 211) and above the wells.
+    const double middle = f.lowSignal ? signalY + 16 : signalY, amplitude = f.lowSignal ? 8.0 : signalAmplitude;
     for (double x = signalX0; x + step <= signalX1; x += step)
     {
-        if (keptOut (f, x) || keptOut (f, x + step))
+        if (keptOut (x) || keptOut (x + step))
             continue;
-        const auto y = [&] (double px) { return signalY + offset - signalAmplitude * shape ((px - signalX0) / (signalX1 - signalX0)); };
+        const auto y = [&] (double px) { return middle - amplitude * shape ((px - signalX0) / (signalX1 - signalX0)); };
         fillCapsule (c, x, y (x), x + step, y (x + step), 2.0, colour);
     }
 }
 
 /** Upright strokes from the signal's middle line, one every `pitch` pixels, as tall as barHeight (u) of the amplitude. */
 template <typename Height>
-void strokeBars (Canvas& c, const Family& f, Rgba colour, double pitch, Height&& barHeight)
+void strokeBars (Canvas& c, Rgba colour, double pitch, Height&& barHeight)
 {
     for (double x = signalX0; x <= signalX1; x += pitch)
-        if (! keptOut (f, x - 2) && ! keptOut (f, x + 2))
+        if (! keptOut (x - 2) && ! keptOut (x + 2))
         {
             const double h = signalAmplitude * barHeight ((x - signalX0) / (signalX1 - signalX0));
             fillCapsule (c, x, signalY - h, x, signalY + h, 2.0, colour);
@@ -1165,49 +1166,49 @@ void drawSignal (Canvas& c, const Theme& t, const Family& f)
         case Signal::spread:
             // One line that opens into two towards both sides: the stereo image made wider.
             for (const double side : { -1.0, 1.0 })
-                strokeSignal (c, f, ink, 0.0, [side] (double u) { return side * std::pow (std::abs (2.0 * u - 1.0), 1.5); });
+                strokeSignal (c, f, ink, [side] (double u) { return side * std::pow (std::abs (2.0 * u - 1.0), 1.5); });
             break;
         case Signal::stairs:
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return std::round (sine (u, 2.0) * 3.0) / 3.0; });
+            strokeSignal (c, f, ink, [&] (double u) { return std::round (sine (u, 2.0) * 3.0) / 3.0; });
             break;
         case Signal::chorus:
             // Two voices a little apart in pitch.
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return sine (u, 3.0); });
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return 0.6 * sine (u, 3.3, 1.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return sine (u, 3.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return 0.6 * sine (u, 3.3, 1.0); });
             break;
         case Signal::pan:
             // Left and right in opposite phase.
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return sine (u, 1.5); });
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return -sine (u, 1.5); });
+            strokeSignal (c, f, ink, [&] (double u) { return sine (u, 1.5); });
+            strokeSignal (c, f, ink, [&] (double u) { return -sine (u, 1.5); });
             break;
         case Signal::lowpass:
             // A low-pass response with its resonance, falling to the right.
-            strokeSignal (c, f, ink, 0.0, [] (double u) {
+            strokeSignal (c, f, ink, [] (double u) {
                 const double bump = 0.55 * std::exp (-std::pow ((u - 0.7) * 14.0, 2.0));
                 return u < 0.7 ? 0.35 + bump : std::max (-1.0, 0.35 + bump - 9.0 * (u - 0.7) * (u - 0.7) * 2.0); });
             break;
         case Signal::clipped:
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return std::tanh (3.0 * sine (u, 2.0)) / std::tanh (3.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return std::tanh (3.0 * sine (u, 2.0)) / std::tanh (3.0); });
             break;
         case Signal::pump:
             // The level ducks on every beat and swells back.
-            strokeSignal (c, f, ink, 0.0, [] (double u) { const double k = std::fmod (u * 4.0, 1.0); return 2.0 * (1.0 - std::exp (-k * 6.0)) - 1.0; });
+            strokeSignal (c, f, ink, [] (double u) { const double k = std::fmod (u * 4.0, 1.0); return 2.0 * (1.0 - std::exp (-k * 6.0)) - 1.0; });
             break;
         case Signal::decay:
-            strokeBars (c, f, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-u * 3.5); });
+            strokeBars (c, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-u * 3.5); });
             break;
         case Signal::spring:
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return std::exp (-u * 2.5) * sine (u, 5.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return std::exp (-u * 2.5) * sine (u, 5.0); });
             break;
         case Signal::chirp:
-            strokeSignal (c, f, ink, 0.0, [] (double u) { return std::sin (2.0 * pi * (1.0 + 2.5 * u) * u); });
+            strokeSignal (c, f, ink, [] (double u) { return std::sin (2.0 * pi * (1.0 + 2.5 * u) * u); });
             break;
         case Signal::octave:
             // The same wave, and an octave above it on the right.
-            strokeSignal (c, f, ink, 0.0, [&] (double u) { return u < 0.5 ? sine (u, 2.0) : sine (u, 4.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return u < 0.5 ? sine (u, 2.0) : sine (u, 4.0); });
             break;
         case Signal::reverse:
-            strokeBars (c, f, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-(1.0 - u) * 3.5); });
+            strokeBars (c, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-(1.0 - u) * 3.5); });
             break;
     }
 }

@@ -9,6 +9,7 @@
 #include "Source/ui/EditorResources.h"
 #include "Source/ui/EffectAssets.h"
 #include "Source/ui/VSlider.h"
+#include "Source/ui/VSliderStatic.h"
 #include "Source/ui/VandrelLookAndFeel.h"
 #include <cmath>
 #include <set>
@@ -184,9 +185,17 @@ juce::Image renderCard (Vandrel& processor, VandrelLookAndFeel& lf, const Family
             slider->nameLabel.setBounds (label);
             owned.push_back (std::move (slider));
         }
+        else if (seat == Seat::fixed)
+        {
+            auto slider = std::make_unique<VSliderStatic> (processor.getParameterMap(), processor.getCustomState(), "Fixed", "Length");
+            slider->addToParent (view);
+            slider->setBounds (knob);
+            slider->setLabelBounds (label);
+            owned.push_back (std::move (slider));
+        }
         else
         {
-            auto slider = std::make_unique<VSlider> (processor, "K" + juce::String (k), seat == Seat::fixed ? "Length" : "Knob " + juce::String (k + 1));
+            auto slider = std::make_unique<VSlider> (processor, "K" + juce::String (k), "Knob " + juce::String (k + 1));
             slider->addToParent (view);
             slider->setBounds (knob);
             slider->setLabelBounds (label);
@@ -208,7 +217,7 @@ TEST_F (EditorFixture, CardPicturesContactSheet)
     processor = std::make_unique<Vandrel> ([] (int id) -> std::unique_ptr<VProcessor>
     {
         if (id == 0)
-            return std::make_unique<StubEffect> (juce::StringArray { "K0", "K1", "K2", "K3" }, juce::StringArray {});
+            return std::make_unique<StubEffect> (juce::StringArray { "K0", "K1", "K2", "K3" }, juce::StringArray { "Fixed" });
         return bareEffect (id);
     });
     auto& map = processor->getParameterMap();
