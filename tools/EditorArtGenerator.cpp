@@ -1005,6 +1005,7 @@ void writeRulePanel (const std::string& path, const Theme& t)
     dashedLine (c, 24, 40, 306, 40, 6, 6, 1.5, fromArgb (modeRuleColour (t)));
     writePng (path, c, true);
 }
+
 //==============================================================================
 // The effect cards' pictures, 330 x 372: one per picture family and the empty
 // card's, for each theme. The card draws its view, and the view this picture,
