@@ -71,6 +71,23 @@ add_custom_command (OUTPUT ${VANDREL_HELP_PAGES}
     VERBATIM)
 list (APPEND VANDREL_EDITOR_PICTURES ${VANDREL_HELP_PAGES})
 
+# The effect cards' pictures, one per picture family (1 to 13) and the empty
+# card's, in both themes, in a run of their own.
+set (VANDREL_CARD_PICTURES)
+foreach (theme IN ITEMS dark light)
+    foreach (family IN ITEMS empty 1 2 3 4 5 6 7 8 9 10 11 12 13)
+        list (APPEND VANDREL_CARD_PICTURES "${VANDREL_EDITOR_ART_DIR}/card-${family}-${theme}.png")
+    endforeach()
+endforeach()
+set (VANDREL_CARD_PICTURES_STAMP "${VANDREL_EDITOR_ART_DIR}/card-stand-ins.stamp")
+vandrel_make_stand_ins ("${VANDREL_CARD_PICTURES_STAMP}" ${VANDREL_CARD_PICTURES})
+add_custom_command (OUTPUT ${VANDREL_CARD_PICTURES}
+    COMMAND "${VANDREL_EDITOR_ART_GENERATOR}" --cards "${VANDREL_EDITOR_ART_DIR}"
+    DEPENDS vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_CARD_PICTURES_STAMP}"
+    COMMENT "Drawing the effect cards' pictures"
+    VERBATIM)
+list (APPEND VANDREL_EDITOR_PICTURES ${VANDREL_CARD_PICTURES})
+
 add_custom_target (vandrel_editor_art_files DEPENDS ${VANDREL_EDITOR_PICTURES})
 
 file (GLOB VANDREL_EDITOR_SVGS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/icons/*.svg")

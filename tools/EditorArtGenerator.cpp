@@ -2,10 +2,11 @@
 // strips (128 frames of 288 x 288, stacked top to bottom) and the two 1586 x 1020
 // backgrounds, for the dark and the light theme, and the effect menu's icon strips, as PNG files;
 // and, in a run of its own, the help tour's seven pages, whose text is set in
-// the editor's typefaces.
+// the editor's typefaces; and, in a third, the effect cards' pictures.
 //
 //   EditorArtGenerator OUTPUT_DIR
 //   EditorArtGenerator --help-pages OUTPUT_DIR MEDIUM_FONT REGULAR_FONT
+//   EditorArtGenerator --cards OUTPUT_DIR
 //
 // It runs on the build machine, also in 32-bit and Windows cross builds, so it
 // is plain C++17 with zlib and FreeType and no JUCE: a small anti-aliased
@@ -961,6 +962,14 @@ Canvas modePanelPlate (const Theme& t)
 
 uint32_t modeRuleColour (const Theme& t) { return t.dark ? 0xff3c3c3c : 0xffc4c4c4; }
 
+/** A knob's well: a sunk disc with a soft shadow below it and a hairline edge. */
+void drawWell (Canvas& c, const Theme& t, double cx, double cy, double r)
+{
+    fillCircle (c, cx, cy + 2, r + 1, fromArgb (t.dark ? 0x50000000 : 0x18000000), 5.0);
+    fillCircle (c, cx, cy, r, fromArgb (t.inset));
+    strokeCircle (c, cx, cy, r, 1.0, fromArgb (t.insetEdge));
+}
+
 /** The Follower and Sidechain panels; with the LFO's marks the wave knob's well gets its ring and ticks. */
 void writeKnobWellsPanel (const std::string& path, const Theme& t, bool waveWell)
 {
@@ -968,11 +977,7 @@ void writeKnobWellsPanel (const std::string& path, const Theme& t, bool waveWell
     // Centres of the range, rate or detection, wave or attack, and smooth or release knobs.
     const double centres[4][2] = { { 88, 131 }, { 240, 131 }, { 88, 282 }, { 240, 282 } };
     for (const auto& centre : centres)
-    {
-        fillCircle (c, centre[0], centre[1] + 2, 50, fromArgb (t.dark ? 0x50000000 : 0x18000000), 5.0);
-        fillCircle (c, centre[0], centre[1], 49, fromArgb (t.inset));
-        strokeCircle (c, centre[0], centre[1], 49, 1.0, fromArgb (t.insetEdge));
-    }
+        drawWell (c, t, centre[0], centre[1], 49);
 
     const auto rule = fromArgb (modeRuleColour (t));
     dashedLine (c, 164, 62, 164, 352, 6, 6, 1.5, rule);
@@ -1000,6 +1005,277 @@ void writeRulePanel (const std::string& path, const Theme& t)
     dashedLine (c, 24, 40, 306, 40, 6, 6, 1.5, fromArgb (modeRuleColour (t)));
     writePng (path, c, true);
 }
+
+//==============================================================================
+// The effect cards' pictures, 330 x 372: one per picture family and the empty
+// card's, for each theme. The card draws its view, and the view this picture,
+// over the background's card panel, so the picture is transparent but for its
+// marks: the dashed rule under the card's header, a well behind every knob of
+// the view's grid (with the unlit track of a range knob or the sectors of a
+// choice knob), a seat behind each motion switch, and the family's signal drawn
+// between the two rows of knobs. All places are the view's grid cells.
+namespace cardart
+{
+constexpr int width = 330, height = 372;
+
+// What sits in a slot, and so which well it gets.
+enum class Seat { range, choice, fixed };
+
+struct Cell
+{
+    double knobX, knobY, motionX, motionY;
+};
+
+// The view's grid by slot count: knob cells 84 x 84, motion switch cells 18 x 18.
+const std::vector<Cell>& gridCells (int slots)
+{
+    static const std::vector<Cell> two   { { 46, 88, 143, 185 }, { 198, 240, 169, 211 } };
+    static const std::vector<Cell> three { { 46, 88, 140, 177 }, { 198, 88, 174, 177 }, { 124, 240, 157, 196 } };
+    static const std::vector<Cell> four  { { 46, 88, 143, 185 }, { 198, 88, 168, 185 }, { 46, 240, 142, 211 }, { 198, 240, 169, 211 } };
+    // The views with a display put their two knobs in the bottom row.
+    static const std::vector<Cell> display { four[2], four[3] };
+    return slots == 2 ? two : slots == 3 ? three : slots == -2 ? display : four;
+}
+
+enum class Signal { none, spread, stairs, chorus, pan, lowpass, clipped, pump, decay, spring, chirp, octave, reverse };
+
+struct Family
+{
+    int slots;                // 2, 3 or 4; -2: a display above two knobs
+    std::vector<Seat> seats;  // one per slot
+    int choices;              // sectors of the choice knob, if there is one
+    Signal signal;
+    // The signal lower and flatter than the others', to pass below a control
+    // that one of the family's views has between its rows (the delay's ping-pong switch).
+    bool lowSignal = false;
+};
+
+// Picture families 1 to 13, in the catalogue's numbering (Source/ProcessorId.cpp).
+const std::array<Family, 13>& families()
+{
+    using S = Seat;
+    static const std::array<Family, 13> list { {
+        { 2, { S::range, S::range }, 0, Signal::spread },                                 // Spread
+        { 3, { S::range, S::range, S::range }, 0, Signal::stairs },                       // Bitcrusher, Loop
+        { 4, { S::range, S::range, S::range, S::range }, 0, Signal::chorus, true },       // chorus, delay, flanger, ...
+        { 3, { S::choice, S::range, S::range }, 4, Signal::pan },                         // Autopan, Tremolo
+        { 4, { S::choice, S::range, S::range, S::range }, 4, Signal::lowpass },           // filters, noise, oscillator
+        { 4, { S::choice, S::range, S::range, S::range }, 5, Signal::clipped },           // Distortion
+        { -2, { S::range, S::range }, 0, Signal::none },                                  // the views with a display
+        { 4, { S::fixed, S::range, S::range, S::range }, 0, Signal::pump },               // Pump
+        { 4, { S::range, S::range, S::fixed, S::range }, 0, Signal::decay },              // Reverb
+        { 4, { S::range, S::range, S::range, S::range }, 0, Signal::spring },             // Retro Reverb
+        { 3, { S::range, S::range, S::range }, 0, Signal::chirp },                        // Warp
+        { 4, { S::range, S::range, S::range, S::range }, 0, Signal::octave },             // Pitch+
+        { 4, { S::choice, S::range, S::range, S::range }, 3, Signal::reverse },           // Reverser
+    } };
+    return list;
+}
+
+// Radii around a knob cell's centre: the knobs draw their value arc at 35,
+// 11 thick, and a choice knob lights one sector of a band from 27 to 45.
+constexpr double wellRadius = 47, trackRadius = 35, trackThickness = 11;
+constexpr double sectorRadius = 36, sectorThickness = 18;
+constexpr double headerRuleY = 40;
+
+// The signal runs between the rows of knobs, clear of the wells, and leaves
+// the middle to the motion switches.
+constexpr double signalY = 206, signalAmplitude = 17, signalX0 = 20, signalX1 = 310;
+constexpr double middleX0 = 128, middleX1 = 202;
+
+Rgba ruleColour (const Theme& t) { return fromArgb (modeRuleColour (t)); }
+
+void drawHeaderRule (Canvas& c, const Theme& t)
+{
+    dashedLine (c, 24, headerRuleY, 306, headerRuleY, 6, 6, 1.5, ruleColour (t));
+}
+
+void drawSeat (Canvas& c, const Theme& t, const Cell& cell, Seat seat, int choices)
+{
+    const double cx = cell.knobX + 42, cy = cell.knobY + 42;
+    drawWell (c, t, cx, cy, wellRadius);
+
+    if (seat != Seat::choice)
+    {
+        strokeCircle (c, cx, cy, trackRadius, trackThickness, fromArgb (t.track));
+        if (seat == Seat::fixed)
+        {
+            // A knob that holds one value: a dial's fine scale round its track, and no motion switch.
+            for (int i = 0; i < 24; ++i)
+            {
+                const double a = 2.0 * pi * i / 24.0;
+                fillCapsule (c, pointX (cx, 42, a), pointY (cy, 42, a), pointX (cx, 44, a), pointY (cy, 44, a), 1.5, ruleColour (t));
+            }
+        }
+        else
+        {
+            fillCircle (c, cell.motionX + 9, cell.motionY + 9, 12, fromArgb (t.inset));
+            strokeCircle (c, cell.motionX + 9, cell.motionY + 9, 12, 1.0, fromArgb (t.insetEdge));
+        }
+        return;
+    }
+
+    // The sectors' band, cut at each border between two choices; sector 0 starts at 12 o'clock.
+    strokeCircle (c, cx, cy, sectorRadius, sectorThickness, fromArgb (t.track));
+    for (int i = 0; i < choices; ++i)
+    {
+        const double a = 2.0 * pi * i / choices;
+        fillCapsule (c, pointX (cx, sectorRadius - 10, a), pointY (cy, sectorRadius - 10, a),
+                     pointX (cx, sectorRadius + 10, a), pointY (cy, sectorRadius + 10, a), 2.0, fromArgb (t.inset));
+    }
+}
+
+bool keptOut (double x) { return x > middleX0 && x < middleX1; }
+
+/** y = signalY - amplitude * shape (x) across the card, 2 thick, broken in the middle. */
+template <typename Shape>
+void strokeSignal (Canvas& c, const Family& f, Rgba colour, Shape&& shape)
+{
+    constexpr double step = 2.0;
+    // Low: the band from 214 to 230, below the delay's ping-pong switch (183 to 211) and above the wells.
+    const double middle = f.lowSignal ? signalY + 16 : signalY, amplitude = f.lowSignal ? 8.0 : signalAmplitude;
+    for (double x = signalX0; x + step <= signalX1; x += step)
+    {
+        if (keptOut (x) || keptOut (x + step))
+            continue;
+        const auto y = [&] (double px) { return middle - amplitude * shape ((px - signalX0) / (signalX1 - signalX0)); };
+        fillCapsule (c, x, y (x), x + step, y (x + step), 2.0, colour);
+    }
+}
+
+/** Upright strokes from the signal's middle line, one every `pitch` pixels, as tall as barHeight (u) of the amplitude. */
+template <typename Height>
+void strokeBars (Canvas& c, Rgba colour, double pitch, Height&& barHeight)
+{
+    for (double x = signalX0; x <= signalX1; x += pitch)
+        if (! keptOut (x - 2) && ! keptOut (x + 2))
+        {
+            const double h = signalAmplitude * barHeight ((x - signalX0) / (signalX1 - signalX0));
+            fillCapsule (c, x, signalY - h, x, signalY + h, 2.0, colour);
+        }
+}
+
+void drawSignal (Canvas& c, const Theme& t, const Family& f)
+{
+    const auto ink = ruleColour (t);
+    const auto sine = [] (double u, double cycles, double phase = 0.0) { return std::sin (2.0 * pi * cycles * u + phase); };
+
+    switch (f.signal)
+    {
+        case Signal::none:
+            break;
+        case Signal::spread:
+            // One line that opens into two towards both sides: the stereo image made wider.
+            for (const double side : { -1.0, 1.0 })
+                strokeSignal (c, f, ink, [side] (double u) { return side * std::pow (std::abs (2.0 * u - 1.0), 1.5); });
+            break;
+        case Signal::stairs:
+            strokeSignal (c, f, ink, [&] (double u) { return std::round (sine (u, 2.0) * 3.0) / 3.0; });
+            break;
+        case Signal::chorus:
+            // Two voices a little apart in pitch.
+            strokeSignal (c, f, ink, [&] (double u) { return sine (u, 3.0); });
+            strokeSignal (c, f, ink, [&] (double u) { return 0.6 * sine (u, 3.3, 1.0); });
+            break;
+        case Signal::pan:
+            // Left and right in opposite phase.
+            strokeSignal (c, f, ink, [&] (double u) { return sine (u, 1.5); });
+            strokeSignal (c, f, ink, [&] (double u) { return -sine (u, 1.5); });
+            break;
+        case Signal::lowpass:
+            // A low-pass response with its resonance, falling to the right.
+            strokeSignal (c, f, ink, [] (double u) {
+                const double bump = 0.55 * std::exp (-std::pow ((u - 0.7) * 14.0, 2.0));
+                return u < 0.7 ? 0.35 + bump : std::max (-1.0, 0.35 + bump - 9.0 * (u - 0.7) * (u - 0.7) * 2.0); });
+            break;
+        case Signal::clipped:
+            strokeSignal (c, f, ink, [&] (double u) { return std::tanh (3.0 * sine (u, 2.0)) / std::tanh (3.0); });
+            break;
+        case Signal::pump:
+            // The level ducks on every beat and swells back.
+            strokeSignal (c, f, ink, [] (double u) { const double k = std::fmod (u * 4.0, 1.0); return 2.0 * (1.0 - std::exp (-k * 6.0)) - 1.0; });
+            break;
+        case Signal::decay:
+            strokeBars (c, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-u * 3.5); });
+            break;
+        case Signal::spring:
+            strokeSignal (c, f, ink, [&] (double u) { return std::exp (-u * 2.5) * sine (u, 5.0); });
+            break;
+        case Signal::chirp:
+            strokeSignal (c, f, ink, [] (double u) { return std::sin (2.0 * pi * (1.0 + 2.5 * u) * u); });
+            break;
+        case Signal::octave:
+            // The same wave, and an octave above it on the right.
+            strokeSignal (c, f, ink, [&] (double u) { return u < 0.5 ? sine (u, 2.0) : sine (u, 4.0); });
+            break;
+        case Signal::reverse:
+            strokeBars (c, ink, 8.0, [] (double u) { return 0.08 + 0.92 * std::exp (-(1.0 - u) * 3.5); });
+            break;
+    }
+}
+
+/** The views with a display: its sunk plate over the card's upper part, where the view draws it (1, 40, 328, 148). */
+void drawDisplayWell (Canvas& c, const Theme& t)
+{
+    fillRoundedRect (c, 3, 44 + 2, 324, 144, 10, fromArgb (t.dark ? 0x50000000 : 0x18000000), 5.0);
+    fillRoundedRect (c, 3, 44, 324, 144, 10, fromArgb (t.inset));
+    strokeRoundedRect (c, 3.5, 44.5, 323, 143, 9.5, 1.0, fromArgb (t.insetEdge));
+}
+
+void writeFamily (const std::string& path, const Theme& t, const Family& f)
+{
+    Canvas c (width, height);
+    if (f.slots == -2)
+        drawDisplayWell (c, t);
+    else
+        drawHeaderRule (c, t);
+
+    drawSignal (c, t, f);
+    const auto& cells = gridCells (f.slots);
+    for (size_t i = 0; i < f.seats.size(); ++i)
+        drawSeat (c, t, cells[i], f.seats[i], f.choices);
+    writePng (path, c, true);
+}
+
+/** The empty card: a dashed frame round the body, with faint stripes inside. */
+void writeEmpty (const std::string& path, const Theme& t)
+{
+    Canvas c (width, height);
+    drawHeaderRule (c, t);
+
+    constexpr double x = 12, y = 54, w = 306, h = 302, r = 14;
+    const auto stripes = fromArgb (modeRuleColour (t), 0.45f);
+    c.fill (x, y, x + w, y + h, stripes, [&] (double px, double py) {
+        // Stripes 8 wide on a pitch of 24, rising to the right.
+        const double d = std::fmod (px + py, 24.0);
+        const double stripe = coverage (std::abs (d - 12.0) - 4.0);
+        return stripe * coverage (roundedRectDistance (px, py, x + 6, y + 6, w - 12, h - 12, r - 4));
+    });
+
+    const auto frame = ruleColour (t);
+    dashedLine (c, x + r, y, x + w - r, y, 6, 6, 1.5, frame);
+    dashedLine (c, x + r, y + h, x + w - r, y + h, 6, 6, 1.5, frame);
+    dashedLine (c, x, y + r, x, y + h - r, 6, 6, 1.5, frame);
+    dashedLine (c, x + w, y + r, x + w, y + h - r, 6, 6, 1.5, frame);
+    for (const auto& corner : { std::array<double, 3> { x + r, y + r, -pi / 2 }, { x + w - r, y + r, 0.0 },
+                                { x + w - r, y + h - r, pi / 2 }, { x + r, y + h - r, pi } })
+        fillArc (c, corner[0], corner[1], r, 1.5, corner[2], corner[2] + pi / 2, frame);
+
+    writePng (path, c, true);
+}
+
+/** Files card-empty-THEME.png and card-N-THEME.png, N the family 1..13. */
+void writeCardPictures (const std::string& dir)
+{
+    for (const auto* theme : { &darkTheme, &lightTheme })
+    {
+        const std::string suffix = theme->dark ? "-dark.png" : "-light.png";
+        writeEmpty (dir + "/card-empty" + suffix, *theme);
+        for (size_t i = 0; i < families().size(); ++i)
+            writeFamily (dir + "/card-" + std::to_string (i + 1) + suffix, *theme, families()[i]);
+    }
+}
+} // namespace cardart
 } // namespace
 
 int main (int argc, char** argv)
@@ -1009,9 +1285,14 @@ int main (int argc, char** argv)
         writeHelpPages (argv[2], argv[3], argv[4]);
         return 0;
     }
+    if (argc == 3 && std::string (argv[1]) == "--cards")
+    {
+        cardart::writeCardPictures (argv[2]);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf (stderr, "usage: %s OUTPUT_DIR\n       %s --help-pages OUTPUT_DIR MEDIUM_FONT REGULAR_FONT\n", argv[0], argv[0]);
+        std::fprintf (stderr, "usage: %s OUTPUT_DIR\n       %s --help-pages OUTPUT_DIR MEDIUM_FONT REGULAR_FONT\n       %s --cards OUTPUT_DIR\n", argv[0], argv[0], argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

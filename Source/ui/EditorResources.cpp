@@ -63,6 +63,13 @@ juce::Image getModePanelBackground (const juce::String& panel, bool dark)
     return getPicture ("mode-" + panel + (dark ? "-dark.png" : "-light.png"));
 }
 
+juce::Image getCardPicture (int family, bool dark)
+{
+    if (! juce::isPositiveAndBelow (family, 14))
+        return {};
+    return getPicture ("card-" + (family == 0 ? juce::String ("empty") : juce::String (family)) + (dark ? "-dark.png" : "-light.png"));
+}
+
 juce::MemoryBlock getMediumTypefaceData()  { return getFileData ("Inter-Medium.otf"); }
 juce::MemoryBlock getRegularTypefaceData() { return getFileData ("Inter-Regular.otf"); }
 }

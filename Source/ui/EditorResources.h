@@ -35,6 +35,12 @@ namespace EditorResources
         juce::ImageCache, invalid for another name (message thread). */
     juce::Image getModePanelBackground (const juce::String& panel, bool dark);
 
+    /** The 330 x 372 picture of an effect card for a picture family 1..13, or the
+        empty card's for 0, for a theme; transparent but for its marks, so the
+        background's card panel shows through. Through juce::ImageCache, invalid
+        for another family (message thread). */
+    juce::Image getCardPicture (int family, bool dark);
+
     /** The embedded typeface files, Inter Medium and Inter Regular (any thread). */
     juce::MemoryBlock getMediumTypefaceData();
     juce::MemoryBlock getRegularTypefaceData();

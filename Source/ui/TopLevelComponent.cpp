@@ -79,6 +79,8 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     addChildComponent (modeSelector);
 
     modeMenuButton.onClick = [this] { modeSelector.setVisible (! modeSelector.isVisible()); };
+    // Drawn like the preset bar's own menu button, in the bar's palette.
+    modeMenuButton.setLookAndFeel (&presetBar.getLookAndFeel());
 
     // The 28 views live as long as the panel; cards only borrow them.
     for (int i = 0; i < NumProcessorIds; ++i)
@@ -134,6 +136,7 @@ TopLevelComponent::~TopLevelComponent()
     // No reaction may start once members begin to go; the cards, declared after
     // the views, go first, so no card holds a view when the views are deleted.
     customState.removeListener (this, {});
+    modeMenuButton.setLookAndFeel (nullptr);
 }
 
 void TopLevelComponent::registerAndApply (const juce::String& id)

@@ -99,7 +99,7 @@ public:
     LiveMode gatePanel;
     PresetManager::PresetManager presetBar;
     PresetManager::PresetBrowserLink& presetBrowser { *presetBar.presetWindow };
-    PlaceholderButton modeMenuButton { "IconMenuButton2", "openCLose" };
+    PresetManager::IconMenuButton2 modeMenuButton;
     ModeSelector modeSelector;
     SettingsBtn settingsButton;
     SettingsWidget settingsMenu;

@@ -128,3 +128,35 @@ TEST_F (ModePanelFixture, CloseCrossShowsInBothThemes)
         EXPECT_GT (std::abs (cross.getBrightness() - plate.getBrightness()), 0.3f) << (dark ? "dark" : "light");
     }
 }
+
+TEST_F (ModePanelFixture, TheModeMenuButtonOpensAndClosesTheSelector)
+{
+    open();
+    auto& r = root();
+    auto& button = r.modeMenuButton;
+    EXPECT_EQ (button.getComponentID(), "openCLose");
+    EXPECT_TRUE (button.isVisible());
+    EXPECT_FALSE (r.modeSelector.isVisible());
+
+    uitest::click (button);
+    EXPECT_TRUE (r.modeSelector.isVisible());
+    // The selector covers the button; its own close cross shuts it again.
+    uitest::click (r.modeSelector.closeButton);
+    EXPECT_FALSE (r.modeSelector.isVisible());
+    uitest::click (button);
+    uitest::click (button);
+    EXPECT_FALSE (r.modeSelector.isVisible());
+
+    // Drawn by the preset bar's look and feel: its three lines show over the mode panel in both themes.
+    for (bool dark : { false, true })
+    {
+        state().setValue ("Dark", dark, false);
+        uitest::deliverPostedCalls();
+        const auto snapshot = r.createComponentSnapshot (button.getBounds(), true, 1.0f);
+        int marked = 0;
+        const auto plate = snapshot.getPixelAt (2, 30);
+        for (int y = 9; y < 24; ++y)
+            marked += std::abs (snapshot.getPixelAt (20, y).getBrightness() - plate.getBrightness()) > 0.2f ? 1 : 0;
+        EXPECT_GE (marked, 3) << (dark ? "dark" : "light");
+    }
+}

@@ -34,23 +34,6 @@ void ModeSelectMenuButton::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-ModeSelectorCloseButton::ModeSelectorCloseButton() : juce::Button ({})
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-
-void ModeSelectorCloseButton::paintButton (juce::Graphics& g, bool highlighted, bool)
-{
-    // Its own look and feel is the preset bar's; the theme comes from the selector's.
-    const auto* lf = getParentComponent() != nullptr ? dynamic_cast<VandrelLookAndFeel*> (&getParentComponent()->getLookAndFeel()) : nullptr;
-    const auto colour = lf != nullptr ? lf->colour (11) : findColour (juce::TextButton::textColourOffId);
-    const auto box = juce::Rectangle<float> (11.0f, 11.0f).withCentre (getLocalBounds().toFloat().getCentre());
-    g.setColour (highlighted ? colour : colour.withMultipliedAlpha (0.75f));
-    g.drawLine ({ box.getTopLeft(), box.getBottomRight() }, 2.0f);
-    g.drawLine ({ box.getTopRight(), box.getBottomLeft() }, 2.0f);
-}
-
-//==============================================================================
 namespace
 {
 // The "ROn" value each entry writes, in the order of the members.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetManager/PresetButtons.h"
 #include "kelo/CustomState.h"
 #include "Source/PluginProcessor.h"
 #include <JuceHeader.h>
@@ -32,17 +33,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeSelectMenuButton)
 };
 
-/** The small close button in the selector's corner: a cross drawn in the
-    title's colour. */
-class ModeSelectorCloseButton : public juce::Button
-{
-public:
-    /** (message thread) */
-    ModeSelectorCloseButton();
-    /** The cross (message thread). */
-    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-};
-
 /** The menu in which the user picks the source of the global amount. A click
     on an entry writes "ROn" and closes the menu; the current mode's entry
     stays highlighted, whoever wrote "ROn".
@@ -71,7 +61,7 @@ public:
     /** The entries in the order they are stacked on screen, top first (any thread). */
     static const std::array<int, 6>& screenOrder() noexcept;
 
-    ModeSelectorCloseButton closeButton;
+    PresetManager::CloseButton2 closeButton;
     kelo::CustomState& customState;
     ModeSelectMenuButton macroButton { "Macro" }, sequencerButton { "Sequencer" }, followerButton { "Follower" },
                          gateButton { "Gate" }, lfoButton { "LFO" }, sidechainButton { "Sidechain" };
