@@ -4,6 +4,7 @@
 #include "EffectViewFixture.h"
 #include "RangeControlTestSupport.h"
 #include "Source/ui/ChoiceSlider.h"
+#include "Source/ui/EffectAssets.h"
 #include "Source/ui/VSliderStatic.h"
 #include "Source/ui/VSliderWarpPitchCompensation.h"
 #include "Source/ui/VSliderWithCustomState.h"
@@ -343,39 +344,61 @@ TEST_F (EffectViewFixture, TheTailsSwitchShowsOnlyWhileAlwaysOnIsOff)
     EXPECT_TRUE (view (Delay).getTailsButton()->getToggleState());
 }
 
+namespace
+{
+/** The view shows the effect's picture of that theme: the pictures are mostly
+    transparent, so the whole picture is compared, not one pixel. */
+bool showsThemePicture (const juce::Image& shown, int id, bool dark)
+{
+    const auto picture = getEffectImage (id, dark);
+    if (! shown.isValid() || ! picture.isValid())
+        return false;
+    for (int y = 0; y < shown.getHeight(); y += 3)
+        for (int x = 0; x < shown.getWidth(); x += 3)
+            if (shown.getPixelAt (x, y) != picture.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
 TEST_F (EffectViewFixture, DarkSwapsThePictureOfEveryViewInACardOrNot)
 {
     openReal();
     showChain ({ Delay });
     state().setValue ("Dark", true);
     uitest::deliverPostedCalls();
-    std::vector<juce::Colour> darkPixels;
-    for (auto* v : root().views)
+    for (int id = 0; id < NumProcessorIds; ++id)
     {
-        ASSERT_EQ (v->getBackground().getBounds(), Rect (0, 0, 330, 370));
-        darkPixels.push_back (v->getBackground().getPixelAt (6, 200));
+        ASSERT_EQ (view (id).getBackground().getBounds(), Rect (0, 0, 330, 370));
+        EXPECT_TRUE (showsThemePicture (view (id).getBackground(), id, true)) << getDisplayName (id);
+        EXPECT_FALSE (showsThemePicture (view (id).getBackground(), id, false)) << getDisplayName (id);
     }
 
     state().setValue ("Dark", false);
     uitest::deliverPostedCalls();
     for (int id = 0; id < NumProcessorIds; ++id)
-    {
-        const auto light = view (id).getBackground().getPixelAt (6, 200);
-        EXPECT_GT (light.getBrightness(), darkPixels[(size_t) id].getBrightness() + 0.3f) << getDisplayName (id);
-    }
+        EXPECT_TRUE (showsThemePicture (view (id).getBackground(), id, false)) << getDisplayName (id);
 
     // A host restoring state may write "Dark" on its own thread: the swap waits for the message thread.
-    const auto before = view (Reverb).getBackground().getPixelAt (6, 200);
     std::thread host ([this] { state().setValue ("Dark", true); });
     host.join();
-    EXPECT_EQ (view (Reverb).getBackground().getPixelAt (6, 200), before);
+    EXPECT_TRUE (showsThemePicture (view (Reverb).getBackground(), Reverb, false));
     uitest::deliverPostedCalls();
-    EXPECT_EQ (view (Reverb).getBackground().getPixelAt (6, 200), darkPixels[(size_t) Reverb]);
+    EXPECT_TRUE (showsThemePicture (view (Reverb).getBackground(), Reverb, true));
     state().setValue ("Dark", false);
+    uitest::deliverPostedCalls();
 
-    // The view in the card paints its picture.
-    const auto painted = uitest::pixelAt (view (Delay), 6, 200);
-    EXPECT_EQ (painted, view (Delay).getBackground().getPixelAt (6, 200));
+    // The view in the card paints its picture: somewhere it is opaque, the view shows it.
+    const auto& picture = view (Delay).getBackground();
+    bool checked = false;
+    for (int y = 0; y < picture.getHeight() && ! checked; y += 5)
+        for (int x = 0; x < picture.getWidth() && ! checked; x += 5)
+            if (picture.getPixelAt (x, y).getAlpha() == 255)
+            {
+                EXPECT_EQ (uitest::pixelAt (view (Delay), x, y), picture.getPixelAt (x, y)) << x << ", " << y;
+                checked = true;
+            }
+    EXPECT_TRUE (checked) << "the Delay picture has no opaque pixel";
 }
 
 //==============================================================================
