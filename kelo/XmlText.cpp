@@ -56,6 +56,12 @@ bool isAcceptableXml (const juce::String& text)
         p = end + 2;
     }
 
+    // JUCE also skips a processing instruction inside a tag, where our scan below
+    // would take it for an attribute value; JUCE's parser reads our documents
+    // with none after the prolog, so any is refused, quoted or not.
+    if (std::strstr (p, "<?") != nullptr)
+        return false;
+
     int depth = 0;
     bool rootSeen = false, rootClosed = false;
 

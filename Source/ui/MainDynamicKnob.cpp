@@ -5,9 +5,9 @@
 
 namespace
 {
-// The scale sweeps about 353 degrees clockwise from just left of the bottom.
-constexpr float arcSweep = 6.163805f;
-constexpr float arcGapHalf = 0.059690237f;
+// The scale sweeps clockwise from just left of the bottom.
+constexpr float arcSweep = RangeGesture::arcSweep;
+constexpr float arcGapHalf = RangeGesture::arcGapHalf;
 constexpr float pi = juce::MathConstants<float>::pi;
 
 constexpr float ringThickness = 2.0f;

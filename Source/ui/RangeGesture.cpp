@@ -10,10 +10,6 @@ constexpr float finePerPixel = 0.01f * 0.04f;
 constexpr float linkedEndPerPixel = 0.01f;
 
 float perPixel (bool fine) noexcept { return fine ? finePerPixel : coarsePerPixel; }
-
-// The scale sweeps about 353 degrees, leaving a small gap centred on the bottom.
-constexpr float arcSweep = 6.163805f;
-constexpr float arcGapHalf = 0.059690237f;
 } // namespace
 
 RangeGesture::RangeGesture (Target& t, Kind k, float step)

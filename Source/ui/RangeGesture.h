@@ -23,6 +23,10 @@ public:
     static constexpr int startHandle = 0;
     static constexpr int endHandle = 1;
 
+    /** Every rotary scale sweeps about 353 degrees, leaving a small gap centred on the bottom (radians). */
+    static constexpr float arcSweep = 6.163805f;
+    static constexpr float arcGapHalf = 0.059690237f;
+
     /** One mouse event as the gestures need it; eventFrom() builds it from JUCE's. */
     struct Event
     {

@@ -8,8 +8,8 @@
 namespace
 {
 // With motion on the scale sweeps about 353 degrees around a gap at the bottom.
-constexpr float arcSweep = 6.163805f;
-constexpr float arcGapHalf = 0.059690237f;
+constexpr float arcSweep = RangeGesture::arcSweep;
+constexpr float arcGapHalf = RangeGesture::arcGapHalf;
 // With motion off the static value takes the full circle but for a hair.
 constexpr float staticSweep = 6.282557f;
 constexpr float staticGapHalf = 0.000314236f;

@@ -11,6 +11,8 @@ TEST (XmlText, RefusesTextsThatWouldHangTheParserAndReadsOurDocuments)
         { "<y d=\"\"><?" "?>e", false },
         { "<?xml version=\"1.0\"?>\n<a> <?x?> b</a>", false },
         { "<?xml version=\"1.0\"", false },
+        { "<y><z \"<?" "?>e\"/></y>", false },
+        { "<a b='<?x?>c'/>", false },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Vandrel2><PARAM id=\"a\" value=\"1\"/></Vandrel2>\r\n", true },
         { "  <Vandrel2 version=\"2.2\"><!-- note -->text</Vandrel2>", true },
         { "<a v=\"&lt;?x?&gt;\">&lt;?</a>", true },
