@@ -7,7 +7,6 @@
 #include "MainSlider.h"
 #include "VTooltipMainDyn.h"
 #include "VTooltip.h"
-#include "Placeholder.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
 #include "PresetManager/PresetBar.h"
@@ -36,9 +35,6 @@ class Vandrel;
     shows), "Dark" (theme pictures), "DryWetMacro" and "OutMacro" (which footer
     slider shows) and "tooltipsOnOff" (hover texts). It is also the
     drag-and-drop container of the effect cards.
-
-    Panels still to come are empty Placeholder components at their final bounds,
-    shown and hidden by the same rules as the panels they stand for.
 
     Threads: message thread, except customStateChanged, which any writer's
     thread may call and which carries its work to the message thread. */
