@@ -16,6 +16,7 @@ public:
 
     /** Takes the failures of one import; nothing is shown for none (message thread). */
     void setErrors (const juce::StringArray& errors);
+    /** The failures last taken (message thread). */
     const juce::StringArray& getErrors() const noexcept { return errors; }
     /** The headline over the lines: how many archives were not imported (message thread). */
     juce::String getHeadline() const;
