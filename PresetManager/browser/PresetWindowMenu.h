@@ -80,7 +80,7 @@ public:
     void setCustomPackImage();
     void showExportPackPrompt();
     void importPackArchives (const juce::Array<juce::File>& archives);
-    /** Shows the imported packs and scrolls both lists to them (message thread). */
+    /** Shows the imported (or newly created) packs and scrolls both lists to them (message thread). */
     void revealImportedPacks (const juce::Array<juce::File>& packs);
 
     /** What the preset bar presses and sets (message thread). */

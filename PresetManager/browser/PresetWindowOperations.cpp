@@ -248,7 +248,8 @@ void PresetWindowMenu::createPack()
     }
     createPackPrompt.textBox.clear();
     createPackPrompt.setVisible (false);
-    packsChanged();
+    // A new pack is shown and scrolled to like an imported one.
+    revealImportedPacks ({ outcome.pack });
 }
 
 void PresetWindowMenu::showRenamePackPrompt()

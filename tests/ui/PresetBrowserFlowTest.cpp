@@ -185,6 +185,18 @@ TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
     type (window->createPackPrompt, "Keys");
     EXPECT_TRUE (presets.getChildFile ("Keys").isDirectory());
     EXPECT_FALSE (window->createPackPrompt.isVisible());
+    // Shown at once, and still shown when created again under the same name.
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i == 1)
+        {
+            uitest::click (window->createPackButton);
+            type (window->createPackPrompt, "Keys");
+        }
+        EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Keys"))) << i;
+        EXPECT_TRUE (listedNames().contains ("Keys")) << i;
+        EXPECT_TRUE (processor.selectedPacks.contains (presets.getChildFile ("Keys"))) << i;
+    }
 
     // Rename: the prompts are exclusive, and the folder moves with its presets.
     editPack ("Bass", EditBtnsPanel::renameButton);
