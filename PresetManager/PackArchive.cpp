@@ -118,18 +118,23 @@ juce::Result exportPack (const PresetLibrary& library, const juce::File& pack, c
 //==============================================================================
 ImportResult importArchive (const PresetLibrary& library, const juce::File& archive, const Limits& limits)
 {
+    // Every message names the archive first: the browser lists them one per line.
     ImportResult r;
-    auto fail = [&r] (const juce::String& why) { r.result = juce::Result::fail (why); return r; };
+    auto fail = [&r, &archive] (const juce::String& why)
+    {
+        r.result = juce::Result::fail ("\"" + archive.getFileName() + "\" " + why);
+        return r;
+    };
 
     if (! library.isUsable())
-        return fail ("there is no preset folder");
+        return fail ("was not imported: there is no preset folder");
     if (! archive.existsAsFile())
-        return fail ("the archive cannot be found");
+        return fail ("cannot be found");
 
     const auto packName = archive.getFileNameWithoutExtension();
     const auto check = checkName (packName);
     if (! check.isValid() || check.name != packName)
-        return fail ("\"" + archive.getFileName() + "\" cannot become a pack: "
+        return fail ("cannot become a pack: "
                      + (check.isValid() ? juce::String ("the name starts with a space") : check.reason));
 
     const auto scratch = library.getScratchFolder();
@@ -137,15 +142,15 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
     const auto pack = library.getPresetsRoot().getChildFile (packName);
     if (unpack.getParentDirectory() != scratch || pack.getParentDirectory() != library.getPresetsRoot()
         || pack.isSymbolicLink() || (pack.exists() && ! pack.isDirectory()))
-        return fail ("\"" + archive.getFileName() + "\" cannot become a pack");
+        return fail ("cannot become a pack: something of that name is in the way");
     r.pack = pack;
 
     juce::ZipFile zip (archive);
     const auto numEntries = zip.getNumEntries();
     if (numEntries <= 0)
-        return fail ("\"" + archive.getFileName() + "\" is no pack archive");
+        return fail ("is no pack archive");
     if (numEntries > limits.maxEntries)
-        return fail ("\"" + archive.getFileName() + "\" holds too many files");
+        return fail ("holds too many files");
 
     // First the directory alone: which entries are taken, and whether they fit.
     std::vector<Accepted> accepted;
@@ -167,19 +172,19 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
             continue;
 
         if (entry->uncompressedSize > limits.maxEntryBytes)
-            return fail ("\"" + name + "\" in the archive is too big");
+            return fail ("holds \"" + name + "\", which is too big");
         total += entry->uncompressedSize;
         if (total > limits.maxTotalBytes)
-            return fail ("\"" + archive.getFileName() + "\" is too big");
+            return fail ("is too big");
         accepted.push_back ({ i, name, isPreset });
     }
 
     if (accepted.empty())
-        return fail ("\"" + archive.getFileName() + "\" holds no preset");
+        return fail ("holds no preset");
 
     unpack.deleteRecursively();
     if (! unpack.createDirectory())
-        return fail ("the import folder cannot be created");
+        return fail ("was not imported: the import folder cannot be created");
 
     // Then the bytes, each bounded again since the directory may lie.
     std::vector<std::pair<juce::File, bool>> staged;
@@ -190,7 +195,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         if (in == nullptr || ! readBounded (*in, data, limits.maxEntryBytes))
         {
             unpack.deleteRecursively();
-            return fail ("\"" + a.name + "\" in the archive cannot be read");
+            return fail ("holds \"" + a.name + "\", which cannot be read");
         }
 
         if (a.isPreset && ! kelo::textFromBytes (data.getData(), data.getSize()).contains (productWord))
@@ -200,7 +205,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         if (! writeThroughTemporary (file, data.getData(), data.getSize()))
         {
             unpack.deleteRecursively();
-            return fail ("the import folder cannot be written");
+            return fail ("was not imported: the import folder cannot be written");
         }
         staged.emplace_back (file, a.isPreset);
     }
@@ -209,7 +214,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
     if (createdPack && ! pack.createDirectory())
     {
         unpack.deleteRecursively();
-        return fail ("the pack folder cannot be created");
+        return fail ("was not imported: the pack folder cannot be created");
     }
 
     for (const auto& [file, isPreset] : staged)
@@ -238,7 +243,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
     unpack.deleteRecursively();
 
     if (r.presetsInstalled == 0)
-        return fail ("\"" + archive.getFileName() + "\" holds no preset of " + Vandrel2::productName);
+        return fail ("holds no preset of " + Vandrel2::productName);
     return r;
 }
 
@@ -255,12 +260,13 @@ juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce
 
     for (const auto& archive : archives)
     {
-        if (archive == juce::File() || ! archive.existsAsFile())
+        // A file that went between the choice and now is reported like any other failure.
+        if (archive == juce::File())
             continue;
         const auto r = importArchive (library, archive, limits);
         if (r.result.failed())
             errors.add (r.result.getErrorMessage());
-        if (r.pack != juce::File())
+        else
             packs.add (r.pack);
     }
     return packs;

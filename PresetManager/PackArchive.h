@@ -35,8 +35,9 @@ namespace PackArchive
     /** Installs one archive as the pack named after its base name (message thread). */
     ImportResult importArchive (const PresetLibrary& library, const juce::File& archive, const Limits& limits = {});
 
-    /** Clears what a crashed import left in "tmp_op", then imports each archive in turn;
-        the failures' messages go to errors (message thread). */
+    /** Clears what a crashed import left in "tmp_op", then imports each archive in turn.
+        Returns the packs imported; each failure adds one message to errors, starting
+        with the archive's file name in quotes (message thread). */
     juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
                                             juce::StringArray& errors, const Limits& limits = {});
 

@@ -1,4 +1,5 @@
 #include "PackImage.h"
+#include "PresetLibrary.h"
 
 namespace PresetManager::PackImage
 {
@@ -87,7 +88,7 @@ juce::Image load (const juce::File& file)
     // Keyed by path, size and modification time: a picture replaced under the
     // same name is a new entry and shows at once, whoever still holds the old one.
     const auto key = (file.getFullPathName() + "|" + juce::String (file.getSize()) + "|"
-                      + juce::String (file.getLastModificationTime().toMilliseconds())).hashCode64();
+                      + juce::String (getModificationStamp (file))).hashCode64();
     auto image = juce::ImageCache::getFromHashCode (key);
     if (image.isNull())
     {

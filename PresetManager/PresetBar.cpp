@@ -133,6 +133,8 @@ void PresetManager::choosePreset (const juce::File& file)
 void PresetManager::timerCallback()
 {
     currentFile = processor.getCurrentPresetFile();
+    if (isBrowserOpen())
+        presetWindow->pollWhileOpen();
 
     // Repainting only on a change keeps the bar idle; the poll still follows
     // every change within 50 ms.

@@ -35,6 +35,9 @@ public:
     virtual void showPacks (const juce::Array<juce::File>& packs) = 0;
     /** Scrolls the preset list by the least amount that shows the current preset's row (message thread). */
     virtual void scrollToCurrentPreset() = 0;
+    /** One tick of the bar's 50 ms timer while the window shows: the lists follow
+        changes on disk and the pack header follows the preset list (message thread). */
+    virtual void pollWhileOpen() = 0;
 };
 
 /** The browser window the bar owns; currentFile is the bar's, read and written

@@ -2,6 +2,7 @@
 #include "Source/Parameters.h"
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
+#include <filesystem>
 
 namespace PresetManager
 {
@@ -54,6 +55,15 @@ bool samePath (const juce::File& a, const juce::File& b)
 juce::String getBaseName (const juce::File& file)
 {
     return file.getFileNameWithoutExtension();
+}
+
+juce::int64 getModificationStamp (const juce::File& entry)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time (std::filesystem::u8path (entry.getFullPathName().toStdString()), error);
+    if (error)
+        return 0;
+    return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count();
 }
 
 juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden)

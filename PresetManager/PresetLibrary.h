@@ -125,6 +125,10 @@ juce::String getBaseName (const juce::File& file);
 /** Files (or folders) directly inside a folder, listed with "*", never following a
     link to a folder; hidden entries only when asked (message thread). */
 juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden);
+/** The entry's last modification in nanoseconds, 0 when it is missing. Finer than
+    juce::File's whole seconds on Linux, so two changes within one second still
+    differ (any thread). */
+juce::int64 getModificationStamp (const juce::File& entry);
 /** Files directly inside a folder whose extension equals the given one ignoring case (message thread). */
 juce::Array<juce::File> listFilesWithExtension (const juce::File& folder, const juce::String& extension);
 

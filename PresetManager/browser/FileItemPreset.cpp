@@ -2,7 +2,8 @@
 
 namespace PresetManager
 {
-FileItemPreset::FileItemPreset (const PresetLibrary& lib) : library (lib)
+FileItemPreset::FileItemPreset (const PresetLibrary& lib)
+    : mpeBadge (PresetManagerLookAndFeel::makeDrawable ("pm-mpe.svg")), library (lib)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addChildComponent (tagPanel);
@@ -78,14 +79,10 @@ void FileItemPreset::paint (juce::Graphics& g)
     g.setFont (mediumFont (22.0f));
     g.drawText (getShownName(), 0, 4, getWidth(), juce::jmax (0, getHeight() - 8), juce::Justification::centredLeft, true);
 
+    // The badge takes the row text's colour, so it reads on every row background.
     if (mpe)
-    {
-        const juce::Rectangle<float> badge (540.0f, 8.0f, 30.0f, 20.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.65f));
-        g.drawRoundedRectangle (badge.reduced (0.5f), 4.0f, 1.0f);
-        g.setFont (mediumFont (13.0f));
-        g.drawText ("MPE", badge, juce::Justification::centred, false);
-    }
+        PresetManagerLookAndFeel::drawTinted (g, *mpeBadge, { badgeX, badgeY, badgeW, badgeH }, juce::Colours::white,
+                                              paletteColour (*lf, 14), juce::RectanglePlacement::centred, 0.65f);
 }
 
 void FileItemPreset::paintOverChildren (juce::Graphics& g)

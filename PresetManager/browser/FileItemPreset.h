@@ -19,6 +19,11 @@ public:
 
     ColorSelectionPanel tagPanel;
     ColorPresetButton tagSwatch;
+    /** A white rounded 44 x 24 badge with the letters MPE cut out, tinted when drawn. */
+    const std::unique_ptr<juce::Drawable> mpeBadge;
+
+    /** Where the badge is fitted, centred and in proportion, on a preset row. */
+    static constexpr float badgeX = 540.0f, badgeY = 8.0f, badgeW = 30.0f, badgeH = 20.0f;
 
     /** Shows the entry: re-reads its tag and MPE marker, or the pack's picture (message thread). */
     void setFile (const juce::File& entry);

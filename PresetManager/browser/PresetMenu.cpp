@@ -4,7 +4,7 @@
 namespace PresetManager
 {
 PresetMenu::PresetMenu (const PresetLibrary& lib)
-    : packModel (lib, shownFlags), presetModel (lib), library (lib)
+    : packModel (lib, shownFlags), presetModel (lib), packHeader (lib, presetList, presetModel), library (lib)
 {
     setLookAndFeel (&lookAndFeel);
     packModel.refresh();
@@ -28,6 +28,10 @@ PresetMenu::PresetMenu (const PresetLibrary& lib)
     presetList.setHeaderHeight (0);
     presetList.setRowHeight (presetRowHeight);
     presetList.setRowSelectedOnMouseDown (false);
+    // The column header only makes room for the pack banner drawn over it.
+    presetList.getHeader().setAlpha (0.0f);
+    presetList.getHeader().setInterceptsMouseClicks (false, false);
+    addChildComponent (packHeader.banner);
     presetList.getCurrentRow = [this] { return presetModel.rows.indexOf (juce::File (presetModel.currentPresetPath)); };
 
     onEntryChosen = [this] (const juce::File& f)
@@ -76,6 +80,18 @@ void PresetMenu::updateLists()
     presetModel.refreshFromPacks (getShownPacks());
     presetList.updateContent();
     presetList.repaint();
+}
+
+void PresetMenu::poll()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    if (watch.changed (library, getShownPacks()))
+    {
+        refreshPacks();
+        updateLists();
+        packHeader.invalidate();
+    }
+    packHeader.poll();
 }
 
 void PresetMenu::packClicked (const juce::File& pack)
@@ -167,5 +183,6 @@ void PresetMenu::resized()
     presetList.getViewport()->setScrollBarThickness (12);
     packList.getViewport()->setScrollBarsShown (true, false);
     shade.setBounds (packList.getBounds());
+    packHeader.banner.setBounds (presetList.getX(), presetList.getY(), 622, presetRowHeight);
 }
 } // namespace PresetManager

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LibraryWatch.h"
 #include "ListLookAndFeel.h"
+#include "PackHeader.h"
 #include "PresetLists.h"
 
 namespace PresetManager
@@ -26,6 +28,7 @@ public:
     PresetListModel presetModel;
     juce::TableListBox packList;
     FileTableCustom presetList;
+    PackHeader packHeader;
 
     /** Makes the file current and lists its pack (message thread). */
     void setCurrentFile (const juce::File& file);
@@ -35,6 +38,9 @@ public:
     void refreshPacks();
     /** Refills the preset list from the shown packs and redraws both lists (message thread). */
     void updateLists();
+    /** The browser's poll: refills both lists when the library changed on disk, then
+        updates the pack header (message thread). */
+    void poll();
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -47,6 +53,7 @@ private:
     void entryChosen (const juce::File& entry);
 
     const PresetLibrary& library;
+    LibraryWatch watch;
     bool firstPaintPending = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenu)

@@ -33,6 +33,7 @@ PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor&
         addChildComponent (prompt);
     addChildComponent (packChooser);
     addChildComponent (createPackPrompt);
+    addChildComponent (importNotice);
 
     createPackPrompt.title = createPackPrompt.titles[ConfirmActionPanel::createPack];
     createPackPrompt.textBox.clear();
@@ -219,7 +220,8 @@ void PresetWindowMenu::resized()
     nextButton.setBounds (1083, 35, 18, 18);
     colourFilterPanel.setBounds (982, 25, 146, 38);
     for (auto* prompt : std::initializer_list<juce::Component*> { &renamePackPrompt, &packImagePrompt, &deletePackPrompt, &exportPrompt,
-                                                                  &namePrompt, &deletePresetPrompt, &packChooser, &createPackPrompt })
+                                                                  &namePrompt, &deletePresetPrompt, &packChooser, &createPackPrompt,
+                                                                  &importNotice })
         prompt->setBounds (636, 75, 653, 790);
     searchField.setBounds (695, 25, 340, 40);
     searchField.applyFontToAllText (regularFont (27.0f));

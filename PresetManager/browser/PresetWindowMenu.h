@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfirmActionPanel2.h"
+#include "ImportNoticePanel.h"
 #include "PresetMenu.h"
 #include "../PresetBrowserLink.h"
 
@@ -43,6 +44,8 @@ public:
     juce::File subjectPack, chosenImage;
     std::unique_ptr<juce::FileChooser> importChooser;
     ConfirmActionPanel createPackPrompt;
+    /** Says which archives of the last import were skipped and why. */
+    ImportNoticePanel importNotice;
     juce::TextEditor searchField;
     juce::String searchText;
     juce::Random random;
@@ -77,6 +80,8 @@ public:
     void setCustomPackImage();
     void showExportPackPrompt();
     void importPackArchives (const juce::Array<juce::File>& archives);
+    /** Shows the imported (or newly created) packs and scrolls both lists to them (message thread). */
+    void revealImportedPacks (const juce::Array<juce::File>& packs);
 
     /** What the preset bar presses and sets (message thread). */
     void pressPrevious() override { selectPreviousPreset(); }
@@ -85,6 +90,7 @@ public:
     void setCurrentFile (const juce::File& file) override { presetMenu.setCurrentFile (file); }
     void showPacks (const juce::Array<juce::File>& packs) override;
     void scrollToCurrentPreset() override;
+    void pollWhileOpen() override { presetMenu.poll(); }
 
     /** Loads a preset as a click on its row would (message thread). */
     void loadPreset (const juce::File& file);

@@ -10,7 +10,7 @@ namespace PresetManager
 void PresetWindowMenu::openPrompt (juce::Component& prompt, bool hideTheChooser)
 {
     for (auto* other : std::initializer_list<juce::Component*> { &renamePackPrompt, &packImagePrompt, &deletePackPrompt, &exportPrompt,
-                                                                 &namePrompt, &deletePresetPrompt, &createPackPrompt })
+                                                                 &namePrompt, &deletePresetPrompt, &createPackPrompt, &importNotice })
         if (other != &prompt)
             other->setVisible (false);
     if (hideTheChooser && &prompt != &packChooser)
@@ -248,7 +248,8 @@ void PresetWindowMenu::createPack()
     }
     createPackPrompt.textBox.clear();
     createPackPrompt.setVisible (false);
-    packsChanged();
+    // A new pack is shown and scrolled to like an imported one.
+    revealImportedPacks ({ outcome.pack });
 }
 
 void PresetWindowMenu::showRenamePackPrompt()
@@ -375,7 +376,7 @@ void PresetWindowMenu::showExportPackPrompt()
     exportPrompt.confirmButton.setVisible (false);
     exportPrompt.cancelButton.setVisible (false);
     for (auto* other : std::initializer_list<juce::Component*> { &renamePackPrompt, &packImagePrompt, &deletePackPrompt,
-                                                                 &namePrompt, &deletePresetPrompt, &packChooser })
+                                                                 &namePrompt, &deletePresetPrompt, &packChooser, &importNotice })
         other->setVisible (false);
     presetMenu.shade.setVisible (false);
     exportPrompt.setVisible (true);
@@ -398,7 +399,33 @@ void PresetWindowMenu::showExportPackPrompt()
 void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archives)
 {
     importErrors.clear();
-    PackArchive::importArchives (library, archives, importErrors);
-    packsChanged();
+    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors));
+    if (importErrors.isEmpty())
+        return;
+    importNotice.setErrors (importErrors);
+    openPrompt (importNotice);
+}
+
+void PresetWindowMenu::revealImportedPacks (const juce::Array<juce::File>& packs)
+{
+    // Shown, never toggled: importing a pack again must not hide it.
+    auto& menu = presetMenu;
+    menu.refreshPacks();
+    for (const auto& pack : packs)
+        for (int i = 0; i < menu.packModel.folders.size(); ++i)
+            if (samePath (menu.packModel.folders[i], pack))
+                menu.shownFlags.set (i, true);
+    menu.updateLists();
+    processor.setSelectedPacks (menu.getShownPacks());
+
+    for (const auto& pack : packs)
+    {
+        const auto row = menu.presetModel.rows.indexOf (pack);
+        menu.presetList.showRow (0);
+        menu.presetList.showRow (row > 0 ? row + 18 : 0);
+        const auto tile = menu.packModel.folders.indexOf (pack);
+        menu.packList.scrollToEnsureRowIsOnscreen (0);
+        menu.packList.scrollToEnsureRowIsOnscreen (tile > 0 ? tile + 2 : 0);
+    }
 }
 } // namespace PresetManager

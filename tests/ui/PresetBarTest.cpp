@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 #include "EditorFixture.h"
 #include "PresetManager/PresetBrowserLink.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
 
 using PresetManager::PresetLibrary;
 using Bar = PresetManager::PresetManager;
@@ -191,4 +192,22 @@ TEST_F (EditorFixture, PresetBarDrawsInBothThemes)
         contactsheet::save (root().createComponentSnapshot ({ 440, 0, 720, 60 }, true, 2.0f),
                             "preset-bar-" + juce::String (juce::String (name).length()) + ".png");
     }
+}
+
+TEST_F (EditorFixture, PresetBarTimerKeepsThePackHeaderWithTheList)
+{
+    for (int i = 0; i < 30; ++i)
+        writePreset ("Alpha/a" + juce::String (i).paddedLeft ('0', 2) + ".kelo");
+    open();
+    auto& bar = root().presetBar;
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    auto& header = window->presetMenu.packHeader;
+
+    bar.openBrowser();
+    window->presetMenu.presetList.getViewport()->setViewPosition (0, 5 * PresetManager::PresetMenu::presetRowHeight);
+    EXPECT_TRUE (pumpUntil ([&] { return header.getShownPack().getFileName() == "Alpha"; }));
+
+    window->presetMenu.presetList.getViewport()->setViewPosition (0, 0);
+    EXPECT_TRUE (pumpUntil ([&] { return header.getShownPack() == juce::File(); }));
 }

@@ -37,10 +37,12 @@ struct BrowserSheetFixture : LibraryFixture
             file.getParentDirectory().createDirectory();
             file.replaceWithData (out.getData(), out.getDataSize());
 
-            for (int n = 0; n < 5; ++n)
+            for (int n = 0; n < 12; ++n)
             {
                 const auto f = preset (packs[p], juce::String (packs[p]).upToFirstOccurrenceOf (" ", false, false) + " " + juce::String (n + 1) + ".kelo");
                 library.writeTag (f, PresetLibrary::getTagLetters()[(p + n) % 5]);
+                if (n % 2 == 1)
+                    library.updateMpeMarker (f, true);
             }
         }
     }
@@ -68,12 +70,40 @@ TEST_F (BrowserSheetFixture, DISABLED_OpenBrowserSheet)
         };
         render ("lists");
 
+        // Scrolled into the second pack: its banner heads the list.
+        window.presetMenu.presetList.getViewport()->setViewPosition (0, 17 * PresetMenu::presetRowHeight);
+        window.pollWhileOpen();
+        render ("header");
+        window.presetMenu.presetList.getViewport()->setViewPosition (0, 0);
+        window.pollWhileOpen();
+
+        const auto broken = incoming.getChildFile ("Broken Pack.zkelo");
+        broken.replaceWithText ("no zip");
+        window.importPackArchives ({ broken, incoming.getChildFile ("A Pack Whose Archive Went Missing Meanwhile.zkelo") });
+        render ("import");
+        window.importNotice.confirmButton.onClick();
+
         window.saveButton.onClick();
         window.namePrompt.textBox.setText ("Lo-Fi 1", false);
         window.confirmPresetName();
         window.packChooser.packChooserModel.onPackChosen (presets.getChildFile ("Lo-Fi Keys"));
         render ("save");
     }
+}
+
+TEST_F (BrowserSheetFixture, DISABLED_MpeBadgeSheet)
+{
+    // The badge eight times over, on a current and on a plain row's background.
+    FileItemPreset row (library);
+    juce::Image sheet (juce::Image::ARGB, 2 * 44 * 8 + 24, 24 * 8 + 16, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colours::black);
+    g.setColour (juce::Colour (0xFF4D4D4D));
+    g.fillRect (44 * 8 + 16, 0, 44 * 8 + 8, sheet.getHeight());
+    for (int i = 0; i < 2; ++i)
+        PresetManagerLookAndFeel::drawTinted (g, *row.mpeBadge, juce::Rectangle<float> (8.0f + (float) i * (44 * 8 + 8), 8.0f, 44 * 8, 24 * 8),
+                                              juce::Colours::white, juce::Colours::white, juce::RectanglePlacement::centred, 0.65f);
+    contactsheet::save (sheet, "preset-mpe-badge.png");
 }
 
 TEST_F (EditorFixture, DISABLED_BrowserInTheEditorSheet)

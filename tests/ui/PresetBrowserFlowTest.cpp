@@ -2,6 +2,7 @@
 // dialogs replaced by chosen files; every step is checked on disk.
 #include "BrowserTestSupport.h"
 #include "UiTestSupport.h"
+#include "PresetManager/PackArchive.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "kelo/Platform.h"
 #include "Source/ui/UrlOpener.h"
@@ -184,6 +185,18 @@ TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
     type (window->createPackPrompt, "Keys");
     EXPECT_TRUE (presets.getChildFile ("Keys").isDirectory());
     EXPECT_FALSE (window->createPackPrompt.isVisible());
+    // Shown at once, and still shown when created again under the same name.
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i == 1)
+        {
+            uitest::click (window->createPackButton);
+            type (window->createPackPrompt, "Keys");
+        }
+        EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Keys"))) << i;
+        EXPECT_TRUE (listedNames().contains ("Keys")) << i;
+        EXPECT_TRUE (processor.selectedPacks.contains (presets.getChildFile ("Keys"))) << i;
+    }
 
     // Rename: the prompts are exclusive, and the folder moves with its presets.
     editPack ("Bass", EditBtnsPanel::renameButton);
@@ -355,4 +368,186 @@ TEST_F (BrowserFixture, KeepsTheDarkLookWhateverItsOwnerSets)
     EXPECT_EQ (window->saveButton.getPresetLookAndFeel(), &window->lookAndFeel);
 
     window->setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+// The pack header: the bar's timer ticks pollWhileOpen; here it is ticked by hand.
+TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
+{
+    for (int i = 0; i < 30; ++i)
+    {
+        preset ("Bass", "Wobble " + juce::String (i).paddedLeft ('0', 2) + ".kelo");
+        preset ("Pads", "Wash " + juce::String (i).paddedLeft ('0', 2) + ".kelo");
+    }
+    window->showPacks ({ presets.getChildFile ("Bass"), presets.getChildFile ("Pads") });
+    auto& list = menu().presetList;
+    auto& header = menu().packHeader;
+    const auto rowHeight = PresetMenu::presetRowHeight;
+    auto scrollTo = [&] (int row)
+    {
+        list.getViewport()->setViewPosition (0, row * rowHeight);
+        window->pollWhileOpen();
+    };
+
+    // INIT, Bass, its 31 presets, Pads, its 32.
+    ASSERT_EQ (menu().presetModel.packRowPositions, juce::Array<int> ({ 1, 33 }));
+    struct Case { int firstRow; juce::String pack; };
+    for (const auto& c : { Case { 0, {} }, Case { 1, {} }, Case { 2, "Bass" }, Case { 32, "Bass" }, Case { 33, {} },
+                           Case { 34, "Pads" }, Case { 5, "Bass" }, Case { 0, {} } })
+    {
+        scrollTo (c.firstRow);
+        ASSERT_EQ (list.getViewport()->getViewPositionY(), c.firstRow * rowHeight);
+        EXPECT_EQ (header.getShownPack().getFileName(), c.pack) << c.firstRow;
+        EXPECT_EQ (header.banner.isVisible(), c.pack.isNotEmpty()) << c.firstRow;
+        if (c.pack.isNotEmpty())
+            EXPECT_EQ (header.banner.getFile().getFileName(), c.pack) << c.firstRow;
+        // The invisible column header makes room for the banner, so no row hides under it.
+        EXPECT_EQ (list.getHeaderHeight(), c.pack.isEmpty() ? 0 : rowHeight) << c.firstRow;
+    }
+    EXPECT_EQ (header.banner.getBounds(), list.getBounds().withHeight (rowHeight).withWidth (622));
+
+    // Another instance gives Pads a picture: the banner shows it at the next tick.
+    scrollTo (34);
+    auto rightEdge = [&]
+    {
+        const auto image = header.banner.createComponentSnapshot (header.banner.getLocalBounds(), true, 1.0f);
+        return image.getPixelAt (image.getWidth() - 4, image.getHeight() / 2);
+    };
+    const auto before = rightEdge();
+    browsertest::writePicture (library.getCustomImagesFolder().getChildFile ("Pads.png"), 300, 200, juce::Colours::lime);
+    window->pollWhileOpen();
+    const auto after = rightEdge();
+    EXPECT_GT (after.getGreen(), before.getGreen() + 60);
+    EXPECT_GT (after.getGreen(), after.getRed() + 60);
+
+    // ... fills Pads and renames Bass: both lists follow without reopening.
+    preset ("Pads", "Zither.kelo");
+    ASSERT_TRUE (presets.getChildFile ("Bass").moveFileTo (presets.getChildFile ("Bass Two")));
+    window->pollWhileOpen();
+    EXPECT_TRUE (listedNames().contains ("Zither.kelo"));
+    EXPECT_FALSE (listedNames().contains ("Wobble 00.kelo"));
+    EXPECT_TRUE (menu().packModel.folders.contains (presets.getChildFile ("Bass Two")));
+    EXPECT_FALSE (menu().packModel.folders.contains (presets.getChildFile ("Bass")));
+
+    // Pads now sits at row 1: scrolled into its presets, the header names Pads again, not a stale pack.
+    scrollTo (2);
+    EXPECT_EQ (header.getShownPack(), presets.getChildFile ("Pads"));
+}
+
+TEST_F (BrowserFixture, FailedImportsAreListedInANoticeAndChangeNothing)
+{
+    // One good archive made by an export, three that must fail.
+    const auto exports = incoming.getChildFile ("exports");
+    exports.createDirectory();
+    ASSERT_TRUE (PackArchive::exportPack (library, presets.getChildFile ("Pads"), exports).wasOk());
+    const auto good = incoming.getChildFile ("Good.zkelo");
+    ASSERT_TRUE (exports.getChildFile ("Pads.zkelo").moveFileTo (good));
+
+    const auto broken = incoming.getChildFile ("Broken.zkelo");
+    ASSERT_TRUE (broken.replaceWithText ("this is no zip at all"));
+    const auto textOnly = incoming.getChildFile ("Notes.zkelo");
+    {
+        juce::ZipFile::Builder builder;
+        const auto notes = incoming.getChildFile ("notes.txt");
+        ASSERT_TRUE (notes.replaceWithText ("nothing to import"));
+        builder.addFile (notes, 0, "notes.txt");
+        juce::FileOutputStream out (textOnly);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+    const auto gone = incoming.getChildFile ("Gone.zkelo"); // chosen, then removed before the import ran
+
+    const auto before = snapshot();
+    chosenFiles = { broken, good, textOnly, gone };
+    uitest::click (window->importButton);
+
+    // The good pack is in and shown; nothing else under the library changed.
+    EXPECT_TRUE (presets.getChildFile ("Good/Air.kelo").existsAsFile());
+    EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Good")));
+    EXPECT_TRUE (processor.selectedPacks.contains (presets.getChildFile ("Good")));
+    juce::StringArray unexpected;
+    for (const auto& path : LibraryFixture::changes (before, snapshot()))
+        if (! path.contains ("Good"))
+            unexpected.add (path);
+    // The scratch folder and the tags folder appear for the good pack's sake.
+    EXPECT_EQ (unexpected, juce::StringArray ({ "settings/Vandrel 2/custom_tags", "settings/Vandrel 2/tmp_op" }))
+        << unexpected.joinIntoString ("\n");
+
+    // One line per skipped archive, in the order chosen, each naming its file.
+    auto& notice = window->importNotice;
+    ASSERT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getErrors(), window->getImportErrors());
+    EXPECT_EQ (notice.getHeadline(), "3 archives were not imported");
+    const auto lines = notice.getShownLines();
+    ASSERT_EQ (lines.size(), 3);
+    EXPECT_EQ (lines[0], "\"Broken.zkelo\" is no pack archive");
+    EXPECT_EQ (lines[1], "\"Notes.zkelo\" holds no preset");
+    EXPECT_EQ (lines[2], "\"Gone.zkelo\" cannot be found");
+
+    // Drawn in the prompts' look, its lines inked in the refusal colour.
+    const auto image = notice.createComponentSnapshot (notice.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), juce::Colour (0xFF242424).getARGB());
+    int inked = 0;
+    for (int y = 60; y < 60 + 26 * 3; ++y)
+        for (int x = 24; x < 609; ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            inked += p.getRed() > 150 && p.getGreen() > 80 && p.getBlue() < 100;
+        }
+    EXPECT_GT (inked, 200);
+
+    // Another prompt replaces it; confirm closes it.
+    uitest::click (window->saveButton);
+    EXPECT_FALSE (notice.isVisible());
+    chosenFiles = { broken };
+    uitest::click (window->importButton);
+    EXPECT_EQ (notice.getHeadline(), "1 archive was not imported");
+    uitest::click (notice.confirmButton);
+    EXPECT_FALSE (notice.isVisible());
+
+    // A clean import opens no notice.
+    chosenFiles = { good };
+    uitest::click (window->importButton);
+    EXPECT_FALSE (notice.isVisible());
+}
+
+TEST (ImportNotice, ManyFailuresEndInACount)
+{
+    ImportNoticePanel notice;
+    juce::StringArray errors;
+    for (int i = 0; i < 11; ++i)
+        errors.add ("\"" + juce::String (i) + ".zkelo\" is no pack archive");
+    notice.setErrors (errors);
+    const auto lines = notice.getShownLines();
+    ASSERT_EQ (lines.size(), ImportNoticePanel::maxLines);
+    EXPECT_EQ (lines[ImportNoticePanel::maxLines - 2], errors[ImportNoticePanel::maxLines - 2]);
+    EXPECT_EQ (lines.strings.getLast(), "and 4 more");
+}
+
+TEST_F (BrowserFixture, MpePresetsCarryTheBadgeWithItsLettersCutOut)
+{
+    const auto warm = presets.getChildFile ("Pads/Warm.kelo"), air = presets.getChildFile ("Pads/Air.kelo");
+    library.updateMpeMarker (warm, true);
+    window->showPacks ({ presets.getChildFile ("Pads") });
+
+    auto badgePixels = [&] (const juce::File& f)
+    {
+        auto* r = row (f);
+        EXPECT_NE (r, nullptr);
+        const auto image = r->createComponentSnapshot (r->getLocalBounds(), true, 1.0f);
+        int light = 0, dark = 0;
+        for (int y = (int) FileItemPreset::badgeY; y < (int) (FileItemPreset::badgeY + FileItemPreset::badgeH); ++y)
+            for (int x = (int) FileItemPreset::badgeX; x < (int) (FileItemPreset::badgeX + FileItemPreset::badgeW); ++x)
+            {
+                const auto b = image.getPixelAt (x, y).getBrightness();
+                light += b > 0.5f;
+                dark += b < 0.15f;
+            }
+        return std::pair { light, dark };
+    };
+
+    const auto [light, dark] = badgePixels (warm);
+    EXPECT_TRUE (row (warm)->usesMpe());
+    EXPECT_GT (light, 200);  // the badge, white at 0.65 on the row
+    EXPECT_GT (dark, 60);    // the letters and the corners let the row through
+    EXPECT_EQ (badgePixels (air).first, 0);
 }
