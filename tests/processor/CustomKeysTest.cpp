@@ -57,9 +57,11 @@ TEST_F (VandrelFixture, BypassMirrorsBothWaysAndSettlesOnTheLastValue)
     setKey ("Byp", false);
     setKey ("Byp", true);
     setKey ("Byp", false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    // Polled, not a fixed wait: a loaded machine may run the message thread late.
+    for (int tries = 0; tries < 200 && map.getValue ("Byp") != 0.0f; ++tries)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
     EXPECT_FALSE ((bool) state.getValue ("Byp"));
     runBlocks (1);
