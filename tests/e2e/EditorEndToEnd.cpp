@@ -57,7 +57,10 @@ public:
     Scenario (const juce::String& xdotool, juce::File rendersFolder)
         : driver (xdotool), renders (std::move (rendersFolder))
     {
-        editor.reset (dynamic_cast<VandrelEditor*> (processor.createEditor()));
+        // A picture of an earlier failed run would tell of a failure this run did not have.
+        renders.getChildFile ("e2e-failure.png").deleteFile();
+        // As a host asks for it: the processor then knows its active editor.
+        editor.reset (dynamic_cast<VandrelEditor*> (processor.createEditorIfNeeded()));
         window = std::make_unique<HostWindow> (*editor);
     }
 
