@@ -137,7 +137,7 @@ bool PointerDriver::moveTo (juce::Component& target, std::initializer_list<const
 
     const auto isOver = [&]
     {
-        const auto* under = delivered.under;
+        const auto* under = delivered.under.get();
         if (isOrIsInside (&target, under))
             return true;
         for (const auto* above : acceptedAbove)
@@ -148,7 +148,7 @@ bool PointerDriver::moveTo (juce::Component& target, std::initializer_list<const
     if (waitUntil (isOver, 5000))
         return true;
 
-    std::cerr << "the pointer is over " << describe (delivered.under)
+    std::cerr << "the pointer is over " << describe (delivered.under.get())
               << ", not over " << describe (&target) << "\n";
     return false;
 }

@@ -34,6 +34,7 @@ struct DeliveredMouse : juce::MouseListener
     /** Stops listening (message thread). */
     ~DeliveredMouse() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
 
+    // Each records the event (message thread).
     void mouseMove (const juce::MouseEvent& e) override { record (e); }
     void mouseDrag (const juce::MouseEvent& e) override { record (e); }
     void mouseEnter (const juce::MouseEvent& e) override { record (e); }
@@ -41,7 +42,8 @@ struct DeliveredMouse : juce::MouseListener
     void mouseUp (const juce::MouseEvent& e) override { record (e); ++releases; }
 
     juce::Point<float> position;
-    juce::Component* under = nullptr;
+    // Components come and go (a drag's image): a pointer that goes null with them.
+    juce::WeakReference<juce::Component> under;
     int presses = 0, releases = 0;
 
 private:
@@ -56,7 +58,7 @@ private:
 };
 
 /** Drives the X server's pointer at components of a window on screen. Every
-    method reports a failure on stderr and returns false (message thread). */
+    step that fails says why on stderr (message thread). */
 class PointerDriver
 {
 public:
