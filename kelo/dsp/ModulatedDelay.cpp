@@ -42,6 +42,7 @@ void ModulatedDelay::reset() noexcept
     std::fill (lineStorage.begin(), lineStorage.end(), 0.0f);
     linePos = 0;
     std::fill (std::begin (feedbackStates), std::end (feedbackStates), FilterState {});
+    std::fill (std::begin (chunkStates), std::end (chunkStates), ChunkFilterState {});
     feedbackRamp.reset (rampSteps (sampleRate, 0.015f));
     depthRamp.reset (rampSteps (sampleRate, 0.015f));
 }
@@ -143,6 +144,144 @@ void ModulatedDelay::runFrames (float* const* channels, int startSample, int cou
         steady ? run (FrameLoop<1, true>()) : run (FrameLoop<1, false>());
     else
         steady ? run (FrameLoop<0, true>()) : run (FrameLoop<0, false>());
+}
+
+void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    jassert (count <= lfoChunk);
+    const auto nc = numChannels;
+    const auto& k = feedbackCoefficients;
+    const auto longest = (float) maxLineDelay, shortest = (float) count;
+    jassert (count <= maxLineDelay);
+
+    // The ramps' values for every frame, in the order runFrames takes them.
+    float gains[lfoChunk], dryShares[maxChannels][lfoChunk], wetShares[maxChannels][lfoChunk];
+    const auto steady = ! feedbackRamp.isSmoothing() && ! mixRamp.isSmoothing();
+    if (steady)
+    {
+        const auto g = feedbackRamp.getTargetValue(), m = mixRamp.getTargetValue();
+        std::fill (gains, gains + count, g);
+        for (int c = 0; c < nc; ++c)
+        {
+            std::fill (dryShares[c], dryShares[c] + count, 1.0f - m);
+            std::fill (wetShares[c], wetShares[c] + count, m);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            gains[i] = feedbackRamp.getNextValue();
+            for (int c = 0; c < nc; ++c)
+            {
+                dryShares[c][i] = 1.0f - mixRamp.getNextValue();
+                wetShares[c][i] = mixRamp.getNextValue();
+            }
+        }
+    }
+
+    // Read the whole chunk first: nothing it reads is written before the next chunk. Each
+    // channel's filter input starts with the four inputs before the chunk, so the
+    // feed-forward loop needs no history case.
+    float read[maxChannels][lfoChunk + 4];
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* line = lines[c];
+        const auto* want = delays[c];
+
+        int nearIndex[lfoChunk], farIndex[lfoChunk];
+        float fractions[lfoChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            // max and min in this order send NaN to the shortest delay.
+            const auto d = std::min (std::max (shortest, want[i]), longest);
+            const auto whole = (int) d;
+            fractions[i] = d - (float) whole;
+            // Frame i writes linePos - i, so whole samples back is linePos - i + whole, which
+            // is positive as whole > i, and below twice the ring.
+            auto i1 = linePos + (whole - i);
+            i1 -= i1 >= lineSize ? lineSize : 0;
+            auto i2 = i1 + 1;
+            i2 -= i2 >= lineSize ? lineSize : 0;
+            nearIndex[i] = i1;
+            farIndex[i] = i2;
+        }
+
+        auto* r = read[c];
+        std::copy (std::begin (chunkStates[c].r), std::end (chunkStates[c].r), r);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto a = line[nearIndex[i]], b = line[farIndex[i]];
+            r[i + 4] = a + fractions[i] * (b - a);
+        }
+        std::copy (r + count, r + count + 4, chunkStates[c].r);
+    }
+
+    // The high-pass B (z) / A (z) as B (z) A (-z) / (A (z) A (-z)): the denominator then has
+    // only even powers, so each output hangs on the ones two and four frames back, and
+    // neighbouring frames are two independent recursions instead of one twice as long.
+    const auto e0 = k.b0, e1 = k.b1 - k.a1 * k.b0, e2 = k.b2 - k.a1 * k.b1 + k.a2 * k.b0,
+               e3 = k.a2 * k.b1 - k.a1 * k.b2, e4 = k.a2 * k.b2;
+    const auto d2 = 2.0f * k.a2 - k.a1 * k.a1, d4 = k.a2 * k.a2;
+    float filtered[maxChannels][lfoChunk + 4];
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* r = read[c] + 4;
+        auto* f = filtered[c] + 4;
+        for (int i = 0; i < count; ++i)
+            f[i] = e0 * r[i] + e1 * r[i - 1] + e2 * r[i - 2] + e3 * r[i - 3] + e4 * r[i - 4];
+        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
+    }
+
+    const auto recurse = [&] (float* y)
+    {
+        for (int i = 4; i < count + 4; ++i)
+            y[i] = y[i] - d2 * y[i - 2] - d4 * y[i - 4];
+    };
+    if (nc == 2)
+    {
+        auto* y0 = filtered[0];
+        auto* y1 = filtered[1];
+        for (int i = 4; i < count + 4; ++i)
+        {
+            y0[i] = y0[i] - d2 * y0[i - 2] - d4 * y0[i - 4];
+            y1[i] = y1[i] - d2 * y1[i - 2] - d4 * y1[i - 4];
+        }
+    }
+    else
+    {
+        for (int c = 0; c < nc; ++c)
+            recurse (filtered[c]);
+    }
+
+    // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
+    const auto beforeWrap = std::min (count, linePos + 1);
+    for (int c = 0; c < nc; ++c)
+    {
+        auto* io = channels[c] + startSample;
+        auto* y = filtered[c] + 4;
+        std::copy (y + count - 4, y + count, chunkStates[c].y);
+        float sent[lfoChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            const auto x = io[i];
+            // A decaying loop would otherwise sink into denormals once the input stops.
+            const auto wet = std::abs (y[i]) < 1.0e-15f ? 0.0f : y[i];
+            sent[i] = wet * gains[i] + x;
+            io[i] = dryShares[c][i] * x + wetShares[c][i] * wet;
+        }
+
+        auto* top = lines[c] + linePos;
+        for (int i = 0; i < beforeWrap; ++i)
+            top[-i] = sent[i];
+        auto* wrapped = lines[c] + linePos + lineSize;
+        for (int i = beforeWrap; i < count; ++i)
+            wrapped[-i] = sent[i];
+    }
+
+    linePos -= count;
+    if (linePos < 0)
+        linePos += lineSize;
 }
 
 } // namespace kelo

@@ -285,3 +285,38 @@ TEST (ChorusAndFlanger, FullFeedbackSquareStaysFiniteThenDecaysWithoutAllocating
     kelo::Flanger flanger;
     check (flanger, "flanger");
 }
+
+TEST (Chorus, SweepBetweenGridPointsWorstErrorInSamplesOfDelay)
+{
+    // The sine taken on every fourth frame and linear between, against the exact sine of
+    // the exact phase, over a whole cycle from an awkward start, scaled to the sweep's
+    // half range (0.00625 s): the delay error a chorus at full depth makes.
+    struct Case { double sampleRate; double rate; double bound; };
+    const Case cases[] = { { 8000.0, 10.0, 7e-3 }, { 44100.0, 10.0, 1.3e-3 }, { 48000.0, 10.0, 1.2e-3 },
+                           { 96000.0, 10.0, 7e-4 }, { 48000.0, 1.0, 2e-4 }, { 48000.0, 0.1, 2e-4 } };
+    std::printf ("  %-10s %-8s %-16s %s\n", "rate", "Hz", "worst (samples)", "bound");
+    for (const auto& c : cases)
+    {
+        const auto increment = (std::uint64_t) (c.rate / c.sampleRate * 18446744073709551616.0);
+        const auto start = (std::uint64_t) (0.3183 * 18446744073709551616.0);
+        const auto halfRange = 0.00625 * c.sampleRate;
+        const auto cyclesPerStep = (double) increment / 18446744073709551616.0;
+        const auto frames = (std::int64_t) (c.sampleRate / c.rate) + 64;
+
+        double worst = 0.0;
+        float first[16 * 4], ahead[16 * 4];
+        for (std::int64_t n = 0; n < frames; n += 64)
+        {
+            kelo::Chorus::sweep (start + (std::uint64_t) n * increment, increment, 16, first, ahead);
+            for (int i = 0; i < 64; ++i)
+            {
+                const auto phase = 0.3183 + cyclesPerStep * (double) (n + i);
+                const auto w = juce::MathConstants<double>::twoPi * phase;
+                worst = std::max ({ worst, std::abs (first[i] - std::sin (w)) * halfRange,
+                                    std::abs (ahead[i] - std::cos (w)) * halfRange });
+            }
+        }
+        std::printf ("  %-10g %-8g %-16.3g %g\n", c.sampleRate, c.rate, worst, c.bound);
+        EXPECT_LT (worst, c.bound) << c.sampleRate << " Hz, " << c.rate << " Hz";
+    }
+}
