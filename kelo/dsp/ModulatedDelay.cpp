@@ -18,9 +18,11 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
     const auto storedChannels = juce::jmax (1, numChannels);
     maxLineDelay = juce::jmax (3, (int) maxDelaySamples + 1);
     lineSize = maxLineDelay + 1;
-    lineStorage.assign ((size_t) (storedChannels * lineSize), 0.0f);
+    // Each ring is stored twice over, back to back: runChunk writes both copies, so its reads
+    // run past the ring's end without wrapping. runFrames keeps to the first copy.
+    lineStorage.assign ((size_t) (storedChannels * 2 * lineSize), 0.0f);
     for (int c = 0; c < maxChannels; ++c)
-        lines[c] = lineStorage.data() + (size_t) (juce::jmin (c, storedChannels - 1) * lineSize);
+        lines[c] = lineStorage.data() + (size_t) (juce::jmin (c, storedChannels - 1) * 2 * lineSize);
 
     SingleChannelFilter feedbackFilter;
     feedbackFilter.setSampleRate (spec.sampleRate);
@@ -189,7 +191,7 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         const auto* line = lines[c];
         const auto* want = delays[c];
 
-        int nearIndex[lfoChunk], farIndex[lfoChunk];
+        int nearIndex[lfoChunk];
         float fractions[lfoChunk];
         for (int i = 0; i < count; ++i)
         {
@@ -198,20 +200,15 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
             const auto whole = (int) d;
             fractions[i] = d - (float) whole;
             // Frame i writes linePos - i, so whole samples back is linePos - i + whole, which
-            // is positive as whole > i, and below twice the ring.
-            auto i1 = linePos + (whole - i);
-            i1 -= i1 >= lineSize ? lineSize : 0;
-            auto i2 = i1 + 1;
-            i2 -= i2 >= lineSize ? lineSize : 0;
-            nearIndex[i] = i1;
-            farIndex[i] = i2;
+            // is positive as whole > i, and its neighbour lies below twice the ring.
+            nearIndex[i] = linePos + (whole - i);
         }
 
         auto* r = read[c];
         std::copy (std::begin (chunkStates[c].r), std::end (chunkStates[c].r), r);
         for (int i = 0; i < count; ++i)
         {
-            const auto a = line[nearIndex[i]], b = line[farIndex[i]];
+            const auto a = line[nearIndex[i]], b = line[nearIndex[i] + 1];
             r[i + 4] = a + fractions[i] * (b - a);
         }
         std::copy (r + count, r + count + 4, chunkStates[c].r);
@@ -236,7 +233,7 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     const auto recurse = [&] (float* y)
     {
         for (int i = 4; i < count + 4; ++i)
-            y[i] = y[i] - d2 * y[i - 2] - d4 * y[i - 4];
+            y[i] = (y[i] - d4 * y[i - 4]) - d2 * y[i - 2];
     };
     if (nc == 2)
     {
@@ -244,8 +241,9 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         auto* y1 = filtered[1];
         for (int i = 4; i < count + 4; ++i)
         {
-            y0[i] = y0[i] - d2 * y0[i - 2] - d4 * y0[i - 4];
-            y1[i] = y1[i] - d2 * y1[i - 2] - d4 * y1[i - 4];
+            // The term two back last: it is the one the recursion waits for.
+            y0[i] = (y0[i] - d4 * y0[i - 4]) - d2 * y0[i - 2];
+            y1[i] = (y1[i] - d4 * y1[i - 4]) - d2 * y1[i - 2];
         }
     }
     else
@@ -271,12 +269,12 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
             io[i] = dryShares[c][i] * x + wetShares[c][i] * wet;
         }
 
-        auto* top = lines[c] + linePos;
-        for (int i = 0; i < beforeWrap; ++i)
-            top[-i] = sent[i];
-        auto* wrapped = lines[c] + linePos + lineSize;
-        for (int i = beforeWrap; i < count; ++i)
-            wrapped[-i] = sent[i];
+        for (auto* top : { lines[c] + linePos, lines[c] + linePos + lineSize })
+            for (int i = 0; i < beforeWrap; ++i)
+                top[-i] = sent[i];
+        for (auto* wrapped : { lines[c] + linePos + lineSize, lines[c] + linePos + 2 * lineSize })
+            for (int i = beforeWrap; i < count; ++i)
+                wrapped[-i] = sent[i];
     }
 
     linePos -= count;
