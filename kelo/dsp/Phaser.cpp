@@ -119,7 +119,7 @@ struct StageCoefficients
 
 struct FrameCoefficients
 {
-    alignas (16) float loopIn[laneCount], loopIn2[laneCount], dry[laneCount], wet[laneCount];
+    alignas (16) float loopIn[laneCount], dry[laneCount], wet[laneCount];
 };
 
 /** The frames of up to laneCount channels, one per lane, through the six stages and
@@ -166,7 +166,7 @@ void runStages (float* const* io, int start, int count, const StageCoefficients*
         const auto x = Lanes::fromRawArray (frame);
         const auto q0 = v (k.state) * st[0], q2 = v (k.state) * st[2], q4 = v (k.state) * st[4];
         const auto a0 = x - v (f.loopIn) * last;
-        const auto a2 = (v (k.pass2) * x + (v (k.passState) * st[0] + v (k.state) * st[1])) - v (f.loopIn2) * last;
+        const auto a2 = (v (k.pass2) * x + (v (k.passState) * st[0] + v (k.state) * st[1])) - (v (k.pass2) * v (f.loopIn)) * last;
         const auto a4 = v (k.pass2) * a2 + (v (k.passState) * st[2] + v (k.state) * st[3]);
         const auto a6 = v (k.pass2) * a4 + (v (k.passState) * st[4] + v (k.state) * st[5]);
         const auto a1 = v (k.pass) * a0 + q0, a3 = v (k.pass) * a2 + q2, a5 = v (k.pass) * a4 + q4;
@@ -212,7 +212,6 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
     float phases[maxUpdates], depths[maxUpdates], corners[maxUpdates], updateGains[maxUpdates];
     StageCoefficients stageCoefficients[maxUpdates + 1];
     FrameCoefficients frameCoefficients[chunk];
-    float frameStageGains[chunk];
 
     const auto setStages = [] (StageCoefficients& k, float gain)
     {
@@ -266,25 +265,36 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
         for (int u = 0; u < updates; ++u)
             setStages (stageCoefficients[u + 1], updateGains[u]);
 
-        for (int i = 0; i < count; ++i)
-            frameStageGains[i] = i < firstUpdate ? stageGain : updateGains[(i - firstUpdate) / 4];
         if (updates > 0)
             stageGain = updateGains[updates - 1];
 
         // The chain's output of the previous frame comes back with that frame's loop gain.
-        for (int i = 0; i < count; ++i)
+        const auto setFrame = [] (FrameCoefficients& f, float loopIn, float wet)
         {
-            const auto pass = 2.0f * frameStageGains[i] - 1.0f;
-            const auto loopIn = lastLoopGain;
-            lastLoopGain = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getNextValue());
-            const auto wet = mixRamp.getNextValue();
-            auto& f = frameCoefficients[i];
             for (size_t l = 0; l < laneCount; ++l)
             {
                 f.loopIn[l] = loopIn;
-                f.loopIn2[l] = pass * pass * loopIn;
                 f.wet[l] = wet;
                 f.dry[l] = 1.0f - wet;
+            }
+        };
+        if (! feedbackRamp.isSmoothing() && ! mixRamp.isSmoothing())
+        {
+            // The values every getNextValue would return.
+            const auto loop = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getTargetValue());
+            const auto wet = mixRamp.getTargetValue();
+            setFrame (frameCoefficients[0], lastLoopGain, wet);
+            for (int i = 1; i < count; ++i)
+                setFrame (frameCoefficients[i], loop, wet);
+            lastLoopGain = loop;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto loopIn = lastLoopGain;
+                lastLoopGain = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getNextValue());
+                setFrame (frameCoefficients[i], loopIn, mixRamp.getNextValue());
             }
         }
 
