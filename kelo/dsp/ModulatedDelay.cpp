@@ -156,17 +156,17 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     const auto longest = (float) maxLineDelay, shortest = (float) count;
     jassert (count <= maxLineDelay);
 
-    // The ramps' values for every frame, in the order runFrames takes them.
+    // The ramps' values for every frame, in the order runFrames takes them; while neither
+    // moves, the first entries serve every frame.
     float gains[lfoChunk], dryShares[maxChannels][lfoChunk], wetShares[maxChannels][lfoChunk];
     const auto steady = ! feedbackRamp.isSmoothing() && ! mixRamp.isSmoothing();
     if (steady)
     {
-        const auto g = feedbackRamp.getTargetValue(), m = mixRamp.getTargetValue();
-        std::fill (gains, gains + count, g);
+        gains[0] = feedbackRamp.getTargetValue();
         for (int c = 0; c < nc; ++c)
         {
-            std::fill (dryShares[c], dryShares[c] + count, 1.0f - m);
-            std::fill (wetShares[c], wetShares[c] + count, m);
+            dryShares[c][0] = 1.0f - mixRamp.getTargetValue();
+            wetShares[c][0] = mixRamp.getTargetValue();
         }
     }
     else
@@ -260,14 +260,24 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         auto* y = filtered[c] + 4;
         std::copy (y + count - 4, y + count, chunkStates[c].y);
         float sent[lfoChunk];
-        for (int i = 0; i < count; ++i)
+        const auto mix = [&] (auto gainAt, auto dryAt, auto wetAt)
         {
-            const auto x = io[i];
-            // A decaying loop would otherwise sink into denormals once the input stops.
-            const auto wet = std::abs (y[i]) < 1.0e-15f ? 0.0f : y[i];
-            sent[i] = wet * gains[i] + x;
-            io[i] = dryShares[c][i] * x + wetShares[c][i] * wet;
-        }
+            for (int i = 0; i < count; ++i)
+            {
+                const auto x = io[i];
+                // A decaying loop would otherwise sink into denormals once the input stops.
+                const auto wet = std::abs (y[i]) < 1.0e-15f ? 0.0f : y[i];
+                sent[i] = wet * gainAt (i) + x;
+                io[i] = dryAt (i) * x + wetAt (i) * wet;
+            }
+        };
+        const auto* g = gains;
+        const auto* dry = dryShares[c];
+        const auto* wet = wetShares[c];
+        if (steady)
+            mix ([g] (int) { return g[0]; }, [dry] (int) { return dry[0]; }, [wet] (int) { return wet[0]; });
+        else
+            mix ([g] (int i) { return g[i]; }, [dry] (int i) { return dry[i]; }, [wet] (int i) { return wet[i]; });
 
         for (auto* top : { lines[c] + linePos, lines[c] + linePos + lineSize })
             for (int i = 0; i < beforeWrap; ++i)
