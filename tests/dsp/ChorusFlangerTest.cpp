@@ -184,6 +184,54 @@ TEST (ChorusAndFlanger, FeedbackRepeatsAreHighPassedAndScaled)
     }
 }
 
+TEST (Chorus, LowRatesAndOtherChannelCountsKeepTheEchoAndItsRepeats)
+{
+    // At low sample rates the shortest delay is under 64 samples, so the line is worked in
+    // shorter chunks (29 frames at 4 kHz, 59 at 8 kHz); mono and eight channels take the
+    // general channel loop. Depth 0 puts the echo on the centre, 55 or 110 samples; the
+    // output must be the loop of a plain delay and the 150 Hz high-pass, frame by frame.
+    struct Case { double sampleRate; int channels; int centre; };
+    for (const auto& c : { Case { 4000.0, 2, 55 }, Case { 8000.0, 2, 110 }, Case { 48000.0, 1, 660 }, Case { 8000.0, 8, 110 } })
+    {
+        kelo::Chorus chorus;
+        prepare (chorus, c.sampleRate, 1.0, 0.0f, 0.5f, 1.0f, c.channels);
+        ASSERT_FLOAT_EQ (chorus.getCentre(), (float) c.centre);
+
+        const auto length = c.centre * 5;
+        juce::AudioBuffer<float> buffer (c.channels, length);
+        buffer.clear();
+        for (int ch = 0; ch < c.channels; ++ch)
+            buffer.setSample (ch, 0, 1.0f);
+        // Odd block lengths longer than a chunk, so chunks start anywhere in the LFO's cells.
+        for (int start = 0; start < length; start += 97)
+            chorus.process (buffer.getArrayOfWritePointers(), start, std::min (97, length - start));
+
+        kelo::SingleChannelFilter filter;
+        filter.setSampleRate (c.sampleRate);
+        filter.setFilterType (kelo::HighPass);
+        filter.setCutoff (150.0f);
+        filter.setResonance (0.71f);
+        filter.reset();
+        std::vector<float> line ((size_t) length, 0.0f), expected ((size_t) length, 0.0f);
+        for (int n = 0; n < length; ++n)
+        {
+            const auto y = filter.processSample (n >= c.centre ? line[(size_t) (n - c.centre)] : 0.0f);
+            line[(size_t) n] = 0.5f * y + (n == 0 ? 1.0f : 0.0f);
+            expected[(size_t) n] = y;
+        }
+
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            const auto out = channel (buffer, ch);
+            EXPECT_EQ (firstSound (out), c.centre) << c.sampleRate << " Hz, channel " << ch;
+            float worst = 0.0f;
+            for (size_t i = 0; i < out.size(); ++i)
+                worst = std::max (worst, std::abs (out[i] - expected[i]));
+            EXPECT_LT (worst, 1e-5f) << c.sampleRate << " Hz, " << c.channels << " channels, channel " << ch;
+        }
+    }
+}
+
 TEST (ChorusAndFlanger, ZeroMixPassesTheInputExactly)
 {
     const auto in = fixtures::noise (8000, 12);
