@@ -22,9 +22,10 @@ void Chorus::setRate (double hz) noexcept
 {
     rate = hz;
     phaseIncrement = hz / sampleRate;
-    // Cycles per sample in 2^-64 steps; the sweep is far below half the sample rate.
-    const auto cycles = juce::jlimit (0.0, 0.5, std::isfinite (phaseIncrement) ? phaseIncrement : 0.0);
-    lfoIncrement = (std::uint64_t) (cycles * 18446744073709551616.0);
+    // Cycles per sample in 2^-64 steps, a negative rate as its two's complement, so the
+    // phase runs backwards; the sweep is far below half the sample rate.
+    const auto cycles = juce::jlimit (-0.49, 0.49, std::isfinite (phaseIncrement) ? phaseIncrement : 0.0);
+    lfoIncrement = (std::uint64_t) (std::int64_t) (cycles * 18446744073709551616.0);
 }
 
 void Chorus::sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept

@@ -40,9 +40,11 @@ public:
     static void sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept;
 
 private:
-
     float minDelay = 0.0f, maxDelay = 0.0f, halfRange = 0.0f, centre = 0.0f;
+    // Frames per chunk: never more than the shortest delay reaches back.
     int chunkLength = 1;
+    // The LFO in steps of 2^-64 cycle: its phase at the start of the current cell, its
+    // increment per frame, and the next frame's place in that cell.
     std::uint64_t lfoPhase = 0, lfoIncrement = 0;
     int lfoOffset = 0;
 };
