@@ -18,9 +18,11 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
     const auto storedChannels = juce::jmax (1, numChannels);
     maxLineDelay = juce::jmax (3, (int) maxDelaySamples + 1);
     lineSize = maxLineDelay + 1;
-    lineStorage.assign ((size_t) (storedChannels * lineSize), 0.0f);
+    // Each ring is stored twice over, back to back: runChunk writes both copies, so its reads
+    // run past the ring's end without wrapping. runFrames keeps to the first copy.
+    lineStorage.assign ((size_t) (storedChannels * 2 * lineSize), 0.0f);
     for (int c = 0; c < maxChannels; ++c)
-        lines[c] = lineStorage.data() + (size_t) (juce::jmin (c, storedChannels - 1) * lineSize);
+        lines[c] = lineStorage.data() + (size_t) (juce::jmin (c, storedChannels - 1) * 2 * lineSize);
 
     SingleChannelFilter feedbackFilter;
     feedbackFilter.setSampleRate (spec.sampleRate);
@@ -42,6 +44,7 @@ void ModulatedDelay::reset() noexcept
     std::fill (lineStorage.begin(), lineStorage.end(), 0.0f);
     linePos = 0;
     std::fill (std::begin (feedbackStates), std::end (feedbackStates), FilterState {});
+    std::fill (std::begin (chunkStates), std::end (chunkStates), ChunkFilterState {});
     feedbackRamp.reset (rampSteps (sampleRate, 0.015f));
     depthRamp.reset (rampSteps (sampleRate, 0.015f));
 }
@@ -143,6 +146,150 @@ void ModulatedDelay::runFrames (float* const* channels, int startSample, int cou
         steady ? run (FrameLoop<1, true>()) : run (FrameLoop<1, false>());
     else
         steady ? run (FrameLoop<0, true>()) : run (FrameLoop<0, false>());
+}
+
+void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    jassert (count <= lfoChunk);
+    const auto nc = numChannels;
+    const auto& k = feedbackCoefficients;
+    const auto longest = (float) maxLineDelay, shortest = (float) count;
+    jassert (count <= maxLineDelay);
+
+    // The ramps' values for every frame, in the order runFrames takes them; while neither
+    // moves, the first entries serve every frame.
+    float gains[lfoChunk], dryShares[maxChannels][lfoChunk], wetShares[maxChannels][lfoChunk];
+    const auto steady = ! feedbackRamp.isSmoothing() && ! mixRamp.isSmoothing();
+    if (steady)
+    {
+        gains[0] = feedbackRamp.getTargetValue();
+        for (int c = 0; c < nc; ++c)
+        {
+            dryShares[c][0] = 1.0f - mixRamp.getTargetValue();
+            wetShares[c][0] = mixRamp.getTargetValue();
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            gains[i] = feedbackRamp.getNextValue();
+            for (int c = 0; c < nc; ++c)
+            {
+                dryShares[c][i] = 1.0f - mixRamp.getNextValue();
+                wetShares[c][i] = mixRamp.getNextValue();
+            }
+        }
+    }
+
+    // Read the whole chunk first: nothing it reads is written before the next chunk. Each
+    // channel's filter input starts with the four inputs before the chunk, so the
+    // feed-forward loop needs no history case.
+    float read[maxChannels][lfoChunk + 4];
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* line = lines[c];
+        const auto* want = delays[c];
+
+        int nearIndex[lfoChunk];
+        float fractions[lfoChunk];
+        for (int i = 0; i < count; ++i)
+        {
+            // max and min in this order send NaN to the shortest delay.
+            const auto d = std::min (std::max (shortest, want[i]), longest);
+            const auto whole = (int) d;
+            fractions[i] = d - (float) whole;
+            // Frame i writes linePos - i, so whole samples back is linePos - i + whole, which
+            // is positive as whole > i, and its neighbour lies below twice the ring.
+            nearIndex[i] = linePos + (whole - i);
+        }
+
+        auto* r = read[c];
+        std::copy (std::begin (chunkStates[c].r), std::end (chunkStates[c].r), r);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto a = line[nearIndex[i]], b = line[nearIndex[i] + 1];
+            r[i + 4] = a + fractions[i] * (b - a);
+        }
+        std::copy (r + count, r + count + 4, chunkStates[c].r);
+    }
+
+    // The high-pass B (z) / A (z) as B (z) A (-z) / (A (z) A (-z)): the denominator then has
+    // only even powers, so each output hangs on the ones two and four frames back, and
+    // neighbouring frames are two independent recursions instead of one twice as long.
+    const auto e0 = k.b0, e1 = k.b1 - k.a1 * k.b0, e2 = k.b2 - k.a1 * k.b1 + k.a2 * k.b0,
+               e3 = k.a2 * k.b1 - k.a1 * k.b2, e4 = k.a2 * k.b2;
+    const auto d2 = 2.0f * k.a2 - k.a1 * k.a1, d4 = k.a2 * k.a2;
+    float filtered[maxChannels][lfoChunk + 4];
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* r = read[c] + 4;
+        auto* f = filtered[c] + 4;
+        for (int i = 0; i < count; ++i)
+            f[i] = e0 * r[i] + e1 * r[i - 1] + e2 * r[i - 2] + e3 * r[i - 3] + e4 * r[i - 4];
+        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
+    }
+
+    const auto recurse = [&] (float* y)
+    {
+        for (int i = 4; i < count + 4; ++i)
+            y[i] = (y[i] - d4 * y[i - 4]) - d2 * y[i - 2];
+    };
+    if (nc == 2)
+    {
+        auto* y0 = filtered[0];
+        auto* y1 = filtered[1];
+        for (int i = 4; i < count + 4; ++i)
+        {
+            // The term two back last: it is the one the recursion waits for.
+            y0[i] = (y0[i] - d4 * y0[i - 4]) - d2 * y0[i - 2];
+            y1[i] = (y1[i] - d4 * y1[i - 4]) - d2 * y1[i - 2];
+        }
+    }
+    else
+    {
+        for (int c = 0; c < nc; ++c)
+            recurse (filtered[c]);
+    }
+
+    // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
+    const auto beforeWrap = std::min (count, linePos + 1);
+    for (int c = 0; c < nc; ++c)
+    {
+        auto* io = channels[c] + startSample;
+        auto* y = filtered[c] + 4;
+        std::copy (y + count - 4, y + count, chunkStates[c].y);
+        float sent[lfoChunk];
+        const auto mix = [&] (auto gainAt, auto dryAt, auto wetAt)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto x = io[i];
+                // A decaying loop would otherwise sink into denormals once the input stops.
+                const auto wet = std::abs (y[i]) < 1.0e-15f ? 0.0f : y[i];
+                sent[i] = wet * gainAt (i) + x;
+                io[i] = dryAt (i) * x + wetAt (i) * wet;
+            }
+        };
+        const auto* g = gains;
+        const auto* dry = dryShares[c];
+        const auto* wet = wetShares[c];
+        if (steady)
+            mix ([g] (int) { return g[0]; }, [dry] (int) { return dry[0]; }, [wet] (int) { return wet[0]; });
+        else
+            mix ([g] (int i) { return g[i]; }, [dry] (int i) { return dry[i]; }, [wet] (int i) { return wet[i]; });
+
+        for (auto* top : { lines[c] + linePos, lines[c] + linePos + lineSize })
+            for (int i = 0; i < beforeWrap; ++i)
+                top[-i] = sent[i];
+        for (auto* wrapped : { lines[c] + linePos + lineSize, lines[c] + linePos + 2 * lineSize })
+            for (int i = beforeWrap; i < count; ++i)
+                wrapped[-i] = sent[i];
+    }
+
+    linePos -= count;
+    if (linePos < 0)
+        linePos += lineSize;
 }
 
 } // namespace kelo

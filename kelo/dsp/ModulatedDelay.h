@@ -63,6 +63,14 @@ protected:
         ramp two per channel and frame. */
     void runFrames (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
+    /** As runFrames, for a chunk that the line can serve in one pass before it is written:
+        delays are held in [count, line length] (NaN reads count back), so no frame reads
+        what the chunk itself writes. The reads, the interpolation, the feed-forward half of
+        the high-pass and the mix then run as loops over the chunk's frames, and only the
+        filter's feedback stays a frame-by-frame recursion. Its state is chunkStates, not
+        feedbackStates: an owner uses one of the two paths for a prepared line. */
+    void runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
+
     float mixValue = 0.0f;
     double sampleRate = 48000.0;
     int numChannels = 2;
@@ -77,6 +85,12 @@ protected:
         float z1 = 0.0f, z2 = 0.0f;
     };
     FilterState feedbackStates[maxChannels];
+    // The high-pass in direct form for runChunk: its last four inputs and outputs, oldest first.
+    struct ChunkFilterState
+    {
+        float r[4] {}, y[4] {};
+    };
+    ChunkFilterState chunkStates[maxChannels];
     double phase = 0.0;
     double phaseIncrement = 0.0;
     double rate = 1.0;

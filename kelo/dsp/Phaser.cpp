@@ -40,7 +40,7 @@ void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
     updateSweepConstants();
     setCutoff (cutoff);
 
-    feedbackState.assign ((size_t) numChannels, 0.0f);
+    lastOutputs.assign ((size_t) numChannels, 0.0f);
     reset();
 
     // Straight after prepare the mix settles within 1 ms, so the first parameter
@@ -50,7 +50,8 @@ void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Phaser::reset() noexcept
 {
-    std::fill (feedbackState.begin(), feedbackState.end(), 0.0f);
+    std::fill (lastOutputs.begin(), lastOutputs.end(), 0.0f);
+    lastLoopGain = 0.0f;
     for (auto& states : stageStates)
         states.fill (0.0f);
 
@@ -107,15 +108,33 @@ constexpr size_t laneCount = Lanes::SIMDNumElements;
 // Frames per chunk: the sweep is worked out for this many frames at once.
 constexpr int maxChunk = 64;
 
+/** Coefficients in every lane, so the frame loop takes them straight from memory rather
+    than holding them in registers: those of the stages, which move on update frames only,
+    and those of the loop and the mix, which move on every frame. */
+struct StageCoefficients
+{
+    alignas (16) float pass[laneCount], pass2[laneCount], state[laneCount], passState[laneCount], pull[laneCount],
+        keep[laneCount];
+};
+
+struct FrameCoefficients
+{
+    alignas (16) float loopIn[laneCount], dry[laneCount], wet[laneCount];
+};
+
 /** The frames of up to laneCount channels, one per lane, through the six stages and
-    the feedback. Each stage is a pair of multiply-adds on (input, state): the same
-    first-order allpass as v = k (u - s), y = v + s, s' = y + v, u' = 2y - u, with the
-    path from a stage's input to its output cut to one multiply and one add. */
-template <size_t numCh, size_t numStages>
-void runStages (float* const* io, int start, int count, const float* gains, const float* loops, const float* wets,
-                std::array<float, numStages>* states, float* feedbacks) noexcept
+    the feedback. Each stage is the first-order allpass out = P a + Q s, s' = R a + (1 - R) s
+    with P = 2k - 1, Q = 2 (1 - k), R = 2k. The loop around the chain is what limits the
+    speed, so the even stages are reached two at a time, a(j + 2) = P^2 a(j) + (P Q s(j)
+    + Q s(j + 1)), with the feedback folded into the first pair: the chain's output reaches
+    the next frame's output through three multiply-adds instead of seven. The odd stages
+    hang off that path and only update their states. */
+template <size_t numCh>
+void runStages (float* const* io, int start, int count, const StageCoefficients* stageCoefficients, int firstUpdate,
+                const FrameCoefficients* frameCoefficients, std::array<float, 6>* states, float* lastOutputs) noexcept
 {
     static_assert (numCh <= laneCount);
+    constexpr size_t numStages = 6;
     alignas (16) float lanes[laneCount] {};
     const auto load = [&] (auto&& valueOf)
     {
@@ -127,7 +146,7 @@ void runStages (float* const* io, int start, int count, const float* gains, cons
     Lanes st[numStages];
     for (size_t s = 0; s < numStages; ++s)
         st[s] = load ([&] (size_t c) { return states[c][s]; });
-    auto fb = load ([&] (size_t c) { return feedbacks[c]; });
+    auto last = load ([&] (size_t c) { return lastOutputs[c]; });
 
     // The frames go through lane-interleaved copies: a vector load right behind scalar
     // stores to the same place would wait for them, and so for the previous frame.
@@ -138,22 +157,26 @@ void runStages (float* const* io, int start, int count, const float* gains, cons
 
     for (int i = 0; i < count; ++i)
     {
-        const auto k = gains[i];
-        const auto passIn = Lanes::expand (2.0f * k - 1.0f), stateIn = Lanes::expand (2.0f * (1.0f - k));
-        const auto passState = Lanes::expand (2.0f * k), keepState = Lanes::expand (1.0f - 2.0f * k);
+        // Entry 0 holds the stages as the chunk found them, entry u + 1 those from the u-th update on.
+        const auto& k = stageCoefficients[(i + 4 - firstUpdate) / 4];
+        const auto& f = frameCoefficients[i];
+        const auto v = [] (const float* lanesOf) { return Lanes::fromRawArray (lanesOf); };
         auto* frame = frames + (size_t) i * laneCount;
 
         const auto x = Lanes::fromRawArray (frame);
-        auto a = x - fb;
-        for (auto& s : st)
-        {
-            const auto out = passIn * a + stateIn * s;
-            s = passState * a + keepState * s;
-            a = out;
-        }
-        fb = a * Lanes::expand (loops[i]);
+        const auto q0 = v (k.state) * st[0], q2 = v (k.state) * st[2], q4 = v (k.state) * st[4];
+        const auto a0 = x - v (f.loopIn) * last;
+        const auto a2 = (v (k.pass2) * x + (v (k.passState) * st[0] + v (k.state) * st[1])) - (v (k.pass2) * v (f.loopIn)) * last;
+        const auto a4 = v (k.pass2) * a2 + (v (k.passState) * st[2] + v (k.state) * st[3]);
+        const auto a6 = v (k.pass2) * a4 + (v (k.passState) * st[4] + v (k.state) * st[5]);
+        const auto a1 = v (k.pass) * a0 + q0, a3 = v (k.pass) * a2 + q2, a5 = v (k.pass) * a4 + q4;
 
-        (x * Lanes::expand (1.0f - wets[i]) + a * Lanes::expand (wets[i])).copyToRawArray (frame);
+        const Lanes a[] = { a0, a1, a2, a3, a4, a5 };
+        for (size_t s = 0; s < numStages; ++s)
+            st[s] = v (k.pull) * a[s] + v (k.keep) * st[s];
+        last = a6;
+
+        (x * v (f.dry) + a6 * v (f.wet)).copyToRawArray (frame);
     }
 
     for (int i = 0; i < count; ++i)
@@ -171,11 +194,11 @@ void runStages (float* const* io, int start, int count, const float* gains, cons
             states[c][s] = lanes[c];
         }
     }
-    fb.copyToRawArray (lanes);
+    last.copyToRawArray (lanes);
     for (size_t c = 0; c < numCh; ++c)
     {
         juce::dsp::util::snapToZero (lanes[c]);
-        feedbacks[c] = lanes[c];
+        lastOutputs[c] = lanes[c];
     }
 }
 } // namespace
@@ -187,28 +210,40 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
     constexpr int chunk = maxChunk;
     constexpr int maxUpdates = chunk / 4 + 1;
     float phases[maxUpdates], depths[maxUpdates], corners[maxUpdates], updateGains[maxUpdates];
-    float gains[chunk], loops[chunk], wets[chunk];
+    StageCoefficients stageCoefficients[maxUpdates + 1];
+    FrameCoefficients frameCoefficients[chunk];
+
+    const auto setStages = [] (StageCoefficients& k, float gain)
+    {
+        for (size_t l = 0; l < laneCount; ++l)
+        {
+            k.pass[l] = 2.0f * gain - 1.0f;
+            k.pass2[l] = k.pass[l] * k.pass[l];
+            k.state[l] = 2.0f * (1.0f - gain);
+            k.passState[l] = k.pass[l] * k.state[l];
+            k.pull[l] = 2.0f * gain;
+            k.keep[l] = 1.0f - 2.0f * gain;
+        }
+    };
 
     for (int done = 0; done < numSamples; done += chunk)
     {
         const auto count = std::min (chunk, numSamples - done);
 
+        // Every fourth frame refreshes the LFO and the corner, the first at firstUpdate.
+        const auto firstUpdate = 3 - updateCounter;
         int updates = 0;
-        for (int i = 0, c = updateCounter; i < count; ++i)
+        for (int i = firstUpdate; i < count; i += 4)
         {
-            if (c == 3)
-            {
-                c = 0;
-                depths[updates] = depthRamp.getNextValue();
-                phases[updates] = (float) phase;
-                stepPhase (phase, phaseIncrement);
-                ++updates;
-            }
-            else
-            {
-                ++c;
-            }
+            depths[updates] = depthRamp.getNextValue();
+            phases[updates] = (float) phase;
+            stepPhase (phase, phaseIncrement);
+            ++updates;
         }
+        if (count > firstUpdate)
+            updateCounter = (count - 1 - firstUpdate) % 4;
+        else
+            updateCounter += count;
 
         if (lfoOn)
             for (int u = 0; u < updates; ++u)
@@ -226,21 +261,41 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
         for (int u = 0; u < updates; ++u)
             updateGains[u] = stageGainOf (corners[u], halfCyclesPerHz);
 
-        for (int i = 0, u = 0; i < count; ++i)
-        {
-            if (updateCounter == 3)
-            {
-                updateCounter = 0;
-                stageGain = updateGains[u++];
-            }
-            else
-            {
-                ++updateCounter;
-            }
+        setStages (stageCoefficients[0], stageGain);
+        for (int u = 0; u < updates; ++u)
+            setStages (stageCoefficients[u + 1], updateGains[u]);
 
-            gains[i] = stageGain;
-            loops[i] = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getNextValue());
-            wets[i] = mixRamp.getNextValue();
+        if (updates > 0)
+            stageGain = updateGains[updates - 1];
+
+        // The chain's output of the previous frame comes back with that frame's loop gain.
+        const auto setFrame = [] (FrameCoefficients& f, float loopIn, float wet)
+        {
+            for (size_t l = 0; l < laneCount; ++l)
+            {
+                f.loopIn[l] = loopIn;
+                f.wet[l] = wet;
+                f.dry[l] = 1.0f - wet;
+            }
+        };
+        if (! feedbackRamp.isSmoothing() && ! mixRamp.isSmoothing())
+        {
+            // The values every getNextValue would return.
+            const auto loop = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getTargetValue());
+            const auto wet = mixRamp.getTargetValue();
+            setFrame (frameCoefficients[0], lastLoopGain, wet);
+            for (int i = 1; i < count; ++i)
+                setFrame (frameCoefficients[i], loop, wet);
+            lastLoopGain = loop;
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const auto loopIn = lastLoopGain;
+                lastLoopGain = juce::jlimit (-maxFeedbackMagnitude, maxFeedbackMagnitude, feedbackRamp.getNextValue());
+                setFrame (frameCoefficients[i], loopIn, mixRamp.getNextValue());
+            }
         }
 
         if (updates > 0)
@@ -251,13 +306,13 @@ void Phaser::process (float* const* channels, int startSample, int numSamples) n
         {
             auto* io = channels + c;
             auto* states = stageStates.data() + c;
-            auto* feedbacks = feedbackState.data() + c;
+            auto* outputs = lastOutputs.data() + c;
             switch (std::min (numChannels - c, (int) laneCount))
             {
-                case 1:  runStages<1> (io, start, count, gains, loops, wets, states, feedbacks); break;
-                case 2:  runStages<2> (io, start, count, gains, loops, wets, states, feedbacks); break;
-                case 3:  runStages<3> (io, start, count, gains, loops, wets, states, feedbacks); break;
-                default: runStages<laneCount> (io, start, count, gains, loops, wets, states, feedbacks); break;
+                case 1:  runStages<1> (io, start, count, stageCoefficients, firstUpdate, frameCoefficients, states, outputs); break;
+                case 2:  runStages<2> (io, start, count, stageCoefficients, firstUpdate, frameCoefficients, states, outputs); break;
+                case 3:  runStages<3> (io, start, count, stageCoefficients, firstUpdate, frameCoefficients, states, outputs); break;
+                default: runStages<laneCount> (io, start, count, stageCoefficients, firstUpdate, frameCoefficients, states, outputs); break;
             }
         }
     }

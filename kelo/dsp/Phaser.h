@@ -70,7 +70,9 @@ private:
     float cutoff = 440.0f;
     float stageGain = 0.0f; // g / (1 + g), g = tan (pi x cutoff / sample rate)
     juce::SmoothedValue<float> depthRamp, feedbackRamp, mixRamp;
-    std::vector<float> feedbackState;
+    // The chain's output of the previous frame per channel, and the loop gain it returns with.
+    std::vector<float> lastOutputs;
+    float lastLoopGain = 0.0f;
     double sampleRate = 48000.0;
     int numChannels = 0;
     float centre = 0.5f;

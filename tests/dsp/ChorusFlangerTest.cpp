@@ -184,6 +184,54 @@ TEST (ChorusAndFlanger, FeedbackRepeatsAreHighPassedAndScaled)
     }
 }
 
+TEST (Chorus, LowRatesAndOtherChannelCountsKeepTheEchoAndItsRepeats)
+{
+    // At low sample rates the shortest delay is under 64 samples, so the line is worked in
+    // shorter chunks (29 frames at 4 kHz, 59 at 8 kHz); mono and eight channels take the
+    // general channel loop. Depth 0 puts the echo on the centre, 55 or 110 samples; the
+    // output must be the loop of a plain delay and the 150 Hz high-pass, frame by frame.
+    struct Case { double sampleRate; int channels; int centre; };
+    for (const auto& c : { Case { 4000.0, 2, 55 }, Case { 8000.0, 2, 110 }, Case { 48000.0, 1, 660 }, Case { 8000.0, 8, 110 } })
+    {
+        kelo::Chorus chorus;
+        prepare (chorus, c.sampleRate, 1.0, 0.0f, 0.5f, 1.0f, c.channels);
+        ASSERT_FLOAT_EQ (chorus.getCentre(), (float) c.centre);
+
+        const auto length = c.centre * 5;
+        juce::AudioBuffer<float> buffer (c.channels, length);
+        buffer.clear();
+        for (int ch = 0; ch < c.channels; ++ch)
+            buffer.setSample (ch, 0, 1.0f);
+        // Odd block lengths longer than a chunk, so chunks start anywhere in the LFO's cells.
+        for (int start = 0; start < length; start += 97)
+            chorus.process (buffer.getArrayOfWritePointers(), start, std::min (97, length - start));
+
+        kelo::SingleChannelFilter filter;
+        filter.setSampleRate (c.sampleRate);
+        filter.setFilterType (kelo::HighPass);
+        filter.setCutoff (150.0f);
+        filter.setResonance (0.71f);
+        filter.reset();
+        std::vector<float> line ((size_t) length, 0.0f), expected ((size_t) length, 0.0f);
+        for (int n = 0; n < length; ++n)
+        {
+            const auto y = filter.processSample (n >= c.centre ? line[(size_t) (n - c.centre)] : 0.0f);
+            line[(size_t) n] = 0.5f * y + (n == 0 ? 1.0f : 0.0f);
+            expected[(size_t) n] = y;
+        }
+
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            const auto out = channel (buffer, ch);
+            EXPECT_EQ (firstSound (out), c.centre) << c.sampleRate << " Hz, channel " << ch;
+            float worst = 0.0f;
+            for (size_t i = 0; i < out.size(); ++i)
+                worst = std::max (worst, std::abs (out[i] - expected[i]));
+            EXPECT_LT (worst, 1e-5f) << c.sampleRate << " Hz, " << c.channels << " channels, channel " << ch;
+        }
+    }
+}
+
 TEST (ChorusAndFlanger, ZeroMixPassesTheInputExactly)
 {
     const auto in = fixtures::noise (8000, 12);
@@ -284,4 +332,39 @@ TEST (ChorusAndFlanger, FullFeedbackSquareStaysFiniteThenDecaysWithoutAllocating
     check (chorus, "chorus");
     kelo::Flanger flanger;
     check (flanger, "flanger");
+}
+
+TEST (Chorus, SweepBetweenGridPointsWorstErrorInSamplesOfDelay)
+{
+    // The sine taken on every fourth frame and linear between, against the exact sine of
+    // the exact phase, over a whole cycle from an awkward start, scaled to the sweep's
+    // half range (0.00625 s): the delay error a chorus at full depth makes.
+    struct Case { double sampleRate; double rate; double bound; };
+    const Case cases[] = { { 8000.0, 10.0, 7e-3 }, { 44100.0, 10.0, 1.3e-3 }, { 48000.0, 10.0, 1.2e-3 },
+                           { 96000.0, 10.0, 7e-4 }, { 48000.0, 1.0, 2e-4 }, { 48000.0, 0.1, 2e-4 } };
+    std::printf ("  %-10s %-8s %-16s %s\n", "rate", "Hz", "worst (samples)", "bound");
+    for (const auto& c : cases)
+    {
+        const auto increment = (std::uint64_t) (c.rate / c.sampleRate * 18446744073709551616.0);
+        const auto start = (std::uint64_t) (0.3183 * 18446744073709551616.0);
+        const auto halfRange = 0.00625 * c.sampleRate;
+        const auto cyclesPerStep = (double) increment / 18446744073709551616.0;
+        const auto frames = (std::int64_t) (c.sampleRate / c.rate) + 64;
+
+        double worst = 0.0;
+        float first[16 * 4], ahead[16 * 4];
+        for (std::int64_t n = 0; n < frames; n += 64)
+        {
+            kelo::Chorus::sweep (start + (std::uint64_t) n * increment, increment, 16, first, ahead);
+            for (int i = 0; i < 64; ++i)
+            {
+                const auto phase = 0.3183 + cyclesPerStep * (double) (n + i);
+                const auto w = juce::MathConstants<double>::twoPi * phase;
+                worst = std::max ({ worst, std::abs (first[i] - std::sin (w)) * halfRange,
+                                    std::abs (ahead[i] - std::cos (w)) * halfRange });
+            }
+        }
+        std::printf ("  %-10g %-8g %-16.3g %g\n", c.sampleRate, c.rate, worst, c.bound);
+        EXPECT_LT (worst, c.bound) << c.sampleRate << " Hz, " << c.rate << " Hz";
+    }
 }
