@@ -55,6 +55,28 @@ void VProcessor::processWithMix (juce::AudioBuffer<float>& block)
     auto* const* out = block.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
+    if (! enableRamp.isSmoothing() && ! mixRamp.isSmoothing())
+    {
+        // Both fades stand still, as they do nearly always: one weight for the
+        // whole block, the same sums as the ramped loop below.
+        if (! enabled && onFadedOut && numSamples > 0)
+            onFadedOut();
+
+        const float w = mixRamp.getCurrentValue() * enableRamp.getCurrentValue();
+        if (w == 1.0f)
+            return;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (w == 0.0f)
+                juce::FloatVectorOperations::copy (out[c], dry[c], numSamples);
+            else
+                for (int i = 0; i < numSamples; ++i)
+                    out[c][i] = (1.0f - w) * dry[c][i] + w * out[c][i];
+        }
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (! enableRamp.isSmoothing() && ! enabled && onFadedOut)
