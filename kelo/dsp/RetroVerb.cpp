@@ -42,6 +42,9 @@ constexpr float maxCutoffRatio = 0.49f;
 
 constexpr float flushThreshold = 1e-25f;
 
+// 4^k: line k's weight in the scaled sum of the lines.
+constexpr float lineWeights[8] = { 1.0f, 4.0f, 16.0f, 64.0f, 256.0f, 1024.0f, 4096.0f, 16384.0f };
+
 inline float flush (float x) noexcept { return std::abs (x) < flushThreshold ? 0.0f : x; }
 } // namespace
 
@@ -527,10 +530,15 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     alignas (16) auto apCoefficient = s.apCoefficient;
     for (int n = 0; n < numSamples; ++n)
     {
-        // Each line's contribution counts four times less than the next one's.
+        // Each line's contribution counts four times less than the next one's: the sum
+        // (sum + r[k]) x 1/4 over the lines, with the quarters taken out of the chain.
+        // Scaling by powers of two commutes with rounding, so every partial sum is the
+        // same one scaled by 4^(k+1) (the lines stay far from overflow and, flushed
+        // below 1e-25, from the denormals), and the dependent steps are only adds.
         auto sum = 0.0f;
-        for (auto value : r)
-            sum = (sum + value) * 0.25f;
+        for (size_t k = 0; k < 8; ++k)
+            sum += r[k] * lineWeights[k];
+        sum *= 1.0f / 65536.0f;
         const auto m = (input[n] + sum) * 0.5f;
         const auto g = gain[n];
 
