@@ -378,10 +378,14 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         s.writeIndex[k] = wi;
     }
 
+    // Without modulation every target is its line's centre: v x 0 is a zero of either
+    // sign, which adding the centre leaves out exactly, so the LFOs need not be read.
+    const auto modulated = modulationDepth != 0.0f;
+
    #if KELO_RETROVERB_SSE2
     // Both halves of the lanes in one loop, so their glides' dependency chains overlap.
     alignas (16) float table0[chunkLength][8], table1[chunkLength][8];
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; modulated && k < 8; ++k)
     {
         const auto& lfo = *s.lfo[k];
         auto phase = s.lfoPhase[k];
@@ -423,23 +427,49 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         least[h] = longest;
     }
 
+    // Unmodulated, with every glide at rest (a step that leaves it where it is, so it
+    // stays there), the delays stand still over the chunk.
+    auto steady = ! modulated;
+    __m128 steadyDelay[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const auto centre = _mm_movelh_ps (_mm_cvtpd_ps (_mm_andnot_pd (signMask, centreLow[h])), _mm_cvtpd_ps (_mm_andnot_pd (signMask, centreHigh[h])));
+        const auto glided = _mm_sub_ps (smoothed[h], _mm_mul_ps (_mm_sub_ps (smoothed[h], centre), _mm_set1_ps (0.001f)));
+        steady = steady && _mm_movemask_ps (_mm_andnot_ps (first[h], _mm_cmpeq_ps (glided, smoothed[h]))) == 0xf;
+        const auto delay = _mm_mul_ps (smoothed[h], rate[h]);
+        steadyDelay[h] = _mm_andnot_ps (_mm_or_ps (_mm_cmplt_ps (delay, _mm_setzero_ps()), _mm_cmpge_ps (delay, longest)), delay);
+        if (! modulated)
+            target[h] = centre;
+    }
+
     for (int n = 0; n < numSamples; ++n)
         for (int h = 0; h < 2; ++h)
         {
             const auto lane = (size_t) h * 4;
-            const auto f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], _mm_set1_epi32 (0xffffff))), _mm_set1_ps (1.0f / 16777216.0f));
-            const auto v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), _mm_load_ps (&table0[n][lane])),
-                                       _mm_mul_ps (f, _mm_load_ps (&table1[n][lane])));
-            phase[h] = _mm_add_epi32 (phase[h], step[h]);
+            auto delay = steadyDelay[h];
+            if (! steady)
+            {
+                if (modulated)
+                {
+                    const auto f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_and_si128 (phase[h], _mm_set1_epi32 (0xffffff))), _mm_set1_ps (1.0f / 16777216.0f));
+                    const auto v = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), _mm_load_ps (&table0[n][lane])),
+                                               _mm_mul_ps (f, _mm_load_ps (&table1[n][lane])));
+                    phase[h] = _mm_add_epi32 (phase[h], step[h]);
 
-            const auto low = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (v), depth), depthLow[h]), centreLow[h]);
-            const auto high = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), depth), depthHigh[h]), centreHigh[h]);
-            target[h] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_andnot_pd (signMask, low)), _mm_cvtpd_ps (_mm_andnot_pd (signMask, high)));
+                    const auto low = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (v), depth), depthLow[h]), centreLow[h]);
+                    const auto high = _mm_add_pd (_mm_mul_pd (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (v, v)), depth), depthHigh[h]), centreHigh[h]);
+                    target[h] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_andnot_pd (signMask, low)), _mm_cvtpd_ps (_mm_andnot_pd (signMask, high)));
+                }
+                else
+                {
+                    target[h] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_andnot_pd (signMask, centreLow[h])), _mm_cvtpd_ps (_mm_andnot_pd (signMask, centreHigh[h])));
+                }
 
-            const auto glided = _mm_sub_ps (smoothed[h], _mm_mul_ps (_mm_sub_ps (smoothed[h], target[h]), _mm_set1_ps (0.001f)));
-            smoothed[h] = _mm_or_ps (_mm_and_ps (first[h], target[h]), _mm_andnot_ps (first[h], glided));
-            auto delay = _mm_mul_ps (smoothed[h], rate[h]);
-            delay = _mm_andnot_ps (_mm_or_ps (_mm_cmplt_ps (delay, _mm_setzero_ps()), _mm_cmpge_ps (delay, longest)), delay);
+                const auto glided = _mm_sub_ps (smoothed[h], _mm_mul_ps (_mm_sub_ps (smoothed[h], target[h]), _mm_set1_ps (0.001f)));
+                smoothed[h] = _mm_or_ps (_mm_and_ps (first[h], target[h]), _mm_andnot_ps (first[h], glided));
+                delay = _mm_mul_ps (smoothed[h], rate[h]);
+                delay = _mm_andnot_ps (_mm_or_ps (_mm_cmplt_ps (delay, _mm_setzero_ps()), _mm_cmpge_ps (delay, longest)), delay);
+            }
             d[h] = delay;
             least[h] = _mm_min_ps (least[h], delay);
 
@@ -471,12 +501,14 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         _mm_store_ps (leastOfHalf, least[h]);
         shortest = std::min ({ shortest, leastOfHalf[0], leastOfHalf[1], leastOfHalf[2], leastOfHalf[3] });
     }
+    for (size_t k = 0; ! modulated && k < 8; ++k)
+        s.lfoPhase[k] += s.lfoStep[k] * (uint32_t) numSamples;
    #else
     for (int n = 0; n < numSamples; ++n)
     {
         for (size_t k = 0; k < 8; ++k)
         {
-            const auto v = s.lfo[k]->valueAt (s.lfoPhase[k]);
+            const auto v = modulated ? s.lfo[k]->valueAt (s.lfoPhase[k]) : 0.0f;
             s.lfoPhase[k] += s.lfoStep[k];
             s.target[k] = (float) std::abs ((double) v * modulationDepth * lineSettings[k].depthSeconds
                                             + lineSettings[k].delaySeconds * lineLengthScale);
