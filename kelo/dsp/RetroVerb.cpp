@@ -87,8 +87,10 @@ void RetroVerb::DelayUnit::clearReadable() noexcept
 
 namespace
 {
-/** DelayUnit::process, spelled out where the network runs its nine units on every sample. */
-forcedinline float processUnit (RetroVerb::DelayUnit& unit, float input, float targetSeconds) noexcept
+/** DelayUnit::process, spelled out where the network runs its nine units on every sample;
+    for a DelayUnit or a local copy of its fields with the buffer's pointer. */
+template <typename Unit>
+forcedinline float processUnit (Unit& unit, float input, float targetSeconds) noexcept
 {
     if (unit.firstRun)
         unit.smoothedDelay = targetSeconds;
@@ -332,6 +334,17 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     const auto filtersGlide = highPassCutoffRamp.isSmoothing() || lowPassCutoffRamp.isSmoothing();
     if (! filtersGlide)
         updateInputFilters (highPassCutoffRamp.getTargetValue(), lowPassCutoffRamp.getTargetValue());
+    // Local copies of the filters and the pre-delay's fields, which the stores into the
+    // pre-delay's buffer could otherwise alias, so their states stay in registers.
+    struct
+    {
+        bool firstRun;
+        float smoothedDelay, delaySamples, sampleRate, readPosition;
+        int writeIndex, length;
+        float* buffer;
+    } unit { preDelay.firstRun, preDelay.smoothedDelay, preDelay.delaySamples, preDelay.sampleRate,
+             preDelay.readPosition, preDelay.writeIndex, preDelay.length, preDelay.buffer.data() };
+    auto lowPass = inputLowPass, highPass = inputHighPass;
     for (int n = 0; n < numSamples; ++n)
     {
         if (filtersGlide)
@@ -339,12 +352,26 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
             const auto highPassHz = highPassCutoffRamp.getNextValue();
             const auto lowPassHz = lowPassCutoffRamp.getNextValue();
             updateInputFilters (highPassHz, lowPassHz);
+            for (auto [from, to] : { std::pair { &inputLowPass, &lowPass }, std::pair { &inputHighPass, &highPass } })
+            {
+                // New coefficients, the running states.
+                const auto s1 = to->s1, s2 = to->s2;
+                *to = *from;
+                to->s1 = s1;
+                to->s2 = s2;
+            }
         }
 
-        const auto x = inputLowPass.process (left[n]);
-        const auto u = processUnit (preDelay, x, preDelay.targetDelay);
-        input[n] = inputHighPass.process (u);
+        const auto x = lowPass.process (left[n]);
+        const auto u = processUnit (unit, x, preDelay.targetDelay);
+        input[n] = highPass.process (u);
     }
+    inputLowPass = lowPass;
+    inputHighPass = highPass;
+    preDelay.smoothedDelay = unit.smoothedDelay;
+    preDelay.delaySamples = unit.delaySamples;
+    preDelay.readPosition = unit.readPosition;
+    preDelay.writeIndex = unit.writeIndex;
 
     if (feedbackRamp.isSmoothing())
         for (int n = 0; n < numSamples; ++n)
