@@ -120,8 +120,17 @@ void VReverb::process (juce::AudioBuffer<float>& buffer)
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    const auto numSamples = buffer.getNumSamples();
+    for (int i = 0; i < numSamples; ++i)
     {
+        // A settled room runs the rest of the block in one go; a size change steps
+        // through the samples, since it may redraw the network on every one.
+        if (! isSizeChangePending() && ! sizeRamp.isSmoothing() && (double) sizeRamp.getTargetValue() == engine.getSize())
+        {
+            engine.process (left + i, right + i, numSamples - i, mixRamp);
+            return;
+        }
+
         if (isSizeChangePending())
             stepSizeChange();
 

@@ -85,11 +85,7 @@ void reverb (benchmark::State& state)
     kernel.setDecay (1.4);
     kernel.setWet (0.5);
     juce::SmoothedValue<float> inputGain (1.0f);
-    runTenSeconds (state, [&] (float* const* channels, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            kernel.processSample (channels[0][i], channels[1][i], inputGain);
-    });
+    runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels[0], channels[1], n, inputGain); });
 }
 
 void retroVerb (benchmark::State& state)

@@ -106,6 +106,21 @@ private:
         float feed = 1.0f, pole = 0.0f, state = 0.0f;
     };
 
+    /** The lines' states, copied out for a block and handed back after it. */
+    struct Lanes
+    {
+        std::array<const tessolin::LFO*, 8> lfo;
+        std::array<uint32_t, 8> lfoPhase, lfoStep;
+        std::array<float*, 8> data;
+        std::array<int, 8> length, writeIndex, first;
+        std::array<float, 8> rate, smoothed, delaySamples, readPosition, target, apCoefficient, apState,
+                             feed, pole, r;
+    };
+
+    // The network runs a stage at a time over chunks of at most this many samples.
+    static constexpr int chunkLength = 64;
+
+    void processChunk (Lanes& lanes, float* left, float* right, int numSamples) noexcept;
     void updateInputFilters (float highPassHz, float lowPassHz) noexcept;
     void updateDamping() noexcept;
     void clearStates() noexcept;

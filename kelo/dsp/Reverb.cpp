@@ -122,6 +122,76 @@ void Reverb::Lines::reach (int delay) noexcept
 }
 
 //==============================================================================
+void Reverb::ChannelLines::allocate (int longestDelay, int minimumLength)
+{
+    // A block is written whole before its first sample is read back, so a ring holds the
+    // longest delay and one block more.
+    maximumMask = ringMask (longestDelay + blockLength);
+    minimumMask = std::min (maximumMask, ringMask (minimumLength - 1));
+    stride = (size_t) maximumMask + 1;
+    data.assign (stride * 8, 0.0f);
+    mask = neededMask = std::max (minimumMask, ringMask (blockLength));
+    index = 0;
+}
+
+void Reverb::ChannelLines::clear() noexcept
+{
+    // Slots beyond the rings in use are always silent.
+    for (size_t k = 0; k < 8; ++k)
+        std::fill_n (data.begin() + (std::ptrdiff_t) (k * stride), (size_t) mask + 1, 0.0f);
+    mask = neededMask;
+    index = 0;
+}
+
+void Reverb::ChannelLines::reach (int delay) noexcept
+{
+    const auto needed = std::min (maximumMask, std::max (minimumMask, ringMask (delay + blockLength)));
+    neededMask = needed;
+    if (needed <= mask)
+        return;
+
+    // As in Lines::reach, ring by ring.
+    for (size_t k = 0; k < 8; ++k)
+    {
+        auto* ring = data.data() + k * stride;
+        for (unsigned age = 0; age <= mask; ++age)
+        {
+            const auto written = index - age;
+            const auto from = written & mask;
+            const auto to = written & needed;
+            if (from != to)
+            {
+                ring[to] = ring[from];
+                ring[from] = 0.0f;
+            }
+        }
+    }
+    mask = needed;
+}
+
+void Reverb::ChannelLines::write (const Block& block, int numSamples) noexcept
+{
+    const auto start = (index + 1) & mask;
+    const auto first = (int) std::min ((unsigned) numSamples, mask + 1 - start);
+    for (size_t k = 0; k < 8; ++k)
+    {
+        auto* ring = data.data() + k * stride;
+        std::copy_n (block.rows[k], first, ring + start);
+        std::copy_n (block.rows[k] + first, numSamples - first, ring);
+    }
+    index += (unsigned) numSamples;
+}
+
+void Reverb::ChannelLines::read (int channel, int delay, float* out, int numSamples) const noexcept
+{
+    const auto* ring = data.data() + (size_t) channel * stride;
+    const auto start = (index - (unsigned) numSamples + 1u - (unsigned) delay) & mask;
+    const auto first = (int) std::min ((unsigned) numSamples, mask + 1 - start);
+    std::copy_n (ring + start, first, out);
+    std::copy_n (ring, numSamples - first, out + first);
+}
+
+//==============================================================================
 Reverb::DiffusionStep::DiffusionStep()
 {
     random.setSeedRandomly();
@@ -167,16 +237,33 @@ void Reverb::DiffusionStep::drawDelays (int range) noexcept
     lines.reach (longest);
 }
 
-forcedinline void Reverb::DiffusionStep::process (Frame& frame) noexcept
+void Reverb::DiffusionStep::process (Block& block, int numSamples) noexcept
 {
-    lines.write (frame.data());
-    for (size_t k = 0; k < 8; ++k)
-        frame[k] = lines.read ((int) k, delays[k]);
+    lines.write (block, numSamples);
+    for (int k = 0; k < 8; ++k)
+        lines.read (k, delays[(size_t) k], block.rows[k], numSamples);
 
-    butterflies8 (frame.data());
-
-    for (size_t k = 0; k < 8; ++k)
-        frame[k] *= gains[k];
+    // butterflies8 and the gains on every sample, a vector of samples at a time: the
+    // same sums in the same order.
+    auto& x = block.rows;
+    const auto g = gains;
+    for (int m = 0; m < numSamples; ++m)
+    {
+        const auto a0 = x[0][m] + x[1][m], a1 = x[0][m] - x[1][m];
+        const auto a2 = x[2][m] + x[3][m], a3 = x[2][m] - x[3][m];
+        const auto a4 = x[4][m] + x[5][m], a5 = x[4][m] - x[5][m];
+        const auto a6 = x[6][m] + x[7][m], a7 = x[6][m] - x[7][m];
+        const auto c0 = a0 + a2, c2 = a0 - a2, c1 = a1 + a3, c3 = a1 - a3;
+        const auto c4 = a4 + a6, c6 = a4 - a6, c5 = a5 + a7, c7 = a5 - a7;
+        x[0][m] = (c0 + c4) * g[0];
+        x[4][m] = (c0 - c4) * g[4];
+        x[1][m] = (c1 + c5) * g[1];
+        x[5][m] = (c1 - c5) * g[5];
+        x[2][m] = (c2 + c6) * g[2];
+        x[6][m] = (c2 - c6) * g[6];
+        x[3][m] = (c3 + c7) * g[3];
+        x[7][m] = (c3 - c7) * g[7];
+    }
 }
 
 //==============================================================================
@@ -223,10 +310,10 @@ void Reverb::Diffuser::setSeed (juce::int64 seed) noexcept
     setSize (size);
 }
 
-forcedinline void Reverb::Diffuser::process (Frame& frame) noexcept
+void Reverb::Diffuser::process (Block& block, int numSamples) noexcept
 {
     for (auto& step : steps)
-        step.process (frame);
+        step.process (block, numSamples);
 }
 
 //==============================================================================
@@ -269,26 +356,74 @@ void Reverb::FeedbackLoop::setSize (double seconds) noexcept
     lines.reach (longest);
 }
 
-forcedinline Reverb::Frame Reverb::FeedbackLoop::process (const Frame& input) noexcept
+void Reverb::FeedbackLoop::process (const Block& input, int numSamples, float* left, float* right) noexcept
 {
-    Frame y;
-    for (size_t i = 0; i < 8; ++i)
-        y[i] = lines.read ((int) i, delays[i]);
-
-    // Householder reflection: every line hears all the others, energy is kept.
-    const auto h = (((y[0] + y[4]) + (y[2] + y[6])) + ((y[1] + y[5]) + (y[3] + y[7]))) * -0.25f;
-
-    const auto& c = shelf.getCoefficients();
+    const auto c = shelf.getCoefficients();
     const auto g = (float) decayGain;
-    Frame out, next;
-    for (size_t i = 0; i < 8; ++i)
+
+    // Local states the compiler can keep in vector registers: the stores into the lines
+    // could otherwise alias the members.
+    auto z1 = shelfZ1, z2 = shelfZ2;
+
+    for (int done = 0; done < numSamples;)
     {
-        const auto u = flushTiny (biquad (c, y[i] + h, shelfZ1[i], shelfZ2[i]));
-        out[i] = u;
-        next[i] = u * g + input[i];
+        // Runs that stop where a lane's reads or the writes would wrap around the ring, so
+        // every lane reads from and writes to plain strides of the slots.
+        const auto slots = lines.mask + 1;
+        const auto writeStart = (lines.index + 1) & lines.mask;
+        auto n = std::min ((unsigned) (numSamples - done), slots - writeStart);
+        const float* from[8];
+        for (size_t i = 0; i < 8; ++i)
+        {
+            const auto readStart = (lines.index - (unsigned) delays[i]) & lines.mask;
+            n = std::min (n, slots - readStart);
+            from[i] = lines.data.data() + ((size_t) readStart << 3) + i;
+        }
+        auto* to = lines.data.data() + ((size_t) writeStart << 3);
+
+        for (size_t m = 0; m < n; ++m)
+        {
+            Frame y;
+            for (size_t i = 0; i < 8; ++i)
+                y[i] = from[i][m << 3];
+
+            // Householder reflection: every line hears all the others, energy is kept.
+            const auto h = (((y[0] + y[4]) + (y[2] + y[6])) + ((y[1] + y[5]) + (y[3] + y[7]))) * -0.25f;
+
+            // The shelves' biquad steps, as biquad() has them, one operation across all
+            // lines at a time so they run as vectors.
+            Frame x, out, next;
+            for (size_t i = 0; i < 8; ++i)
+                x[i] = y[i] + h;
+            for (size_t i = 0; i < 8; ++i)
+                y[i] = c.b0 * x[i] + z1[i];
+            for (size_t i = 0; i < 8; ++i)
+                z1[i] = c.b1 * x[i] + z2[i] - c.a1 * y[i];
+            for (size_t i = 0; i < 8; ++i)
+                z2[i] = c.b2 * x[i] - c.a2 * y[i];
+            for (size_t i = 0; i < 8; ++i)
+                out[i] = std::abs (y[i]) < tiny ? 0.0f : y[i];
+            for (size_t i = 0; i < 8; ++i)
+                next[i] = out[i] * g + input.rows[i][(size_t) done + m];
+            for (size_t i = 0; i < 8; ++i)
+                to[(m << 3) + i] = next[i];
+
+            auto sumL = 0.0f, sumR = 0.0f;
+            for (size_t i = 0; i < 8; i += 2)
+            {
+                sumL += out[i];
+                sumR += out[i + 1];
+            }
+            left[(size_t) done + m] = sumL;
+            right[(size_t) done + m] = sumR;
+        }
+
+        lines.index += n;
+        done += (int) n;
     }
-    lines.write (next.data());
-    return out;
+
+    shelfZ1 = z1;
+    shelfZ2 = z2;
 }
 
 //==============================================================================
@@ -388,42 +523,63 @@ void Reverb::setRandomSeed (juce::int64 seed) noexcept { diffuser.setSeed (seed)
 
 void Reverb::processSample (float& left, float& right, juce::SmoothedValue<float>& inputGain) noexcept
 {
-    const auto b = inputGain.getNextValue();
-    inputHighPass.advanceRamps();
-    inputLowPass.advanceRamps();
-    const auto& hp = inputHighPass.getCoefficients();
-    const auto& lp = inputLowPass.getCoefficients();
-    auto channelIn = [&] (float x, int c)
-    {
-        const auto highPassed = biquad (hp, x, highPassStage.z1[c], highPassStage.z2[c]);
-        return flushTiny (biquad (lp, highPassed, lowPassStage.z1[c], lowPassStage.z2[c]) * b);
-    };
-    const auto l = channelIn (left, 0);
-    const auto r = channelIn (right, 1);
+    processBlock (&left, &right, 1, inputGain);
+}
 
-    Frame frame { l, r, l, r, l, r, l, r };
-    diffuser.process (frame);
-    const auto out = feedback.process (frame);
+void Reverb::process (float* left, float* right, int numSamples, juce::SmoothedValue<float>& inputGain) noexcept
+{
+    for (int start = 0; start < numSamples; start += blockLength)
+        processBlock (left + start, right + start, std::min (blockLength, numSamples - start), inputGain);
+}
 
-    auto sumL = 0.0f, sumR = 0.0f;
-    for (size_t i = 0; i < 8; i += 2)
+void Reverb::processBlock (float* left, float* right, int numSamples, juce::SmoothedValue<float>& inputGain) noexcept
+{
+    jassert (numSamples <= blockLength);
+    auto& x = block.rows;
+
+    for (int m = 0; m < numSamples; ++m)
     {
-        sumL += out[i];
-        sumR += out[i + 1];
+        const auto b = inputGain.getNextValue();
+        inputGains[m] = b;
+        inputHighPass.advanceRamps();
+        inputLowPass.advanceRamps();
+        const auto& hp = inputHighPass.getCoefficients();
+        const auto& lp = inputLowPass.getCoefficients();
+        auto channelIn = [&] (float in, int c)
+        {
+            const auto highPassed = biquad (hp, in, highPassStage.z1[c], highPassStage.z2[c]);
+            return flushTiny (biquad (lp, highPassed, lowPassStage.z1[c], lowPassStage.z2[c]) * b);
+        };
+        const auto l = channelIn (left[m], 0);
+        const auto r = channelIn (right[m], 1);
+        for (int k = 0; k < 8; k += 2)
+        {
+            x[k][m] = l;
+            x[k + 1][m] = r;
+        }
     }
-    sumL = flushDenormal (sumL);
-    sumR = flushDenormal (sumR);
 
-    const auto k = sizeScaleRamp.getNextValue();
-    const auto w = wetRamp.getNextValue();
-    const auto t = (float) (b * w);
-    mix = t;
+    diffuser.process (block, numSamples);
 
-    // With no wet share the dry samples stay untouched; the network has still run.
-    if (t != 0.0f)
+    float sumsLeft[blockLength], sumsRight[blockLength];
+    feedback.process (block, numSamples, sumsLeft, sumsRight);
+
+    for (int m = 0; m < numSamples; ++m)
     {
-        left = t * wetGain * sumL * k * 0.25f + (1.0f - t) * left;
-        right = (1.0f - t) * right + t * wetGain * sumR * k * 0.25f;
+        const auto sumL = flushDenormal (sumsLeft[m]);
+        const auto sumR = flushDenormal (sumsRight[m]);
+
+        const auto k = sizeScaleRamp.getNextValue();
+        const auto w = wetRamp.getNextValue();
+        const auto t = (float) (inputGains[m] * w);
+        mix = t;
+
+        // With no wet share the dry samples stay untouched; the network has still run.
+        if (t != 0.0f)
+        {
+            left[m] = t * wetGain * sumL * k * 0.25f + (1.0f - t) * left[m];
+            right[m] = (1.0f - t) * right[m] + t * wetGain * sumR * k * 0.25f;
+        }
     }
 }
 

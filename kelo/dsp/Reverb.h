@@ -24,6 +24,15 @@ class Reverb
 public:
     using Frame = std::array<float, 8>;
 
+    /** The network runs a block of at most this many samples one stage at a time. */
+    static constexpr int blockLength = 64;
+
+    /** Eight channels of up to blockLength samples each, one row per channel. */
+    struct alignas (16) Block
+    {
+        float rows[8][blockLength];
+    };
+
     /** Eight delay lines side by side: slot n holds the eight channels' n-th sample, so a
         frame is written in one go. The ring is a power of two long and only as long as the
         longest delay in use needs, growing on demand up to the prepared maximum, which keeps
@@ -43,21 +52,31 @@ public:
             glide right after clear covers, the minimum length (audio thread). */
         void reach (int delay) noexcept;
 
-        /** Moves on one slot and stores the frame there (audio thread). */
-        void write (const float* frame) noexcept
-        {
-            auto* slot = data.data() + ((size_t) (++index & mask) << 3);
-            for (int k = 0; k < 8; ++k)
-                slot[k] = frame[k];
-        }
+        std::vector<float> data;
+        unsigned index = 0, mask = 0, neededMask = 0, minimumMask = 0, maximumMask = 0;
+    };
 
-        /** Channel's value written `delay` writes ago, 0 the newest (audio thread). */
-        float read (int channel, int delay) const noexcept
-        {
-            return data[((size_t) ((index - (unsigned) delay) & mask) << 3) + (size_t) channel];
-        }
+    /** Eight delay lines, one ring each, so a block of one channel is read and written in
+        one run. Sized, grown and cleared as Lines are, with room for a whole block more. */
+    struct ChannelLines
+    {
+        /** Room for delays up to longestDelay with a block in flight, in use at once for
+            delays below minimumLength; cleared. Allocates (message thread, never during processing). */
+        void allocate (int longestDelay, int minimumLength);
+        /** Silences the lines and shrinks the rings to what the delays last asked for need
+            (audio thread, or message thread while not processing). */
+        void clear() noexcept;
+        /** Grows the rings as Lines::reach does, keeping a block's room (audio thread). */
+        void reach (int delay) noexcept;
+
+        /** Moves on numSamples slots and stores each channel's block there (audio thread). */
+        void write (const Block& block, int numSamples) noexcept;
+        /** The channel's last numSamples writes, each as it was `delay` writes before it,
+            0 the sample itself (audio thread). */
+        void read (int channel, int delay, float* out, int numSamples) const noexcept;
 
         std::vector<float> data;
+        size_t stride = 0;
         unsigned index = 0, mask = 0, neededMask = 0, minimumMask = 0, maximumMask = 0;
     };
 
@@ -82,8 +101,8 @@ public:
             polarities (audio thread, or message thread while not processing). */
         void setSeed (juce::int64 seed) noexcept;
 
-        /** One frame through the delays, the mix and the polarities (audio thread). */
-        void process (Frame& frame) noexcept;
+        /** A block through the delays, the mix and the polarities, in place (audio thread). */
+        void process (Block& block, int numSamples) noexcept;
 
         /** Channel's delay in samples (audio thread). */
         int getDelay (int channel) const noexcept { return delays[(size_t) channel]; }
@@ -95,7 +114,7 @@ public:
 
         juce::Random random { 1 };
         std::array<int, 8> delays {};
-        Lines lines;
+        ChannelLines lines;
         std::array<double, 8> polarities {};
         // The Hadamard's 1 / sqrt (8) times the polarity: one product per channel.
         Frame gains {};
@@ -114,8 +133,8 @@ public:
         void setSize (double seconds) noexcept;
         /** Seeds every step from this one (audio thread, or message thread while not processing). */
         void setSeed (juce::int64 seed) noexcept;
-        /** One frame through the four steps (audio thread). */
-        void process (Frame& frame) noexcept;
+        /** A block through the four steps, in place (audio thread). */
+        void process (Block& block, int numSamples) noexcept;
 
         /** One of the four steps (audio thread). */
         const DiffusionStep& getStep (int step) const noexcept { return steps[(size_t) step]; }
@@ -139,8 +158,9 @@ public:
         void clear() noexcept;
         /** The lines' delays for a room size in seconds (audio thread, or message thread while not processing). */
         void setSize (double seconds) noexcept;
-        /** One frame in, the lines' outputs before the mix out (audio thread). */
-        Frame process (const Frame& input) noexcept;
+        /** A block of frames in; per sample the sums of the lines' outputs before the mix,
+            the even lines' into left and the odd lines' into right (audio thread). */
+        void process (const Block& input, int numSamples, float* left, float* right) noexcept;
 
         /** Line's delay in samples (audio thread). */
         int getDelay (int line) const noexcept { return delays[(size_t) line]; }
@@ -194,6 +214,11 @@ public:
         which scales both the network's input and the wet share (audio thread). */
     void processSample (float& left, float& right, juce::SmoothedValue<float>& inputGain) noexcept;
 
+    /** A stereo block in place, exactly as processSample on every sample in turn, with
+        inputGain advanced one step per sample; the network runs a stage at a time over
+        blocks of up to blockLength samples (audio thread). */
+    void process (float* left, float* right, int numSamples, juce::SmoothedValue<float>& inputGain) noexcept;
+
     /** Makes the diffusion delays and polarities reproducible: every step restarts from
         its own seed derived from this one (audio thread, or message thread while not processing). */
     void setRandomSeed (juce::int64 seed) noexcept;
@@ -223,6 +248,7 @@ private:
     };
 
     void updateDecayGain() noexcept;
+    void processBlock (float* left, float* right, int numSamples, juce::SmoothedValue<float>& inputGain) noexcept;
 
     float mix = 1.0f;
     double sampleRate = 48000.0;
@@ -233,6 +259,8 @@ private:
     Diffuser diffuser;
     SingleChannelFilter inputHighPass, inputLowPass;
     StereoStage highPassStage, lowPassStage;
+    Block block;
+    float inputGains[blockLength] {};
     juce::SmoothedValue<double> wetRamp;
     juce::SmoothedValue<float> sizeScaleRamp;
 };

@@ -238,3 +238,27 @@ TEST (RetroVerb, OutputDoesNotDependOnTheBlockSplitAfterTheFirstBlock)
     };
     EXPECT_EQ (render (true), render (false));
 }
+
+TEST (RetroVerb, LinesShorterThanAChunkStillReadTheirOwnWritesInOrder)
+{
+    // At 3 kHz the shortest line is about 43 samples long, less than the engine's chunk,
+    // so reads must reach writes made within it: one sample at a time is the reference.
+    const auto in = fixtures::noise (9000, 36);
+    auto render = [&] (bool oneByOne)
+    {
+        kelo::RetroVerb verb;
+        prepareAsOwner (verb, 3000.0f, 0.6f, 0.9f, 0.6f, 100.0f, 1200.0f);
+        auto buffer = stereo (in);
+        verb.process (buffer.getWritePointer (0), buffer.getWritePointer (1), 512);
+        for (int start = 512; start < buffer.getNumSamples();)
+        {
+            const auto n = oneByOne ? 1 : std::min (512, buffer.getNumSamples() - start);
+            verb.process (buffer.getWritePointer (0, start), buffer.getWritePointer (1, start), n);
+            start += n;
+        }
+        return std::make_pair (channel (buffer, 0), channel (buffer, 1));
+    };
+    const auto bySample = render (true);
+    EXPECT_GT (fixtures::peak (bySample.first), 0.01f);
+    EXPECT_EQ (render (false), bySample);
+}

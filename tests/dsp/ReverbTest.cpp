@@ -401,3 +401,35 @@ TEST (Reverb, SinglePrecisionNetworkStaysWithinRoundingOfTheDoubleOne)
         EXPECT_LT (db, -120.0) << c.size << " s: " << db << " dB";
     }
 }
+
+TEST (Reverb, BlockProcessingMatchesSampleBySampleToTheBit)
+{
+    // Blocks of every length around the network's own block, with the input gain ramping,
+    // against the same input one sample at a time.
+    const auto n = 48000;
+    auto in = fixtures::noise (n / 2, 5);
+    in.resize ((size_t) n, 0.0f);
+    for (const auto size : { 0.005, 0.05, 0.2 })
+    {
+        ReverbRun bySample (48000.0, size, 3.0), byBlock (48000.0, size, 3.0);
+        for (auto* run : { &bySample, &byBlock })
+        {
+            run->gain.reset (4000);
+            run->gain.setCurrentAndTargetValue (0.0f);
+            run->gain.setTargetValue (1.0f);
+        }
+        auto expected = stereo (in, fixtures::noise (n, 6));
+        auto actual = expected;
+        bySample.run (expected);
+
+        juce::Random random (3);
+        for (int start = 0; start < n;)
+        {
+            const auto length = std::min (n - start, random.nextInt (3 * kelo::Reverb::blockLength) + 1);
+            byBlock.reverb.process (actual.getWritePointer (0, start), actual.getWritePointer (1, start), length, byBlock.gain);
+            start += length;
+        }
+        EXPECT_EQ (channel (actual, 0), channel (expected, 0)) << size;
+        EXPECT_EQ (channel (actual, 1), channel (expected, 1)) << size;
+    }
+}
