@@ -104,38 +104,4 @@ private:
     std::atomic<ValueType> value { ValueType() };
 };
 
-/** Calls a function with a parameter's plain, snapped value on every change, on
-    the thread that changed it. */
-class ParameterListener : private juce::AudioProcessorParameter::Listener
-{
-public:
-    /** Listens to the parameter (any thread but the audio thread). */
-    ParameterListener (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
-    /** Stops listening (any thread but the audio thread). */
-    ~ParameterListener() override;
-
-    /** Passes the parameter's current value to the function (any thread but the audio thread). */
-    void sendCurrentValue();
-
-private:
-    void parameterValueChanged (int, float normalisedValue) override;
-    void parameterGestureChanged (int, bool) override {}
-
-    juce::RangedAudioParameter& parameter;
-    std::function<void (float)> function;
-};
-
-/** Follows a parameter on the message thread, whatever thread changes it. */
-class AsyncParameterUpdater
-{
-public:
-    /** Calls the function at once with the current value when made on the message thread,
-        else at the next delivery (any thread but the audio thread). */
-    AsyncParameterUpdater (juce::RangedAudioParameter& parameter, std::function<void (float)> function);
-
-private:
-    MessageThreadUpdater<float> updater;
-    ParameterListener listener;
-};
-
 } // namespace kelo

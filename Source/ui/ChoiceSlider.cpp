@@ -32,7 +32,7 @@ ChoiceSlider::ChoiceSlider (juce::RangedAudioParameter& p, const juce::String& n
       darkIcons (dark)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, *this);
+    attachment = std::make_unique<kelo::SliderParameterAttachment> (parameter, *this);
 
     nameLabel.setJustificationType (juce::Justification::centred);
     nameLabel.setText (label, juce::dontSendNotification);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 #include <vector>
@@ -70,7 +71,7 @@ private:
     const int numChoices;
     const juce::OwnedArray<juce::Drawable>* lightIcons;
     const juce::OwnedArray<juce::Drawable>* darkIcons;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<kelo::SliderParameterAttachment> attachment;
     std::vector<juce::Rectangle<float>> hitAreas;
     juce::Rectangle<float> centreArea;
     int hoveredChoice = -1;

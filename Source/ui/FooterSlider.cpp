@@ -28,7 +28,7 @@ FooterSlider::FooterSlider (juce::RangedAudioParameter& parameter, const juce::S
     slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     slider.setSliderStyle (juce::Slider::LinearBar);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    attachment = std::make_unique<juce::SliderParameterAttachment> (parameter, slider);
+    attachment = std::make_unique<kelo::SliderParameterAttachment> (parameter, slider);
     // The attachment turns on the double-click return to the default; the footer has none.
     slider.setDoubleClickReturnValue (false, 0.0);
     slider.setComponentID (parameter.getParameterID());

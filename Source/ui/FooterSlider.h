@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FooterControl.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -32,7 +33,7 @@ public:
 
 private:
     CustomSlider slider;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<kelo::SliderParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FooterSlider)
 };

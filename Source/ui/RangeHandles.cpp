@@ -27,7 +27,7 @@ void RangeHandles::attach()
         if (parameter == nullptr || attachments[(size_t) handle] != nullptr)
             continue;
 
-        attachments[(size_t) handle] = std::make_unique<juce::ParameterAttachment> (
+        attachments[(size_t) handle] = std::make_unique<kelo::ParameterAttachment> (
             *parameter, [this, handle] (float plain) { handleChanged (handle, plain); });
         attachments[(size_t) handle]->sendInitialUpdate();
     }

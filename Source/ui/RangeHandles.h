@@ -2,6 +2,7 @@
 
 #include "RangeGesture.h"
 #include "kelo/ParameterMap.h"
+#include "kelo/ParameterAttachment.h"
 #include <JuceHeader.h>
 #include <array>
 #include <functional>
@@ -68,7 +69,7 @@ private:
     const kelo::ParameterMap& parameterMap;
     const juce::String ids[2];
     std::array<juce::RangedAudioParameter*, 2> parameters {};
-    std::array<std::unique_ptr<juce::ParameterAttachment>, 2> attachments;
+    std::array<std::unique_ptr<kelo::ParameterAttachment>, 2> attachments;
     std::array<float, 2> values { 0.0f, 1.0f };
     std::array<float, 2> resetValues { 0.0f, 100.0f };
 

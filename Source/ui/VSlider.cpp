@@ -133,7 +133,7 @@ VSlider::VSlider (Vandrel& p, const juce::String& base, const juce::String& name
             continue;
 
         parameters[(size_t) i] = parameter;
-        attachments[(size_t) i] = std::make_unique<juce::ParameterAttachment> (
+        attachments[(size_t) i] = std::make_unique<kelo::ParameterAttachment> (
             *parameter, [this, i] (float plain) { setHandleValue (i, toKnobSide (plain)); });
         attachments[(size_t) i]->sendInitialUpdate();
         defaults[(size_t) i] = RangeGesture::resetValueOf (id, *parameter);

@@ -4,6 +4,7 @@
 #include "MotionButton.h"
 #include "RangeGesture.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ParameterAttachment.h"
 #include <JuceHeader.h>
 #include <array>
 #include <memory>
@@ -142,7 +143,7 @@ private:
     std::array<juce::Point<float>, 3> handlePos;
     float amount = 0.0f;
     juce::Point<float> indicatorPos;
-    std::array<std::unique_ptr<juce::ParameterAttachment>, 3> attachments;
+    std::array<std::unique_ptr<kelo::ParameterAttachment>, 3> attachments;
     std::array<juce::RangedAudioParameter*, 3> parameters {};
     CurveControl curveControl;
     MotionButton motionButton;

@@ -27,7 +27,7 @@ VSliderStatic::VSliderStatic (const kelo::ParameterMap& map, kelo::CustomState&,
     parameter = map.getParameter (paramId);
     jassert (parameter != nullptr); // the views only build knobs on registered ids
     if (parameter != nullptr)
-        attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *this);
+        attachment = std::make_unique<kelo::SliderParameterAttachment> (*parameter, *this);
 }
 
 VSliderStatic::~VSliderStatic()

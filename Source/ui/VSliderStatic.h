@@ -2,6 +2,7 @@
 
 #include "kelo/CustomState.h"
 #include "kelo/ParameterMap.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -38,7 +39,7 @@ private:
     const juce::String paramId, label;
     juce::Label nameLabel;
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    std::unique_ptr<kelo::SliderParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VSliderStatic)
 };

@@ -1,7 +1,5 @@
-#include "TestProcessor.h"
 #include "kelo/Updaters.h"
 #include <gtest/gtest.h>
-#include <thread>
 
 TEST (TimerUpdater, DeliversOnlyTheLastChangedValueOncePerTick)
 {
@@ -41,37 +39,4 @@ TEST (TimerUpdater, FirstValueAlwaysCounts)
     updater.setValue (0.0f);
     updater.timerCallback();
     EXPECT_EQ (calls, 1);
-}
-
-TEST (AsyncParameterUpdater, FollowsTheParameterOnTheMessageThread)
-{
-    TestProcessor p;
-    auto* parameter = p.getParameterMap().getParameter ("DelTf");
-    ASSERT_NE (parameter, nullptr);
-
-    std::vector<float> seen;
-    kelo::AsyncParameterUpdater updater (*parameter, [&] (float v) { seen.push_back (v); });
-    ASSERT_EQ (seen.size(), 1u);
-    EXPECT_FLOAT_EQ (seen[0], 0.5f);
-
-    // Changes from another thread coalesce into one delivery of the latest, snapped value.
-    std::thread other ([&]
-    {
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.0f));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.234f));
-    });
-    other.join();
-    EXPECT_EQ (seen.size(), 1u);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    ASSERT_EQ (seen.size(), 2u);
-    EXPECT_FLOAT_EQ (seen[1], 1.23f);
-
-    // A change on the message thread is delivered at once and cancels a pending one.
-    std::thread third ([&] { parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.2f)); });
-    third.join();
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (0.3f));
-    ASSERT_EQ (seen.size(), 3u);
-    EXPECT_FLOAT_EQ (seen[2], 0.3f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (seen.size(), 3u);
 }

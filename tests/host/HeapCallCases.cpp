@@ -91,6 +91,24 @@ std::string effectChainLabel (const ::testing::TestParamInfo<EffectChainCase>& c
     return failure;
 }
 
+std::vector<int> parametersTheEditorShows (const juce::StringArray& names)
+{
+    std::vector<int> indices;
+    for (const auto& automation : automations())
+        if (juce::String (automation.name) != "5. RANDOM")
+            for (const auto& name : matchingNames (names, automation))
+                indices.push_back (names.indexOf (name));
+    return indices;
+}
+
+::testing::AssertionResult noMoreLocks (HeapCallCounter::Counts counts, HeapCallCounter::Counts reference)
+{
+    if (counts.locks <= reference.locks)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << counts.locks << " mutex locks in " << countedBlocks
+                                         << " blocks, " << reference.locks << " without the window";
+}
+
 bool canCount()
 {
     const char* reason = "";

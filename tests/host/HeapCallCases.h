@@ -46,6 +46,17 @@ std::string effectChainLabel (const ::testing::TestParamInfo<EffectChainCase>& c
 
 ::testing::AssertionResult noHeapCalls (HeapCallCounter::Counts counts);
 
+/** With the plug-in's window open, a pause after each block lets the message thread run. */
+constexpr int editorPauseMs = 3;
+
+/** Indices of the parameters a host automates that the editor shows: the
+    automations above, but "5. RANDOM", which rewrites the others. */
+std::vector<int> parametersTheEditorShows (const juce::StringArray& names);
+
+/** A run takes no more locks than a reference run; locks the parameters' own
+    listeners take are in both. Passes where locks are not counted. */
+::testing::AssertionResult noMoreLocks (HeapCallCounter::Counts counts, HeapCallCounter::Counts reference);
+
 /** False, with the reason printed, where this build cannot count. */
 bool canCount();
 

@@ -7,7 +7,7 @@ namespace host_test
 {
 namespace heap_call_hooks
 {
-std::atomic<int> allocations { 0 }, frees { 0 };
+std::atomic<int> allocations { 0 }, frees { 0 }, locks { 0 };
 std::atomic<std::uintptr_t> sites[maxSites] {};
 std::atomic<int> numSites { 0 };
 
@@ -51,6 +51,15 @@ bool HeapCallCounter::isSupported (const char*& reason)
    #endif
 }
 
+bool HeapCallCounter::countsLocks()
+{
+   #if defined (__linux__)
+    return true;
+   #else
+    return false;
+   #endif
+}
+
 HeapCallCounter::~HeapCallCounter()
 {
     heap_call_hooks::setCounting (false);
@@ -60,6 +69,7 @@ void HeapCallCounter::start()
 {
     heap_call_hooks::allocations = 0;
     heap_call_hooks::frees = 0;
+    heap_call_hooks::locks = 0;
     heap_call_hooks::numSites = 0;
     heap_call_hooks::setCounting (watching);
 }
@@ -67,7 +77,7 @@ void HeapCallCounter::start()
 HeapCallCounter::Counts HeapCallCounter::stop()
 {
     heap_call_hooks::setCounting (false);
-    Counts counts { heap_call_hooks::allocations.load(), heap_call_hooks::frees.load() };
+    Counts counts { heap_call_hooks::allocations.load(), heap_call_hooks::frees.load(), heap_call_hooks::locks.load() };
     counts.numSites = heap_call_hooks::numSites.load();
     for (int i = 0; i < counts.numSites; ++i)
         counts.sites[i] = heap_call_hooks::sites[i].load();

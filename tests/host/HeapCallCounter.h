@@ -15,6 +15,10 @@ namespace host_test
     runtimes decides whose call it is. Windows: the module's imports of the C
     runtime's heap functions are pointed at counting ones.
 
+    Linux also counts the pthread mutex locks the module takes on that thread
+    (JUCE's CriticalSection, std::mutex): the parameters' own listener lists
+    take one, so a test compares two runs rather than expecting none.
+
     One counter counts at a time. */
 class HeapCallCounter
 {
@@ -23,6 +27,8 @@ public:
     {
         int allocations = 0;
         int frees = 0;
+        /** pthread_mutex_lock calls (Linux only; 0 elsewhere). */
+        int locks = 0;
         /** Where in the module the first calls were made (offsets from its load
             address; Linux only), so a failure says where to look. */
         std::uintptr_t sites[6] {};
@@ -31,6 +37,9 @@ public:
 
     /** False where this build cannot count; `reason` then says why (any thread). */
     static bool isSupported (const char*& reason);
+
+    /** Whether this build counts mutex locks too (any thread). */
+    static bool countsLocks();
 
     /** Watches the loaded module that holds this address, for instance a
         function or a vtable of the module (message thread). */

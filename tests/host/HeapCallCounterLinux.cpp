@@ -7,9 +7,11 @@
 
 #if defined (__linux__)
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <dlfcn.h>
 #include <link.h>
 #include <pthread.h>
 #include <unwind.h>
@@ -133,7 +135,7 @@ _Unwind_Reason_Code visitFrame (_Unwind_Context* context, void* data)
 }
 
 /** `caller` is the return address into the code that called the allocator function. */
-void note (std::atomic<int>& counter, void* caller) noexcept
+void note (std::atomic<int>& counter, void* caller, bool keepSite = true) noexcept
 {
     if (insideHook || ! countsThisThread())
         return;
@@ -144,14 +146,36 @@ void note (std::atomic<int>& counter, void* caller) noexcept
     if (walk.fromModule)
     {
         counter.fetch_add (1, std::memory_order_relaxed);
-        noteSite (walk.site);
+        if (keepSite)
+            noteSite (walk.site);
     }
     insideHook = false;
+}
+using LockFunction = int (*) (pthread_mutex_t*);
+
+// glibc's own lock, found on first use; a guarded static could itself lock.
+std::atomic<LockFunction> realLock { nullptr };
+
+LockFunction libcLock() noexcept
+{
+    auto f = realLock.load (std::memory_order_acquire);
+    if (f == nullptr)
+    {
+        f = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        realLock.store (f, std::memory_order_release);
+    }
+    return f;
 }
 } // namespace
 
 extern "C"
 {
+int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    note (locks, __builtin_return_address (0), false);
+    return libcLock() (mutex);
+}
+
 void* malloc (size_t size) noexcept
 {
     note (allocations, __builtin_return_address (0));

@@ -8,7 +8,7 @@
 namespace host_test::heap_call_hooks
 {
 
-extern std::atomic<int> allocations, frees;
+extern std::atomic<int> allocations, frees, locks;
 
 /** The first counted calls' return addresses into the module, as offsets from
     its load address, for addr2line; platforms that cannot tell leave them out. */

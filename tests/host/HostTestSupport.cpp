@@ -1,5 +1,6 @@
 #include "HostTestSupport.h"
 #include "support/SignalFixtures.h"
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -115,6 +116,19 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
 void runOnProcessingThread (const std::function<void()>& function)
 {
     std::thread thread (function);
+    thread.join();
+}
+
+void runOnProcessingThreadWhileIdling (const std::function<void()>& function, const std::function<void()>& idle)
+{
+    std::atomic<bool> done { false };
+    std::thread thread ([&] { function(); done = true; });
+    while (! done.load())
+    {
+        if (idle)
+            idle();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
     thread.join();
 }
 

@@ -85,6 +85,11 @@ struct PlayingTransport
     The module sees a thread that is not the message thread, as in a DAW. */
 void runOnProcessingThread (const std::function<void()>& function);
 
+/** The same, while this thread, the host's message thread, runs its message
+    loop and calls `idle` (a VST2 host's effEditIdle), as a DAW does with a
+    plug-in window open (message thread). */
+void runOnProcessingThreadWhileIdling (const std::function<void()>& function, const std::function<void()>& idle = {});
+
 /** The XML text of a state blob in JUCE's binary format: "VC2!", the text
     length in 4 little-endian bytes, the text, a zero byte. A VST3 component
     state may carry the wrapper's own data after it. */

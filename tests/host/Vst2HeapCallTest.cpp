@@ -4,6 +4,8 @@
 #include "HeapCallCases.h"
 #include "StateEditing.h"
 #include "Vst2Plugin.h"
+#include "HostWindows.h"
+#include <thread>
 
 using namespace host_test;
 using namespace host_test::heap_calls;
@@ -42,21 +44,30 @@ protected:
         HeapCallCounter::Counts counts;
         runOnProcessingThread ([&]
         {
-            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+            counts = countBlocks ([&] (int block)
             {
-                if (block == warmUpBlocks)
-                    counter->start();
                 if (automated >= 0)
                     plugin->effect->setParameter (plugin->effect, automated, automationValue (block));
                 if (beforeBlock)
                     beforeBlock (block);
-                for (size_t c = 0; c < buffers->in.size(); ++c)
-                    std::copy (input[c].begin(), input[c].end(), buffers->in[c].begin());
-                buffers->process (*plugin, blockSize);
-            }
-            counts = counter->stop();
+            });
         });
         return counts;
+    }
+
+    /** The blocks of one count, each after the host's work for it (processing thread). */
+    HeapCallCounter::Counts countBlocks (const std::function<void (int)>& beforeBlock)
+    {
+        for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+        {
+            if (block == warmUpBlocks)
+                counter->start();
+            beforeBlock (block);
+            for (size_t c = 0; c < buffers->in.size(); ++c)
+                std::copy (input[c].begin(), input[c].end(), buffers->in[c].begin());
+            buffers->process (*plugin, blockSize);
+        }
+        return counter->stop();
     }
 
     std::unique_ptr<Vst2Effect> plugin;
@@ -151,6 +162,51 @@ TEST_P (Vst2EffectChain, NoHeapCalls)
     const auto names = plugin->parameterNames();
     EXPECT_TRUE (noHeapCalls (countWhileProcessing (names.indexOf ("1. MACRO CONTROL"))));
 }
+
+#if JUCE_LINUX
+// The plug-in's window open in a host window while the host calls
+// setParameter from the processing thread and effEditIdle from its message
+// thread: the processing thread makes no heap call and takes no lock more
+// than with the window closed.
+TEST_F (Vst2HeapCalls, NoneWithTheEditorOpenWhileTheHostAutomates)
+{
+    const XDisplay x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+    const IgnoredXErrors ignored;
+    const ParentWindow parent (x.display);
+
+    const auto automated = parametersTheEditorShows (plugin->parameterNames());
+    ASSERT_GT (automated.size(), 100u);
+
+    const auto count = [&]
+    {
+        HeapCallCounter::Counts counts;
+        runOnProcessingThreadWhileIdling ([&]
+        {
+            counts = countBlocks ([&] (int block)
+            {
+                for (const auto index : automated)
+                    plugin->effect->setParameter (plugin->effect, index, automationValue (block));
+                std::this_thread::sleep_for (std::chrono::milliseconds (editorPauseMs));
+            });
+        }, [&] { plugin->call (effEditIdle); });
+        return counts;
+    };
+    // The first run after loading may take a lock or two fewer; the reference is a later one.
+    count();
+    const auto closed = count();
+
+    ASSERT_NE (plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window)), 0);
+    idleEditor (*plugin, 200);
+    const auto open = count();
+    plugin->call (effEditClose);
+    idleEditor (*plugin, 20);
+
+    EXPECT_TRUE (noHeapCalls (open));
+    EXPECT_TRUE (noMoreLocks (open, closed));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst2EffectChain, ::testing::ValuesIn (everyEffectInFourChains()),
                           effectChainLabel);

@@ -5,6 +5,8 @@
 #include "HeapCallCases.h"
 #include "StateEditing.h"
 #include "Vst3Plugin.h"
+#include "HostWindows.h"
+#include <thread>
 
 using namespace host_test;
 using namespace host_test::heap_calls;
@@ -43,19 +45,26 @@ protected:
     HeapCallCounter::Counts countWhileProcessing (juce::AudioProcessorParameter* automated)
     {
         HeapCallCounter::Counts counts;
-        runOnProcessingThread ([&]
-        {
-            for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
-            {
-                if (block == warmUpBlocks)
-                    counter->start();
-                if (automated != nullptr)
-                    automated->setValue (automationValue (block));
-                processBlock();
-            }
-            counts = counter->stop();
-        });
+        runOnProcessingThread ([&] { counts = countBlocks ({ automated }); });
         return counts;
+    }
+
+    /** The blocks of one count; the parameters move before each, and a pause
+        after each leaves the message thread room to run (processing thread). */
+    HeapCallCounter::Counts countBlocks (const std::vector<juce::AudioProcessorParameter*>& automated,
+                                         std::chrono::milliseconds pause = {})
+    {
+        for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+        {
+            if (block == warmUpBlocks)
+                counter->start();
+            for (auto* parameter : automated)
+                if (parameter != nullptr)
+                    parameter->setValue (automationValue (block));
+            processBlock();
+            std::this_thread::sleep_for (pause);
+        }
+        return counter->stop();
     }
 
     void processBlock()
@@ -180,6 +189,60 @@ TEST_P (Vst3EffectChain, NoHeapCalls)
     setComponentState (*instance, withCustomValues (componentState (*instance), { { "Proc", GetParam().order } }));
     EXPECT_TRUE (noHeapCalls (countWhileProcessing (findParameter (*instance, "1. MACRO CONTROL"))));
 }
+
+#if JUCE_LINUX
+// The plug-in's window open while the host plays and automates: the editor
+// follows the parameters from the message thread, so the processing thread
+// makes no heap call and takes no lock more than with the window closed.
+// JUCE's hosting hands the host's setValue to the next process call, where
+// the wrapper sets the plug-in's parameter on the processing thread; while the
+// transport plays, the controller side leaves the value to that call.
+TEST_F (Vst3HeapCalls, NoneWithTheEditorOpenWhileTheHostAutomates)
+{
+    const XDisplay x;
+    if (x.display == nullptr)
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+    const IgnoredXErrors ignored;
+
+    PlayHead playHead;
+    instance->setPlayHead (&playHead);
+    juce::StringArray names;
+    for (auto* p : instance->getParameters())
+        names.add (p->getName (1024));
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (const auto index : parametersTheEditorShows (names))
+        automated.push_back (instance->getParameters()[index]);
+    ASSERT_GT (automated.size(), 100u);
+
+    const auto count = [&]
+    {
+        HeapCallCounter::Counts counts;
+        runOnProcessingThreadWhileIdling ([&]
+        {
+            counts = countBlocks (automated, std::chrono::milliseconds (editorPauseMs));
+        });
+        return counts;
+    };
+    // The first run after loading may take a lock or two fewer; the reference is a later one.
+    count();
+    const auto closed = count();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessages (200);
+    ASSERT_NE (editor->getPeer(), nullptr);
+
+    const auto open = count();
+    EXPECT_TRUE (noHeapCalls (open));
+    EXPECT_TRUE (noMoreLocks (open, closed));
+
+    editor.reset();
+    pumpMessages (20);
+    instance->setPlayHead (nullptr);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst3EffectChain, ::testing::ValuesIn (everyEffectInFourChains()),
                           effectChainLabel);

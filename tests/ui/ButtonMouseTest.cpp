@@ -3,6 +3,7 @@
 #include "Source/ui/buttons/ToggleButtons.h"
 #include "Source/ui/buttons/TriggerSyncBtn.h"
 #include "UiTestSupport.h"
+#include "kelo/ControlAttachments.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -100,7 +101,7 @@ TEST (SeqToggleBtn, GateParameterIsOneExactlyWhileHeld)
     {
         SCOPED_TRACE (releasedOutside ? "released outside" : "released over it");
         SeqToggleBtn button (state, "1/16");
-        juce::ButtonParameterAttachment attachment (*processor.parameter, button);
+        kelo::ButtonParameterAttachment attachment (*processor.parameter, button);
         button.setVisible (true);
 
         uitest::press (button, left);

@@ -1,6 +1,7 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/ChoiceSlider.h"
 #include "Source/ui/VTooltip.h"
+#include "kelo/ParameterAttachment.h"
 
 using namespace rangetest;
 
@@ -105,6 +106,7 @@ TEST_F (ChoiceFixture, ClickSelectsTheHoveredChoiceInsideOneGesture)
     auto four = make ("PanShap", "Shape");
     auto& p = param ("PanShap");
     map.setValue ("PanShap", 0.0f);
+    kelo::ParameterAttachment::pollAll();
 
     {
         GestureCounter counter (p);
@@ -127,6 +129,7 @@ TEST_F (ChoiceFixture, DragAndWheelStepThroughTheChoicesAndWrapRound)
 {
     auto three = make ("VerPitch", "Speed");
     map.setValue ("VerPitch", 2.0f);
+    kelo::ParameterAttachment::pollAll();
 
     // 40 pixels up from the last choice: 0.16 of the scale past its end, back at the first.
     const juce::Point<float> from { 45, 45 };
@@ -159,6 +162,7 @@ TEST_F (ChoiceFixture, PaintsTheLitSectorThePictureAndThePreviewOutline)
         SCOPED_TRACE (isDark ? "dark" : "light");
         auto four = make ("PanShap", "Shape");
         map.setValue ("PanShap", 0.0f);
+        kelo::ParameterAttachment::pollAll();
 
         // Choice 0 of four lights 6 to 9 o'clock; its picture sits at (19, 19).
         auto lit = onRing (225);
@@ -174,6 +178,7 @@ TEST_F (ChoiceFixture, PaintsTheLitSectorThePictureAndThePreviewOutline)
 
         // A host change while the mouse rests there lights the new sector and keeps the preview.
         map.setValue ("PanShap", 1.0f);
+        kelo::ParameterAttachment::pollAll();
         lit = onRing (290);
         EXPECT_TRUE (near (uitest::pixelAt (*four, lit.x, lit.y), juce::Colour (0xFFE9C957))) << four->getCurrentChoice() << " " << uitest::pixelAt (*four, lit.x, lit.y).toString();
         EXPECT_EQ (four->getHoveredChoice(), 2);
@@ -185,6 +190,7 @@ TEST_F (ChoiceFixture, ReadOutShowsThePreviewedOrTheCurrentChoice)
     auto four = make ("PanShap", "Shape");
     auto& p = param ("PanShap");
     map.setValue ("PanShap", 1.0f);
+    kelo::ParameterAttachment::pollAll();
 
     hover (*four, { 45, 45 });
     four->showValue (true);

@@ -2,6 +2,7 @@
 // through the cards themselves, with the switch and veil and balanced gestures.
 #include "CardsFixture.h"
 #include "Source/ui/cards/ChainEdits.h"
+#include "kelo/ParameterAttachment.h"
 
 namespace
 {
@@ -108,6 +109,7 @@ TEST_F (CardsFixture, ASwitchedOffEffectIsVeiledAndAClickOnTheVeilSwitchesItOnIn
     openCoded();
     state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
     processor->getParameterMap().setValue (getEnableParameterId (3), 0.0f);
+    kelo::ParameterAttachment::pollAll();
     auto& c = card (0);
     EXPECT_FALSE (c.switchButton.getToggleState());
 

@@ -9,6 +9,7 @@
 #include "Source/ui/views/CompressorPlusView.h"
 #include "Source/ui/views/CompressorView.h"
 #include "Source/ui/views/UtilityView.h"
+#include "kelo/ParameterAttachment.h"
 
 using namespace rangetest;
 
@@ -250,6 +251,7 @@ TEST_F (ControllerFixture, ValuesAndDefaultsComeFromTheParameters)
 
     // A change from elsewhere reaches the value and the drawing.
     param ("SCompThr").setValueNotifyingHost (param ("SCompThr").convertTo0to1 (0.0f));
+    kelo::ParameterAttachment::pollAll();
     paint (*comp);
     EXPECT_EQ (comp->getHandleBounds (Pyramid::attack).getY(), 38);
 }
@@ -280,6 +282,7 @@ TEST_F (ControllerFixture, DragsMoveTheirHandleInOneGestureEach)
         auto& parameter = c.prefix.isEmpty() ? param (juce::StringArray { "SCompAtk", "SCompThr", "SCompRel" }[c.handle])
                                              : param (c.prefix + juce::StringArray { "GLo", "Lmf", "GMid", "Mhf", "GHi" }[c.handle]);
         parameter.setValueNotifyingHost (c.start);
+        kelo::ParameterAttachment::pollAll();
         paint (*controller);
 
         GestureCounter gestures (parameter);
@@ -301,6 +304,7 @@ TEST_F (ControllerFixture, CtrlRescalesTheWholeDragAndFarPressesDoNothing)
     auto comp = pyramid();
     auto& threshold = param ("SCompThr");
     threshold.setValueNotifyingHost (0.5f);
+    kelo::ParameterAttachment::pollAll();
     paint (*comp);
     GestureCounter gestures (threshold);
 
@@ -329,6 +333,7 @@ TEST_F (ControllerFixture, DoubleClickRestoresTheDefaultAndAGoingControllerClose
     auto eq = band ("Eq");
     auto& gain = param ("EqGMid");
     gain.setValueNotifyingHost (0.2f);
+    kelo::ParameterAttachment::pollAll();
     paint (*eq);
 
     {
@@ -564,6 +569,7 @@ TEST_F (ViewFixture, EachHandleFollowsItsOwnParameter)
     };
     for (const auto& [controller, id, handle, value] : ties)
         param (id).setValueNotifyingHost (param (id).convertTo0to1 (value));
+    kelo::ParameterAttachment::pollAll();
     for (const auto& [controller, id, handle, value] : ties)
         EXPECT_NEAR (controller->getPlainValue (handle), value, 0.05f) << id;
     o->setLookAndFeel (nullptr);

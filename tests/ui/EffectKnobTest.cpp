@@ -6,6 +6,7 @@
 #include "Source/ui/VSliderWithCustomState.h"
 #include "Source/ui/VSliderWithTooltips.h"
 #include "Source/ui/VTooltip.h"
+#include "kelo/ParameterAttachment.h"
 #include <thread>
 
 using namespace rangetest;
@@ -81,6 +82,7 @@ TEST_F (EffectKnobFixture, HandlesFollowTheirParametersAndMirroredKnobsRunBackwa
     map.setValue ("EqGainS", -10.0f);
     map.setValue ("EqGainE", 10.0f);
     map.setValue ("EqGainC", 20.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_FLOAT_EQ (gain->getPosition (VSlider::startHandle), 0.25f);
     EXPECT_FLOAT_EQ (gain->getPosition (VSlider::endHandle), 0.75f);
     EXPECT_FLOAT_EQ (gain->getPosition (VSlider::staticHandle), 1.0f);
@@ -89,6 +91,7 @@ TEST_F (EffectKnobFixture, HandlesFollowTheirParametersAndMirroredKnobsRunBackwa
     auto sync = make ("ModFiltBnkFreqSync", "Rate", false);
     auto& staticSync = param ("ModFiltBnkFreqSyncC");
     map.setValue ("ModFiltBnkFreqSyncC", 2.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_FLOAT_EQ (sync->getPosition (VSlider::staticHandle), 0.75f);
 
     // An upward drag turns the handle clockwise while the value falls ...
@@ -110,6 +113,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
     auto& fixed = param ("EqGainC");
     map.setValue ("EqGainS", -10.0f);
     map.setValue ("EqGainE", 10.0f);
+    kelo::ParameterAttachment::pollAll();
     const auto handle = [&] (int h) { return knob->getHandlePoint (h); };
 
     {
@@ -124,6 +128,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
     {
         // Ctrl pressed mid-drag re-anchors: no jump, then a tenth of the speed.
         map.setValue ("EqGainS", -10.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter s (start);
         const auto from = handle (0);
         knob->mouseDown (event (*knob, from, from));
@@ -144,6 +149,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
         // Right button swaps start and end, alt spreads them over the whole range.
         map.setValue ("EqGainS", -10.0f);
         map.setValue ("EqGainE", 10.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter s (start), e (end);
         knob->mouseDown (event (*knob, handle (0), handle (0), juce::ModifierKeys::rightButtonModifier));
         knob->mouseUp (event (*knob, handle (0), handle (0), {}));
@@ -160,6 +166,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
         // A double-click with motion on resets only the nearer handle.
         map.setValue ("EqGainS", -10.0f);
         map.setValue ("EqGainE", 10.0f);
+        kelo::ParameterAttachment::pollAll();
         knob->mouseDoubleClick (event (*knob, handle (1), handle (1)));
         EXPECT_FLOAT_EQ (plain (start), -10.0f);
         EXPECT_FLOAT_EQ (plain (end), RangeGesture::resetValueOf ("EqGainE", end));
@@ -170,6 +177,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
         map.setValue ("EqGainS", -10.0f);
         map.setValue ("EqGainE", 10.0f);
         map.setValue ("EqGainC", 0.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter s (start), e (end), c (fixed);
         knob->mouseDown (event (*knob, handle (0), handle (0), juce::ModifierKeys::rightButtonModifier));
         knob->mouseUp (event (*knob, handle (0), handle (0), {}));
@@ -185,6 +193,7 @@ TEST_F (EffectKnobFixture, GesturesOpenAndCloseOneChangeGesturePerWrite)
     {
         // Two wheel events with one time stamp move the value once.
         map.setValue ("EqGainC", 0.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter c (fixed);
         const auto t = juce::Time::getCurrentTime();
         const juce::MouseWheelDetails wheel { 0.0f, -0.1f, false, false, false };
@@ -204,6 +213,7 @@ TEST_F (EffectKnobFixture, ShiftDragMovesThePairAndKeepsItsOffsetAtTheEnds)
     map.setValue ("EqGainS", -10.0f); // 0.25
     map.setValue ("EqGainE", 10.0f);  // 0.75
     GestureCounter s (start), e (end);
+    kelo::ParameterAttachment::pollAll();
 
     const auto from = knob->getHandlePoint (0);
     knob->mouseDown (event (*knob, from, from, withShift));
@@ -238,6 +248,7 @@ TEST_F (EffectKnobFixture, PitchKnobsSnapToSemitonesWithCtrl)
         auto knob = make<VSliderWithTooltips> (base, "Pitch", false);
         auto& fixed = param (juce::String (base) + "C");
         map.setValue (juce::String (base) + "C", 0.0f);
+        kelo::ParameterAttachment::pollAll();
         const auto from = knob->getHandlePoint (VSlider::staticHandle);
         // 33 px with ctrl is 0.0132 of the scale, 0.63 semitones: it lands on the next whole one.
         drag (*knob, from, from.translated (0, -33), withCtrl);
@@ -272,6 +283,7 @@ TEST_F (EffectKnobFixture, CaptionsAndReadouts)
 
     // The read-out divides the pitch by 24 while semitones are on.
     map.setValue ("ShPitchC", 12.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (pitch->getValueText(), "12.0 ");
     state.setValue ("ShSemi", true);
     EXPECT_EQ (pitch->getValueText(), "0.50 ");
@@ -281,6 +293,7 @@ TEST_F (EffectKnobFixture, CaptionsAndReadouts)
     map.setValue ("EqGainS", -6.0f);
     map.setValue ("EqGainE", 0.0f);
     map.setValue ("EqGainC", 12.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (gain->getValueText(), "12.0 dB");
     state.setValue ("EqGainM", true);
     gain->mouseMove (event (*gain, gain->getHandlePoint (0), {}));
@@ -291,6 +304,7 @@ TEST_F (EffectKnobFixture, CaptionsAndReadouts)
     // Seconds and a stepped parameter's own text.
     auto length = make ("DelTf", "Length", false);
     map.setValue ("DelTfC", 0.25f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (length->getValueText(), "250 ms");
     auto sync = make ("ModFiltBnkFreqSync", "Rate", false);
     EXPECT_EQ (sync->getValueText(), param ("ModFiltBnkFreqSyncC").getCurrentValueAsText() + " ");
@@ -344,6 +358,7 @@ TEST_F (EffectKnobFixture, DotTravelsWhereTheProcessorMovesTheParameter)
     {
         map.setValue ("EqGainS", c.start);
         map.setValue ("EqGainE", c.end);
+        kelo::ParameterAttachment::pollAll();
         state.setValue ("EqGainU", c.curve);
         knob->globalAmountChanged (c.amount);
         const auto expected = RangeGesture::arcPoint ({ 42, 42 }, 35, c.dot);
@@ -370,6 +385,7 @@ TEST_F (EffectKnobFixture, PaintsArcsInTheirStatesColours)
         auto knob = make ("EqGain", "Gain", false);
         map.setValue ("EqGainC", 10.0f); // position 0.75: a quarter of the scale clockwise from the top
         auto p = at (45), q = at (-45);
+        kelo::ParameterAttachment::pollAll();
         EXPECT_TRUE (near (uitest::pixelAt (*knob, p.x, p.y), colour (0), 40));
         EXPECT_EQ (uitest::pixelAt (*knob, q.x, q.y).getAlpha(), 0);
 
@@ -377,10 +393,12 @@ TEST_F (EffectKnobFixture, PaintsArcsInTheirStatesColours)
         state.setValue ("EqGainM", true);
         map.setValue ("EqGainS", 20.0f);
         map.setValue ("EqGainE", -20.0f);
+        kelo::ParameterAttachment::pollAll();
         p = at (90);
         EXPECT_TRUE (near (uitest::pixelAt (*knob, p.x, p.y), colour (14), 40));
         map.setValue ("EqGainS", -20.0f);
         map.setValue ("EqGainE", 20.0f);
+        kelo::ParameterAttachment::pollAll();
         EXPECT_TRUE (near (uitest::pixelAt (*knob, p.x, p.y), colour (15), 40));
 
         // Under another look and feel the knob draws nothing.
@@ -404,6 +422,7 @@ TEST_F (EffectKnobFixture, DownArrowLinksTheTwoWarpKnobs)
 
     const auto from = stretch->getHandlePoint (VSlider::staticHandle);
     map.setValue ("WarpPitchCompensationC", 0.0f);
+    kelo::ParameterAttachment::pollAll();
     drag (*stretch, from, from.translated (0, -30));
     EXPECT_FLOAT_EQ (compensationStatic.getValue(), 0.0f);
 
@@ -412,6 +431,7 @@ TEST_F (EffectKnobFixture, DownArrowLinksTheTwoWarpKnobs)
     EXPECT_NEAR (compensationStatic.getValue(), stretchStatic.getValue(), 0.01f); // the compensation knob has steps of 1 %
 
     map.setValue ("WarpStretchFreeC", 0.0f);
+    kelo::ParameterAttachment::pollAll();
     compensation->mouseWheelMove (event (*compensation, from, from), { 0.0f, -0.3f, false, false, false });
     EXPECT_FLOAT_EQ (stretchStatic.getValue(), compensationStatic.getValue());
 }
@@ -481,12 +501,14 @@ TEST_F (EffectKnobFixture, StaticKnobBindsItsParameterAndDrawsItsValue)
     auto& p = *knob.getParameter();
     GestureCounter counter (p);
     p.setValueNotifyingHost (0.25f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_FLOAT_EQ ((float) knob.valueToProportionOfLength (knob.getValue()), 0.25f);
     knob.mouseDoubleClick (event (knob, { 40, 40 }, { 40, 40 }));
     EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue());
 
     // The arc runs clockwise from 6 o'clock: at 0.25 it has passed 7:30 but not 10:30.
     p.setValueNotifyingHost (0.25f);
+    kelo::ParameterAttachment::pollAll();
     theme (false);
     knob.getNameLabel().setText ("", juce::dontSendNotification);
     EXPECT_TRUE (near (uitest::pixelAt (knob, 42 - 25, 42 + 25), lookAndFeel.colour (0), 40));
@@ -499,6 +521,7 @@ TEST_F (EffectKnobFixture, ReadOutPollerMovesFromKnobToKnobInOnePoll)
     auto gain = make ("EqGain", "Gain", false);
     auto stretch = make<VSliderWithCustomState> ("WarpStretchFree", "Speed", false);
     map.setValue ("EqGainC", 12.0f);
+    kelo::ParameterAttachment::pollAll();
     state.setValue ("WarpStretchFreeU", 0.5);
 
     VTooltip poller;

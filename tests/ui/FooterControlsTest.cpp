@@ -4,6 +4,7 @@
 #include "Source/ui/MacroSwitches.h"
 #include "Source/ui/MotionButton.h"
 #include "Source/ui/ValueTexts.h"
+#include "kelo/ParameterAttachment.h"
 #include <thread>
 
 using namespace rangetest;
@@ -54,11 +55,13 @@ TEST_F (FooterFixture, FixedFooterWritesTheValueWithItsUnit)
     {
         SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
         map.setValue (c.id, c.value);
+        kelo::ParameterAttachment::pollAll();
         EXPECT_EQ ((juce::String (c.id) == "Gain" ? out : mix).getValueText(), c.text);
     }
 
     // No double-click return to the default: the footer has none.
     map.setValue ("Gain", -12.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_FALSE (out.getSlider().isDoubleClickReturnEnabled());
 }
 
@@ -85,6 +88,7 @@ TEST_F (FooterFixture, DynamicFooterShowsTheReadOutInPercentAndTheDotFollowsTheA
     // The start's value, in percent whatever the unit (OutDyn starts at 10).
     EXPECT_EQ (out.getValueText(), "10%");
     map.setValue ("OutDynS", 30.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (out.getValueText(), "30%");
 
     // Dragging the end shows the end during the drag and keeps it afterwards.
@@ -123,6 +127,7 @@ TEST_F (FooterFixture, FootersDrawTheirBarsOnlyUnderTheEditorsLook)
     place (mix, { 0, 0, 480, 30 });
     place (mixRange, { 0, 40, 480, 30 });
     map.setValue ("Mix", 50.0f);
+    kelo::ParameterAttachment::pollAll();
 
     for (bool dark : { false, true })
     {

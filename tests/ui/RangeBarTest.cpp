@@ -1,5 +1,6 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/MainDynamicSlider.h"
+#include "kelo/ParameterAttachment.h"
 
 using namespace rangetest;
 
@@ -24,6 +25,7 @@ struct BarFixture : Fixture
     {
         map.setValue ("SeqRangeS", start);
         map.setValue ("SeqRangeE", end);
+        kelo::ParameterAttachment::pollAll();
     }
 };
 } // namespace

@@ -1,6 +1,7 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/MainDynamicKnob.h"
 #include "Source/ui/VTooltipMainDyn.h"
+#include "kelo/ParameterAttachment.h"
 #include <thread>
 
 using namespace rangetest;
@@ -65,6 +66,7 @@ TEST_F (KnobFixture, DotSitsWhereTheProcessorPutsTheRange)
         SCOPED_TRACE (juce::String (c.start) + " " + juce::String (c.end) + " u " + juce::String (c.curve));
         map.setValue ("EVFrangeS", c.start);
         map.setValue ("EVFrangeE", c.end);
+        kelo::ParameterAttachment::pollAll();
         state.setValue ("EVFrangeU", c.curve);
         knob.setSourceValue (c.x);
         EXPECT_NEAR (knob.getIndicatorValue(), c.dot, 1.0e-4f);
@@ -80,6 +82,7 @@ TEST_F (KnobFixture, EveryGestureOpensAndClosesOneChangeGesturePerWrite)
     {
         // A plain drag up from the start handle: 125 pixels are half the scale.
         map.setValue ("EVFrangeS", 0.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter s (start), e (end);
         const auto from = handle (0);
         drag (knob, from, from.translated (0, -125));
@@ -115,6 +118,7 @@ TEST_F (KnobFixture, EveryGestureOpensAndClosesOneChangeGesturePerWrite)
         // A shift drag moves both handles, each write a complete gesture.
         map.setValue ("EVFrangeS", 20.0f);
         map.setValue ("EVFrangeE", 40.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter s (start), e (end);
         const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
         drag (knob, handle (0), handle (0).translated (0, -20), shift);
@@ -127,6 +131,7 @@ TEST_F (KnobFixture, EveryGestureOpensAndClosesOneChangeGesturePerWrite)
     {
         // A double-click returns the nearer handle to its default (Follower: 0 and 100).
         map.setValue ("EVFrangeE", 70.0f);
+        kelo::ParameterAttachment::pollAll();
         GestureCounter e (end);
         knob.mouseDoubleClick (event (knob, handle (1), handle (1)));
         EXPECT_FLOAT_EQ (plain (end), 100.0f);
@@ -136,6 +141,7 @@ TEST_F (KnobFixture, EveryGestureOpensAndClosesOneChangeGesturePerWrite)
     {
         // Two wheel events with one time stamp move the value once.
         map.setValue ("EVFrangeS", 50.0f);
+        kelo::ParameterAttachment::pollAll();
         knob.mouseMove (event (knob, handle (0), handle (0)));
         const auto t = juce::Time::getCurrentTime();
         juce::MouseWheelDetails wheel { 0.0f, -0.1f, false, false, false };
@@ -175,6 +181,7 @@ TEST_F (KnobFixture, ReadOutPollerShowsValueOverTheRingAndCurveOverTheCentre)
 {
     map.setValue ("EVFrangeS", 42.0f);
     map.setValue ("EVFrangeE", 90.0f);
+    kelo::ParameterAttachment::pollAll();
     state.setValue ("EVFrangeU", 0.5);
     knob.mouseMove (event (knob, handle (0), handle (0)));
 
@@ -223,6 +230,7 @@ TEST_F (KnobFixture, PaintsTheRangeInItsDirectionsColour)
             SCOPED_TRACE (juce::String (dark ? "dark " : "light ") + juce::String (c.colour));
             map.setValue ("EVFrangeS", c.start);
             map.setValue ("EVFrangeE", c.end);
+            kelo::ParameterAttachment::pollAll();
             knob.setSourceValue (0.0f);
             EXPECT_TRUE (near (uitest::pixelAt (knob, 42, 7), lookAndFeel.colour (c.colour)))
                 << uitest::pixelAt (knob, 42, 7).toString();
@@ -280,6 +288,7 @@ TEST_F (KnobFixture, CurveDragsWriteTheKeyAndDoubleClickStraightens)
     // The knob's dot follows the curve.
     map.setValue ("EVFrangeS", 0.0f);
     map.setValue ("EVFrangeE", 100.0f);
+    kelo::ParameterAttachment::pollAll();
     knob.setSourceValue (0.5f);
     state.setValue ("EVFrangeU", 0.5);
     EXPECT_NEAR (knob.getIndicatorValue(), 0.7375f, 1.0e-4f);

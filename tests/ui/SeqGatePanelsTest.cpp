@@ -1,6 +1,7 @@
 // The Sequencer and Gate panels: their grids, the start and stop pulses with
 // their gestures, and the Gate's held marks from clicks and from automation.
 #include "ModePanelFixture.h"
+#include "kelo/ParameterAttachment.h"
 #include <thread>
 
 namespace
@@ -57,6 +58,7 @@ TEST_F (ModePanelFixture, OnlyTheUsersClickOnALengthStartsTheSequencer)
 
     // Automation selecting a length moves the radio group but starts nothing.
     parameter ("Sequencer1_4").setValueNotifyingHost (1.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_TRUE (seq.lengthButtons[2]->getToggleState());
     EXPECT_FALSE (seq.lengthButtons[0]->getToggleState());
     EXPECT_EQ (start.begins, 0);
@@ -211,6 +213,7 @@ TEST_F (ModePanelFixture, HeldGateButtonsFollowClicksAndAutomation)
 
     // Automation holds 1/2; pressing 2 makes that the only held one.
     parameter ("Gate1_2").setValueNotifyingHost (1.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (heldMarks (gate), only (3));
     uitest::press (*gate.gateButtons[5]);
     EXPECT_EQ (heldMarks (gate), only (5));
@@ -218,6 +221,7 @@ TEST_F (ModePanelFixture, HeldGateButtonsFollowClicksAndAutomation)
     // Automation letting go of 1/2 clears its mark (already gone) and leaves the others.
     gate.updateHeldButton (6, true);
     parameter ("Gate1_2").setValueNotifyingHost (0.0f);
+    kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (heldMarks (gate), only (6));
 }
 
@@ -238,11 +242,13 @@ TEST_F (ModePanelFixture, AutomationFromAnotherThreadMarksOnTheMessageThread)
     EXPECT_TRUE ((bool) state().getValue ("TriggerButton"));
 
     std::thread ([this] { parameter ("Gate4").setValueNotifyingHost (0.0f); }).join();
+    kelo::ParameterAttachment::pollAll();
     processor->publishStatus();
     EXPECT_EQ (heldMarks (gate), only (-1));
 
     // With the editor closed the hand-over is drained into nothing.
     std::thread ([this] { parameter ("Gate8").setValueNotifyingHost (1.0f); }).join();
+    kelo::ParameterAttachment::pollAll();
     editor.reset();
     processor->publishStatus();
     EXPECT_TRUE ((bool) state().getValue ("TriggerButton"));

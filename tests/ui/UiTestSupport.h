@@ -2,6 +2,7 @@
 
 // Small helpers for the editor's component tests: hand-built mouse events,
 // delivery of posted calls, pixel probes and a one-parameter processor.
+#include "kelo/ParameterAttachment.h"
 #include <JuceHeader.h>
 #include <functional>
 
@@ -48,10 +49,13 @@ inline void click (juce::Component& c, juce::ModifierKeys mods = juce::ModifierK
     release (c, mods);
 }
 
-/** Delivers the calls posted to the message thread so far. */
+/** Delivers the calls posted to the message thread so far, with the editor's
+    parameter poll run before and after, as its timer would soon. */
 inline void deliverPostedCalls()
 {
+    kelo::ParameterAttachment::pollAll();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    kelo::ParameterAttachment::pollAll();
 }
 
 /** The component painted on its own; a pixel at (x, y). */

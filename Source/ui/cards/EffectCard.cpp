@@ -150,7 +150,7 @@ void EffectCard::setView (juce::Component* newView, int id)
     view = newView;
 
     if (auto* enable = processor.getParameterMap().getParameter (getEnableParameterId (id)))
-        switchAttachment = std::make_unique<juce::ButtonParameterAttachment> (*enable, switchButton);
+        switchAttachment = std::make_unique<kelo::ButtonParameterAttachment> (*enable, switchButton);
     else
         switchAttachment.reset();
 

@@ -5,6 +5,7 @@
 #include "Source/ui/buttons/IconButtons.h"
 #include "Source/ui/buttons/ToggleButtons.h"
 #include "kelo/CustomState.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
@@ -111,7 +112,7 @@ private:
     Vandrel& processor;
     std::unique_ptr<kelo::CustomStateListener> themeListener;
     juce::Image emptyPicture;
-    std::unique_ptr<juce::ButtonParameterAttachment> switchAttachment;
+    std::unique_ptr<kelo::ButtonParameterAttachment> switchAttachment;
     int effectId = -1;
     juce::Component* view = nullptr;
     std::unique_ptr<EffectPresetMenuViewport> presetPopup;

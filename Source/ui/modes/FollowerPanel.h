@@ -3,6 +3,7 @@
 #include "SequencerKnob.h"
 #include "../MainDynamicKnob.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
@@ -56,7 +57,7 @@ public:
     kelo::CustomState& customState;
     juce::Image background;
     SequencerKnob detectionKnob, attackKnob, releaseKnob;
-    std::unique_ptr<juce::SliderParameterAttachment> detectionAttachment, attackAttachment, releaseAttachment;
+    std::unique_ptr<kelo::SliderParameterAttachment> detectionAttachment, attackAttachment, releaseAttachment;
 
     /** The range knob (message thread). */
     MainDynamicKnob& getRangeKnob() noexcept { return *rangeKnob; }

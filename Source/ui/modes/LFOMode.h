@@ -5,6 +5,7 @@
 #include "../MainDynamicKnob.h"
 #include "../buttons/TriggerSyncBtn.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -50,7 +51,7 @@ public:
     kelo::CustomState& customState;
     juce::Image background;
     SequencerKnob freeRateKnob, syncRateKnob, smoothKnob;
-    std::unique_ptr<juce::SliderParameterAttachment> freeRateAttachment, syncRateAttachment, smoothAttachment;
+    std::unique_ptr<kelo::SliderParameterAttachment> freeRateAttachment, syncRateAttachment, smoothAttachment;
     TriggerSyncBtn syncSwitch;
     LFODynamicKnob rangeKnob;
     juce::OwnedArray<juce::Drawable> waveIconsLight, waveIconsDark;

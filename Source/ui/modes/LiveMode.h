@@ -4,6 +4,7 @@
 #include "../buttons/NoteValueButtons.h"
 #include "kelo/CustomStateToggle.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 
 /** The Gate mode's panel: eight momentary length buttons that open the gate
@@ -67,7 +68,7 @@ public:
     LiveDynamicSlider rangeSlider;
     juce::StringArray lengthLabels;
     juce::OwnedArray<SeqToggleBtn> gateButtons;
-    juce::OwnedArray<juce::ButtonParameterAttachment> gateAttachments;
+    juce::OwnedArray<kelo::ButtonParameterAttachment> gateAttachments;
     juce::StringArray gateParameterIds;
     bool anyButtonHovered = false;
     juce::Rectangle<int> hintArea;

@@ -19,18 +19,18 @@ void drawBackground (juce::Graphics& g, const juce::Image& background)
         g.drawImageAt (background, 0, 0);
 }
 
-std::unique_ptr<juce::SliderParameterAttachment> attach (juce::Slider& slider, Vandrel& processor, const juce::String& id)
+std::unique_ptr<kelo::SliderParameterAttachment> attach (juce::Slider& slider, Vandrel& processor, const juce::String& id)
 {
     auto* parameter = processor.getParameterMap().getParameter (id);
     jassert (parameter != nullptr);
-    return parameter != nullptr ? std::make_unique<juce::SliderParameterAttachment> (*parameter, slider) : nullptr;
+    return parameter != nullptr ? std::make_unique<kelo::SliderParameterAttachment> (*parameter, slider) : nullptr;
 }
 
-std::unique_ptr<juce::ButtonParameterAttachment> attach (juce::Button& button, Vandrel& processor, const juce::String& id)
+std::unique_ptr<kelo::ButtonParameterAttachment> attach (juce::Button& button, Vandrel& processor, const juce::String& id)
 {
     auto* parameter = processor.getParameterMap().getParameter (id);
     jassert (parameter != nullptr);
-    return parameter != nullptr ? std::make_unique<juce::ButtonParameterAttachment> (*parameter, button) : nullptr;
+    return parameter != nullptr ? std::make_unique<kelo::ButtonParameterAttachment> (*parameter, button) : nullptr;
 }
 
 const juce::StringArray& lengthLabels()

@@ -3,6 +3,7 @@
 #include "../VandrelLookAndFeel.h"
 #include "kelo/CustomStateToggle.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -22,9 +23,9 @@ void drawTitle (juce::Graphics&, const VandrelLookAndFeel&, const juce::String& 
 void drawBackground (juce::Graphics&, const juce::Image& background);
 
 /** Binds a slider to a host parameter; null when the id is not registered (message thread). */
-std::unique_ptr<juce::SliderParameterAttachment> attach (juce::Slider&, Vandrel&, const juce::String& id);
+std::unique_ptr<kelo::SliderParameterAttachment> attach (juce::Slider&, Vandrel&, const juce::String& id);
 /** Binds a button to a host parameter; null when the id is not registered (message thread). */
-std::unique_ptr<juce::ButtonParameterAttachment> attach (juce::Button&, Vandrel&, const juce::String& id);
+std::unique_ptr<kelo::ButtonParameterAttachment> attach (juce::Button&, Vandrel&, const juce::String& id);
 
 /** The note lengths of the length-button grids, shortest first. */
 const juce::StringArray& lengthLabels();

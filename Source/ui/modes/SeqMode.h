@@ -6,6 +6,7 @@
 #include "kelo/CustomStateToggle.h"
 #include "kelo/Updaters.h"
 #include "Source/PluginProcessor.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -63,7 +64,7 @@ public:
     juce::Image background;
     juce::StringArray lengthLabels, lengthParameterIds;
     juce::OwnedArray<SequencerButton> lengthButtons;
-    juce::OwnedArray<juce::ButtonParameterAttachment> lengthAttachments;
+    juce::OwnedArray<kelo::ButtonParameterAttachment> lengthAttachments;
     kelo::CustomStateToggle pendulumSwitch, loopSwitch, pendulumIconSwitch, loopIconSwitch;
     std::unique_ptr<kelo::TimerObject> startPulseTimer, stopPulseTimer, runningPollTimer;
     SeqDynamicSlider rangeSlider;

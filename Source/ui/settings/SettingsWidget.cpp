@@ -63,7 +63,7 @@ SettingsWidget::SettingsWidget (kelo::CustomState& state, Vandrel& processor)
     for (auto& link : linkButtons)
         rowTexts.add (new ClickableLabel (link));
 
-    alwaysOnAttachment = std::make_unique<juce::ButtonParameterAttachment> (alwaysOnParameter (processor), alwaysOnButton);
+    alwaysOnAttachment = std::make_unique<kelo::ButtonParameterAttachment> (alwaysOnParameter (processor), alwaysOnButton);
 
     setLookAndFeel (&lookAndFeel);
     for (auto& link : linkButtons)

@@ -7,6 +7,7 @@
 #include "../VandrelLookAndFeel.h"
 #include "../buttons/ToggleButtons.h"
 #include "kelo/CustomState.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <array>
 #include <memory>
@@ -42,7 +43,7 @@ public:
                         tooltipsSwitch, darkSwitch, smoothingSwitch;
     GenericCircleButtonWTimer makeDefaultSwitch;
     AlwaysOnButton alwaysOnButton;
-    std::unique_ptr<juce::ButtonParameterAttachment> alwaysOnAttachment;
+    std::unique_ptr<kelo::ButtonParameterAttachment> alwaysOnAttachment;
     juce::OwnedArray<ClickableLabel> rowTexts;
     juce::ToggleButton quickStartCatcher;
 

@@ -5,7 +5,7 @@ DelayView::DelayView (Vandrel& p) : EffectView (p)
 {
     addAndMakeVisible (pingPongButton);
     if (auto* mode = parameterMap.getParameter ("DelMode"))
-        pingPongAttachment = std::make_unique<juce::ButtonParameterAttachment> (*mode, pingPongButton);
+        pingPongAttachment = std::make_unique<kelo::ButtonParameterAttachment> (*mode, pingPongButton);
     else
         jassertfalse;
 }

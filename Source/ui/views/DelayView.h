@@ -20,7 +20,7 @@ public:
 
 private:
     PingPongButton pingPongButton;
-    std::unique_ptr<juce::ButtonParameterAttachment> pingPongAttachment;
+    std::unique_ptr<kelo::ButtonParameterAttachment> pingPongAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DelayView)
 };

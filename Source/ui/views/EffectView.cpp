@@ -178,7 +178,7 @@ void EffectView::addSyncSlot (int slot, const juce::StringArray& ids, const juce
     button->onClick = follow;
 
     if (auto* parameter = parameterMap.getParameter (ids[2]))
-        switchAttachments.add (new juce::ButtonParameterAttachment (*parameter, *button));
+        switchAttachments.add (new kelo::ButtonParameterAttachment (*parameter, *button));
     else
         jassertfalse;
 
@@ -191,17 +191,20 @@ void EffectView::addTailsButton (bool byThirdSlot)
     tailsByThirdSlot = byThirdSlot;
     tailsButton = std::make_unique<TailsButton>();
     if (auto* tails = parameterMap.getParameter (ParamIds::Tails))
-        tailsAttachment = std::make_unique<juce::ButtonParameterAttachment> (*tails, *tailsButton);
+        tailsAttachment = std::make_unique<kelo::ButtonParameterAttachment> (*tails, *tailsButton);
     addChildComponent (*tailsButton);
 
     // Runs at once here on the message thread, so the switch shows exactly
     // while "AlwOn" is 0 from the start.
     if (auto* alwaysOn = parameterMap.getParameter (ParamIds::AlwOn))
-        alwaysOnUpdater = std::make_unique<kelo::AsyncParameterUpdater> (*alwaysOn, [safe = self] (float value)
+    {
+        alwaysOnUpdater = std::make_unique<kelo::ParameterAttachment> (*alwaysOn, [this] (float value)
         {
-            if (auto* view = safe.getComponent(); view != nullptr && view->tailsButton != nullptr)
-                view->tailsButton->setVisible (value == 0.0f);
+            if (tailsButton != nullptr)
+                tailsButton->setVisible (value == 0.0f);
         });
+        alwaysOnUpdater->sendInitialUpdate();
+    }
     else
         tailsButton->setVisible (true);
 }

@@ -5,7 +5,7 @@
 #include "Source/ui/cards/LockTargets.h"
 #include "kelo/CustomState.h"
 #include "kelo/ParameterMap.h"
-#include "kelo/Updaters.h"
+#include "kelo/ControlAttachments.h"
 #include <JuceHeader.h>
 #include <memory>
 #include <vector>
@@ -102,11 +102,11 @@ protected:
     juce::OwnedArray<juce::Component> controls;
     juce::OwnedArray<VSlider> syncKnobs;
     juce::OwnedArray<SyncButton> syncButtons;
-    juce::OwnedArray<juce::ButtonParameterAttachment> switchAttachments;
+    juce::OwnedArray<kelo::ButtonParameterAttachment> switchAttachments;
     juce::Array<int> syncSlots;
     std::unique_ptr<TailsButton> tailsButton;
-    std::unique_ptr<juce::ButtonParameterAttachment> tailsAttachment;
-    std::unique_ptr<kelo::AsyncParameterUpdater> alwaysOnUpdater;
+    std::unique_ptr<kelo::ButtonParameterAttachment> tailsAttachment;
+    std::unique_ptr<kelo::ParameterAttachment> alwaysOnUpdater;
     bool tailsByThirdSlot = false;
 
 private:

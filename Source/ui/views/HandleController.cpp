@@ -19,7 +19,7 @@ HandleController::HandleController (const std::vector<juce::RangedAudioParameter
     {
         auto& parameter = *parameters[i];
         ranges.push_back (parameter.getNormalisableRange());
-        attachments.push_back (std::make_unique<juce::ParameterAttachment> (parameter, [this, i] (float plain)
+        attachments.push_back (std::make_unique<kelo::ParameterAttachment> (parameter, [this, i] (float plain)
         {
             values[i] = ranges[i].convertTo0to1 (plain);
             repaint();

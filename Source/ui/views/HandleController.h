@@ -1,11 +1,12 @@
 #pragma once
 
+#include "kelo/ParameterAttachment.h"
 #include <JuceHeader.h>
 #include <memory>
 #include <vector>
 
 /** What the compressor views' interactive displays share: handles tied to host
-    parameters through juce::ParameterAttachment, found by the nearest centre,
+    parameters through kelo::ParameterAttachment, found by the nearest centre,
     dragged inside one change gesture per drag, reset by a double-click, and the
     hovered or dragged handle remembered for the header text.
 
@@ -73,7 +74,7 @@ private:
     std::vector<float> values;
     std::vector<float> defaults;
     std::vector<juce::NormalisableRange<float>> ranges;
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<kelo::ParameterAttachment>> attachments;
     std::vector<juce::Rectangle<int>> handleBounds;
     bool dragging = false;
     int dragHandle = 0;
