@@ -4,11 +4,88 @@
 namespace kelo
 {
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    #define KELO_MODULATED_DELAY_SSE 1
+    #include <xmmintrin.h>
+#else
+    #define KELO_MODULATED_DELAY_SSE 0
+#endif
+
 namespace
 {
 // Keeps the low end out of the feedback, so long feedback settings do not boom.
 constexpr float feedbackHighPassHz = 150.0f;
 constexpr float feedbackHighPassQ = 0.71f;
+
+/** The biquad B (z) / A (z) as B (z) A (-z) D' (z) / (D (z) D' (z)), where D (z) = A (z) A (-z)
+    = 1 + d2 z^-2 + d4 z^-4 and D' (z) = 1 - d2 z^-2 + d4 z^-4: the denominator then has only
+    the powers z^-4 and z^-8, so each output hangs on the ones four and eight frames back and
+    four neighbouring frames are independent recursions, one vector step. Worked in double,
+    rounded once. */
+void spreadPoles (const SingleChannelFilter::Coefficients& k, float* h, float& q4, float& q8) noexcept
+{
+    const double b0 = k.b0, b1 = k.b1, b2 = k.b2, a1 = k.a1, a2 = k.a2;
+    const double e[5] { b0, b1 - a1 * b0, b2 - a1 * b1 + a2 * b0, a2 * b1 - a1 * b2, a2 * b2 };
+    const auto d2 = 2.0 * a2 - a1 * a1, d4 = a2 * a2;
+    const double spread[5] { 1.0, 0.0, -d2, 0.0, d4 };
+    for (int n = 0; n < 9; ++n)
+    {
+        double sum = 0.0;
+        for (int j = 0; j < 5; ++j)
+            if (n - j >= 0 && n - j < 5)
+                sum += e[j] * spread[n - j];
+        h[n] = (float) sum;
+    }
+    q4 = (float) (2.0 * d4 - d2 * d2);
+    q8 = (float) (d4 * d4);
+}
+
+/** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
+    channels' rows at once, four frames a vector step where SSE is there; the scalar tail
+    does the same sums in the same order. */
+void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
+{
+    int i = 8;
+#if KELO_MODULATED_DELAY_SSE
+    const auto k4 = _mm_set1_ps (q4), k8 = _mm_set1_ps (q8);
+    const auto step = [&] (float* y, __m128& older, __m128& old)
+    {
+        const auto next = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (y + i), _mm_mul_ps (k8, older)), _mm_mul_ps (k4, old));
+        _mm_storeu_ps (y + i, next);
+        older = old;
+        old = next;
+    };
+    const auto vectorEnd = 8 + (count & ~3);
+    if (numRows == 2)
+    {
+        // Two channels interleaved, so each hides the other's wait on its last vector.
+        auto* y0 = rows[0];
+        auto* y1 = rows[1];
+        auto older0 = _mm_loadu_ps (y0), old0 = _mm_loadu_ps (y0 + 4);
+        auto older1 = _mm_loadu_ps (y1), old1 = _mm_loadu_ps (y1 + 4);
+        for (; i < vectorEnd; i += 4)
+        {
+            step (y0, older0, old0);
+            step (y1, older1, old1);
+        }
+    }
+    else
+    {
+        for (int c = 0; c < numRows; ++c)
+        {
+            auto older = _mm_loadu_ps (rows[c]), old = _mm_loadu_ps (rows[c] + 4);
+            for (i = 8; i < vectorEnd; i += 4)
+                step (rows[c], older, old);
+        }
+    }
+#endif
+    for (int c = 0; c < numRows; ++c)
+    {
+        auto* y = rows[c];
+        for (int n = i; n < 8 + count; ++n)
+            y[n] = (y[n] - q8 * y[n - 8]) - q4 * y[n - 4];
+    }
+}
 } // namespace
 
 void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxDelaySamples, double mixRampSeconds)
@@ -31,6 +108,7 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
     feedbackFilter.setResonance (feedbackHighPassQ);
     feedbackFilter.reset(); // no glide from the default cutoff
     feedbackCoefficients = feedbackFilter.getCoefficients();
+    spreadPoles (feedbackCoefficients, chunkCoefficients.h, chunkCoefficients.q4, chunkCoefficients.q8);
 
     depthRamp.setCurrentAndTargetValue (0.5f);
     feedbackRamp.setCurrentAndTargetValue (0.0f);
@@ -152,7 +230,6 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
 {
     jassert (count <= lfoChunk);
     const auto nc = numChannels;
-    const auto& k = feedbackCoefficients;
     const auto longest = (float) maxLineDelay, shortest = (float) count;
     jassert (count <= maxLineDelay);
 
@@ -183,9 +260,9 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     }
 
     // Read the whole chunk first: nothing it reads is written before the next chunk. Each
-    // channel's filter input starts with the four inputs before the chunk, so the
+    // channel's filter input starts with the eight inputs before the chunk, so the
     // feed-forward loop needs no history case.
-    float read[maxChannels][lfoChunk + 4];
+    float read[maxChannels][lfoChunk + 8];
     for (int c = 0; c < nc; ++c)
     {
         const auto* line = lines[c];
@@ -209,56 +286,33 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         for (int i = 0; i < count; ++i)
         {
             const auto a = line[nearIndex[i]], b = line[nearIndex[i] + 1];
-            r[i + 4] = a + fractions[i] * (b - a);
+            r[i + 8] = a + fractions[i] * (b - a);
         }
-        std::copy (r + count, r + count + 4, chunkStates[c].r);
+        std::copy (r + count, r + count + 8, chunkStates[c].r);
     }
 
-    // The high-pass B (z) / A (z) as B (z) A (-z) / (A (z) A (-z)): the denominator then has
-    // only even powers, so each output hangs on the ones two and four frames back, and
-    // neighbouring frames are two independent recursions instead of one twice as long.
-    const auto e0 = k.b0, e1 = k.b1 - k.a1 * k.b0, e2 = k.b2 - k.a1 * k.b1 + k.a2 * k.b0,
-               e3 = k.a2 * k.b1 - k.a1 * k.b2, e4 = k.a2 * k.b2;
-    const auto d2 = 2.0f * k.a2 - k.a1 * k.a1, d4 = k.a2 * k.a2;
-    float filtered[maxChannels][lfoChunk + 4];
+    const auto& h = chunkCoefficients.h;
+    float filtered[maxChannels][lfoChunk + 8];
+    float* rows[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
-        const auto* r = read[c] + 4;
-        auto* f = filtered[c] + 4;
+        const auto* r = read[c] + 8;
+        auto* f = filtered[c] + 8;
         for (int i = 0; i < count; ++i)
-            f[i] = e0 * r[i] + e1 * r[i - 1] + e2 * r[i - 2] + e3 * r[i - 3] + e4 * r[i - 4];
+            f[i] = h[0] * r[i] + h[1] * r[i - 1] + h[2] * r[i - 2] + h[3] * r[i - 3] + h[4] * r[i - 4]
+                 + h[5] * r[i - 5] + h[6] * r[i - 6] + h[7] * r[i - 7] + h[8] * r[i - 8];
         std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
+        rows[c] = filtered[c];
     }
-
-    const auto recurse = [&] (float* y)
-    {
-        for (int i = 4; i < count + 4; ++i)
-            y[i] = (y[i] - d4 * y[i - 4]) - d2 * y[i - 2];
-    };
-    if (nc == 2)
-    {
-        auto* y0 = filtered[0];
-        auto* y1 = filtered[1];
-        for (int i = 4; i < count + 4; ++i)
-        {
-            // The term two back last: it is the one the recursion waits for.
-            y0[i] = (y0[i] - d4 * y0[i - 4]) - d2 * y0[i - 2];
-            y1[i] = (y1[i] - d4 * y1[i - 4]) - d2 * y1[i - 2];
-        }
-    }
-    else
-    {
-        for (int c = 0; c < nc; ++c)
-            recurse (filtered[c]);
-    }
+    recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
 
     // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
     const auto beforeWrap = std::min (count, linePos + 1);
     for (int c = 0; c < nc; ++c)
     {
         auto* io = channels[c] + startSample;
-        auto* y = filtered[c] + 4;
-        std::copy (y + count - 4, y + count, chunkStates[c].y);
+        auto* y = filtered[c] + 8;
+        std::copy (y + count - 8, y + count, chunkStates[c].y);
         float sent[lfoChunk];
         const auto mix = [&] (auto gainAt, auto dryAt, auto wetAt)
         {

@@ -85,12 +85,19 @@ protected:
         float z1 = 0.0f, z2 = 0.0f;
     };
     FilterState feedbackStates[maxChannels];
-    // The high-pass in direct form for runChunk: its last four inputs and outputs, oldest first.
+    // The high-pass in direct form for runChunk: its last eight inputs and outputs, oldest first.
     struct ChunkFilterState
     {
-        float r[4] {}, y[4] {};
+        float r[8] {}, y[8] {};
     };
     ChunkFilterState chunkStates[maxChannels];
+    // The same high-pass for runChunk as a 9-tap numerator over a denominator in z^-4 and z^-8.
+    struct ChunkCoefficients
+    {
+        float h[9] {};
+        float q4 = 0.0f, q8 = 0.0f;
+    };
+    ChunkCoefficients chunkCoefficients;
     double phase = 0.0;
     double phaseIncrement = 0.0;
     double rate = 1.0;
