@@ -31,6 +31,7 @@ void Chorus::setRate (double hz) noexcept
         // stood instead of jumping by the change times the place in the span.
         lfoPhase += (std::uint64_t) lfoOffset * oldIncrement;
         lfoOffset = 0;
+        anchorsAhead = 0;
     }
 }
 
@@ -41,8 +42,8 @@ void Chorus::sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells,
     const auto frames = cells * lfoCell;
     for (int done = 0; done < frames; done += ChorusSweep::span, cellPhase += (std::uint64_t) ChorusSweep::span * increment)
     {
-        float anchor[4];
-        ChorusSweep::anchors (cellPhase, cellPhase, anchor);
+        float anchor[2 * ChorusSweep::batch];
+        ChorusSweep::anchors (cellPhase, 0, anchor);
         lfo.run (anchor[0], anchor[1], 0, juce::jmin (ChorusSweep::span, frames - done), first + done, ahead + done);
     }
 }
@@ -65,15 +66,23 @@ void Chorus::process (float* const* channels, int startSample, int numSamples) n
         // Each frame is turned from the anchor of its own span, whatever the chunk, so the
         // output does not depend on how the host splits its blocks.
         const auto inSpan = juce::jmin (count, ChorusSweep::span - lfoOffset);
-        const auto nextAnchor = lfoPhase + (std::uint64_t) ChorusSweep::span * lfo.getIncrement();
-        float anchor[4];
-        ChorusSweep::anchors (lfoPhase, nextAnchor, anchor);
+        const auto stride = (std::uint64_t) ChorusSweep::span * lfo.getIncrement();
+        // This chunk needs the current anchor and may need the next.
+        if (anchorsAhead < 2)
+        {
+            ChorusSweep::anchors (lfoPhase, stride, anchorValues);
+            anchorIndex = 0;
+            anchorsAhead = ChorusSweep::batch;
+        }
+        const auto* anchor = anchorValues + 2 * anchorIndex;
         lfo.run (anchor[0], anchor[1], lfoOffset, inSpan, firstSine, aheadSine);
         lfoOffset += count;
         if (lfoOffset >= ChorusSweep::span)
         {
-            lfoPhase = nextAnchor;
+            lfoPhase += stride;
             lfoOffset -= ChorusSweep::span;
+            ++anchorIndex;
+            --anchorsAhead;
             if (count > inSpan)
                 lfo.run (anchor[2], anchor[3], 0, count - inSpan, firstSine + inSpan, aheadSine + inSpan);
         }

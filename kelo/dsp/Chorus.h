@@ -45,6 +45,10 @@ private:
     std::uint64_t lfoPhase = 0;
     int lfoOffset = 0;
     ChorusSweep lfo;
+    // Sine and cosine of the current anchor and the ones after it, anchorsAhead of them
+    // valid from anchorIndex on (none after a rate change).
+    float anchorValues[2 * ChorusSweep::batch] {};
+    int anchorIndex = 0, anchorsAhead = 0;
 };
 
 } // namespace kelo

@@ -30,15 +30,17 @@ void ChorusSweep::build() noexcept
     }
 }
 
-void ChorusSweep::anchors (std::uint64_t a, std::uint64_t b, float* out) noexcept
+void ChorusSweep::anchors (std::uint64_t first, std::uint64_t stride, float* out) noexcept
 {
     // The top 32 bits of a phase, read as signed, are the phase in [-1/2, 1/2) cycle.
     constexpr auto quarterCycle = (std::uint64_t) 1 << 62;
-    const std::uint64_t phases[4] { a, a + quarterCycle, b, b + quarterCycle };
-    float cycles[4];
-    for (int j = 0; j < 4; ++j)
-        cycles[j] = (float) (std::int32_t) (std::uint32_t) (phases[j] >> 32) * 2.3283064365386963e-10f;
-    for (int j = 0; j < 4; ++j)
+    float cycles[2 * batch];
+    for (int j = 0; j < batch; ++j, first += stride)
+    {
+        cycles[2 * j] = (float) (std::int32_t) (std::uint32_t) (first >> 32) * 2.3283064365386963e-10f;
+        cycles[2 * j + 1] = (float) (std::int32_t) (std::uint32_t) ((first + quarterCycle) >> 32) * 2.3283064365386963e-10f;
+    }
+    for (int j = 0; j < 2 * batch; ++j)
         out[j] = sinCycles (cycles[j]);
 }
 

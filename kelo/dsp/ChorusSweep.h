@@ -26,9 +26,12 @@ public:
     /** The phase step per frame (audio thread). */
     std::uint64_t getIncrement() const noexcept { return increment; }
 
-    /** Sine and cosine of two phases, a and b, in one vectorised pass: out holds
-        sin a, cos a, sin b, cos b (any thread). */
-    static void anchors (std::uint64_t a, std::uint64_t b, float* out) noexcept;
+    // Anchors worked out in one pass.
+    static constexpr int batch = 8;
+
+    /** Sine and cosine of the batch phases first + j x stride, in vectorised passes: out
+        holds sin, cos of each in turn (any thread). */
+    static void anchors (std::uint64_t first, std::uint64_t stride, float* out) noexcept;
 
     /** Frames from..from + count - 1 of the span whose anchor has sine s and cosine c
         (from + count at most span), frame k at the anchor's phase + k x increment: its sine

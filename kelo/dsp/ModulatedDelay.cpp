@@ -20,24 +20,15 @@ constexpr float feedbackHighPassQ = 0.71f;
 /** The biquad B (z) / A (z) as B (z) A (-z) D' (z) / (D (z) D' (z)), where D (z) = A (z) A (-z)
     = 1 + d2 z^-2 + d4 z^-4 and D' (z) = 1 - d2 z^-2 + d4 z^-4: the denominator then has only
     the powers z^-4 and z^-8, so each output hangs on the ones four and eight frames back and
-    four neighbouring frames are independent recursions, one vector step. Worked in double,
-    rounded once. */
-void spreadPoles (const SingleChannelFilter::Coefficients& k, float* h, float& q4, float& q8) noexcept
+    four neighbouring frames are independent recursions, one vector step. The denominator is
+    worked out in double from d2 and d4 as rounded, so it matches the numerator's D' (z). */
+void spreadPoles (const SingleChannelFilter::Coefficients& k, float& d2, float& d4, float& q4, float& q8) noexcept
 {
-    const double b0 = k.b0, b1 = k.b1, b2 = k.b2, a1 = k.a1, a2 = k.a2;
-    const double e[5] { b0, b1 - a1 * b0, b2 - a1 * b1 + a2 * b0, a2 * b1 - a1 * b2, a2 * b2 };
-    const auto d2 = 2.0 * a2 - a1 * a1, d4 = a2 * a2;
-    const double spread[5] { 1.0, 0.0, -d2, 0.0, d4 };
-    for (int n = 0; n < 9; ++n)
-    {
-        double sum = 0.0;
-        for (int j = 0; j < 5; ++j)
-            if (n - j >= 0 && n - j < 5)
-                sum += e[j] * spread[n - j];
-        h[n] = (float) sum;
-    }
-    q4 = (float) (2.0 * d4 - d2 * d2);
-    q8 = (float) (d4 * d4);
+    const double a1 = k.a1, a2 = k.a2;
+    d2 = (float) (2.0 * a2 - a1 * a1);
+    d4 = (float) (a2 * a2);
+    q4 = (float) (2.0 * (double) d4 - (double) d2 * (double) d2);
+    q8 = (float) ((double) d4 * (double) d4);
 }
 
 /** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
@@ -108,7 +99,7 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
     feedbackFilter.setResonance (feedbackHighPassQ);
     feedbackFilter.reset(); // no glide from the default cutoff
     feedbackCoefficients = feedbackFilter.getCoefficients();
-    spreadPoles (feedbackCoefficients, chunkCoefficients.h, chunkCoefficients.q4, chunkCoefficients.q8);
+    spreadPoles (feedbackCoefficients, chunkCoefficients.d2, chunkCoefficients.d4, chunkCoefficients.q4, chunkCoefficients.q8);
 
     depthRamp.setCurrentAndTargetValue (0.5f);
     feedbackRamp.setCurrentAndTargetValue (0.0f);
@@ -282,26 +273,60 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         }
 
         auto* r = read[c];
-        std::copy (std::begin (chunkStates[c].r), std::end (chunkStates[c].r), r);
-        for (int i = 0; i < count; ++i)
+        r[6] = chunkStates[c].r[0];
+        r[7] = chunkStates[c].r[1];
+        int i = 0;
+#if KELO_MODULATED_DELAY_SSE
+        // Each frame's two neighbours in one 64-bit load, two frames to a register, then
+        // split into the near and the far samples of four frames.
+        const auto pair = [line] (__m128 into, int index, bool high)
+        {
+            const auto* at = reinterpret_cast<const __m64*> (line + index);
+            return high ? _mm_loadh_pi (into, at) : _mm_loadl_pi (into, at);
+        };
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto p01 = pair (pair (_mm_setzero_ps(), nearIndex[i], false), nearIndex[i + 1], true);
+            const auto p23 = pair (pair (_mm_setzero_ps(), nearIndex[i + 2], false), nearIndex[i + 3], true);
+            const auto a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+            _mm_storeu_ps (r + i + 8, _mm_add_ps (a, _mm_mul_ps (_mm_loadu_ps (fractions + i), _mm_sub_ps (b, a))));
+        }
+#endif
+        for (; i < count; ++i)
         {
             const auto a = line[nearIndex[i]], b = line[nearIndex[i] + 1];
             r[i + 8] = a + fractions[i] * (b - a);
         }
-        std::copy (r + count, r + count + 8, chunkStates[c].r);
+        chunkStates[c].r[0] = r[count + 6];
+        chunkStates[c].r[1] = r[count + 7];
     }
 
-    const auto& h = chunkCoefficients.h;
+    // The numerator B (z) A (-z) D' (z) as three short stages: each is a loop that vectorises,
+    // and B (z)'s zeros at DC stay exact.
+    const auto& k = feedbackCoefficients;
+    const auto d2 = chunkCoefficients.d2, d4 = chunkCoefficients.d4;
     float filtered[maxChannels][lfoChunk + 8];
     float* rows[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
+        auto& state = chunkStates[c];
         const auto* r = read[c] + 8;
+        float firstStage[lfoChunk + 8], secondStage[lfoChunk + 8];
+        auto* s1 = firstStage + 8;
+        auto* s2 = secondStage + 8;
+        std::copy (std::begin (state.s1), std::end (state.s1), s1 - 2);
+        std::copy (std::begin (state.s2), std::end (state.s2), s2 - 4);
+        for (int i = 0; i < count; ++i)
+            s1[i] = k.b0 * r[i] + k.b1 * r[i - 1] + k.b2 * r[i - 2];
+        for (int i = 0; i < count; ++i)
+            s2[i] = (s1[i] - k.a1 * s1[i - 1]) + k.a2 * s1[i - 2];
         auto* f = filtered[c] + 8;
         for (int i = 0; i < count; ++i)
-            f[i] = h[0] * r[i] + h[1] * r[i - 1] + h[2] * r[i - 2] + h[3] * r[i - 3] + h[4] * r[i - 4]
-                 + h[5] * r[i - 5] + h[6] * r[i - 6] + h[7] * r[i - 7] + h[8] * r[i - 8];
-        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
+            f[i] = (s2[i] - d2 * s2[i - 2]) + d4 * s2[i - 4];
+        std::copy (s1 + count - 2, s1 + count, state.s1);
+        std::copy (s2 + count - 4, s2 + count, state.s2);
+        std::copy (std::begin (state.y), std::end (state.y), filtered[c]);
         rows[c] = filtered[c];
     }
     recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);

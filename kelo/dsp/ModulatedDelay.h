@@ -85,17 +85,16 @@ protected:
         float z1 = 0.0f, z2 = 0.0f;
     };
     FilterState feedbackStates[maxChannels];
-    // The high-pass in direct form for runChunk: its last eight inputs and outputs, oldest first.
+    // The high-pass for runChunk: the last inputs and outputs of its stages, oldest first.
     struct ChunkFilterState
     {
-        float r[8] {}, y[8] {};
+        float r[2] {}, s1[2] {}, s2[4] {}, y[8] {};
     };
     ChunkFilterState chunkStates[maxChannels];
-    // The same high-pass for runChunk as a 9-tap numerator over a denominator in z^-4 and z^-8.
+    // The same high-pass for runChunk, its denominator in z^-4 and z^-8 (see spreadPoles).
     struct ChunkCoefficients
     {
-        float h[9] {};
-        float q4 = 0.0f, q8 = 0.0f;
+        float d2 = 0.0f, d4 = 0.0f, q4 = 0.0f, q8 = 0.0f;
     };
     ChunkCoefficients chunkCoefficients;
     double phase = 0.0;
