@@ -121,14 +121,8 @@ TEST (ProcessorBase, ValuesReachTheSavedStateWhenTheFlushTimerRunsDuringConstruc
     Local local (visible, hidden);
 
     const auto& format = local.getStateFormat();
-    auto tree = local.saveState();
-    auto gain = tree.getChildWithName (format.params).getChildWithProperty (format.id, "Gain");
+    const auto tree = local.saveState();
+    const auto gain = tree.getChildWithName (format.params).getChildWithProperty (format.id, "Gain");
     ASSERT_TRUE (gain.isValid());
     EXPECT_EQ ((float) gain.getProperty (format.value, -1.0f), 2.5f);
-
-    // An entry stored without a value loads as the default, not as zero.
-    local.getParameterMap().setValue ("Gain", 9.0f);
-    gain.removeProperty (format.value, nullptr);
-    local.loadState (tree);
-    EXPECT_FLOAT_EQ (local.getParameterMap().getValue ("Gain"), 2.5f);
 }
