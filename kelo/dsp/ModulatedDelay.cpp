@@ -4,6 +4,8 @@
 namespace kelo
 {
 
+// SSE is in every x86-64 and in our 32-bit x86 builds (-msse2); other targets take the
+// portable loops, which do the same sums in the same order.
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
     #define KELO_MODULATED_DELAY_SSE 1
     #include <xmmintrin.h>
@@ -251,8 +253,9 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     }
 
     // Read the whole chunk first: nothing it reads is written before the next chunk. Each
-    // channel's filter input starts with the eight inputs before the chunk, so the
-    // feed-forward loop needs no history case.
+    // channel's filter input starts with the two inputs before the chunk (at the end of an
+    // eight-sample head, which keeps the chunk's own reads aligned), so the feed-forward
+    // loops need no history case.
     float read[maxChannels][lfoChunk + 8];
     for (int c = 0; c < nc; ++c)
     {

@@ -67,8 +67,8 @@ protected:
         delays are held in [count, line length] (NaN reads count back), so no frame reads
         what the chunk itself writes. The reads, the interpolation, the feed-forward half of
         the high-pass and the mix then run as loops over the chunk's frames, and only the
-        filter's feedback stays a frame-by-frame recursion. Its state is chunkStates, not
-        feedbackStates: an owner uses one of the two paths for a prepared line. */
+        filter's feedback stays a recursion, four frames to a vector step. Its state is
+        chunkStates, not feedbackStates: an owner uses one of the two paths for a prepared line. */
     void runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
     float mixValue = 0.0f;
