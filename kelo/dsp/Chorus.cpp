@@ -1,5 +1,4 @@
 #include "kelo/dsp/Chorus.h"
-#include "kelo/dsp/FastSine.h"
 
 namespace kelo
 {
@@ -25,50 +24,36 @@ void Chorus::setRate (double hz) noexcept
     // Cycles per sample in 2^-64 steps, a negative rate as its two's complement, so the
     // phase runs backwards; the sweep is far below half the sample rate.
     const auto cycles = juce::jlimit (-0.49, 0.49, std::isfinite (phaseIncrement) ? phaseIncrement : 0.0);
-    lfoIncrement = (std::uint64_t) (std::int64_t) (cycles * 18446744073709551616.0);
+    const auto oldIncrement = lfo.getIncrement();
+    if (lfo.setIncrement ((std::uint64_t) (std::int64_t) (cycles * 18446744073709551616.0)))
+    {
+        // The next frame becomes the anchor, so the new rate turns on from where the old one
+        // stood instead of jumping by the change times the place in the span.
+        lfoPhase += (std::uint64_t) lfoOffset * oldIncrement;
+        lfoOffset = 0;
+        anchorsAhead = 0;
+    }
 }
 
 void Chorus::sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept
 {
-    jassert (cells > 0 && cells <= maxSweepCells);
-    // The grid points of both sweeps, each padded to whole vectors: the cells' starts and
-    // the point after the last cell.
-    constexpr int maxPoints = (maxSweepCells + 1 + 3) / 4 * 4;
-    const auto points = (cells + 1 + 3) / 4 * 4;
-    const auto step = increment * (std::uint64_t) lfoCell;
-    constexpr auto quarterCycle = (std::uint64_t) 1 << 62;
-
-    // The top 32 bits of a phase, read as signed, are the phase in [-1/2, 1/2) cycle.
-    std::int32_t turns[2 * maxPoints];
-    auto p = cellPhase;
-    for (int j = 0; j < points; ++j, p += step)
+    ChorusSweep lfo;
+    lfo.setIncrement (increment);
+    const auto frames = cells * lfoCell;
+    for (int done = 0; done < frames; done += ChorusSweep::span, cellPhase += (std::uint64_t) ChorusSweep::span * increment)
     {
-        turns[j] = (std::int32_t) (std::uint32_t) (p >> 32);
-        turns[points + j] = (std::int32_t) (std::uint32_t) ((p + quarterCycle) >> 32);
+        float anchor[2 * ChorusSweep::batch];
+        ChorusSweep::anchors (cellPhase, 0, anchor);
+        lfo.run (anchor[0], anchor[1], 0, juce::jmin (ChorusSweep::span, frames - done), first + done, ahead + done);
     }
-
-    float grid[2 * maxPoints];
-    for (int j = 0; j < 2 * points; ++j)
-        grid[j] = sinCycles ((float) turns[j] * 2.3283064365386963e-10f);
-
-    // The frames of cell j lie between grid points j and j + 1.
-    const auto fill = [cells] (const float* g, float* out)
-    {
-        constexpr float weights[lfoCell] = { 0.0f, 0.25f, 0.5f, 0.75f };
-        for (int j = 0; j < cells; ++j)
-            for (int k = 0; k < lfoCell; ++k)
-                out[j * lfoCell + k] = g[j] + weights[k] * (g[j + 1] - g[j]);
-    };
-    fill (grid, first);
-    fill (grid + points, ahead);
 }
 
 void Chorus::process (float* const* channels, int startSample, int numSamples) noexcept
 {
+    static_assert (lfoChunk <= ChorusSweep::span, "a chunk crosses at most one anchor");
     followMix();
 
-    float depths[lfoChunk], first[lfoChunk], ahead[lfoChunk];
-    float firstCells[maxSweepCells * lfoCell], aheadCells[maxSweepCells * lfoCell];
+    float depths[lfoChunk], first[lfoChunk], ahead[lfoChunk], firstSine[lfoChunk], aheadSine[lfoChunk];
     // Every channel after the first runs a quarter cycle ahead.
     const float* delays[maxChannels] { first };
     for (int c = 1; c < maxChannels; ++c)
@@ -78,12 +63,29 @@ void Chorus::process (float* const* channels, int startSample, int numSamples) n
     {
         const auto count = juce::jmin (chunkLength, numSamples - done);
 
-        const auto end = lfoOffset + count;
-        sweep (lfoPhase, lfoIncrement, (end + lfoCell - 1) / lfoCell, firstCells, aheadCells);
-        const auto* firstSine = firstCells + lfoOffset;
-        const auto* aheadSine = aheadCells + lfoOffset;
-        lfoPhase += (std::uint64_t) (end / lfoCell) * (std::uint64_t) lfoCell * lfoIncrement;
-        lfoOffset = end % lfoCell;
+        // Each frame is turned from the anchor of its own span, whatever the chunk, so the
+        // output does not depend on how the host splits its blocks.
+        const auto inSpan = juce::jmin (count, ChorusSweep::span - lfoOffset);
+        const auto stride = (std::uint64_t) ChorusSweep::span * lfo.getIncrement();
+        // This chunk needs the current anchor and may need the next.
+        if (anchorsAhead < 2)
+        {
+            ChorusSweep::anchors (lfoPhase, stride, anchorValues);
+            anchorIndex = 0;
+            anchorsAhead = ChorusSweep::batch;
+        }
+        const auto* anchor = anchorValues + 2 * anchorIndex;
+        lfo.run (anchor[0], anchor[1], lfoOffset, inSpan, firstSine, aheadSine);
+        lfoOffset += count;
+        if (lfoOffset >= ChorusSweep::span)
+        {
+            lfoPhase += stride;
+            lfoOffset -= ChorusSweep::span;
+            ++anchorIndex;
+            --anchorsAhead;
+            if (count > inSpan)
+                lfo.run (anchor[2], anchor[3], 0, count - inSpan, firstSine + inSpan, aheadSine + inSpan);
+        }
 
         if (depthRamp.isSmoothing())
             for (int i = 0; i < count; ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/dsp/ChorusSweep.h"
 #include "kelo/dsp/ModulatedDelay.h"
 #include <cstdint>
 
@@ -27,26 +28,27 @@ public:
     /** Centre of the sweep in samples (audio thread). */
     float getCentre() const noexcept   { return centre; }
 
-    // The sine is evaluated on frames this far apart; the phase is kept at the start of a cell.
+    // The unit of sweep's frame count.
     static constexpr int lfoCell = 4;
-    // Cells a chunk of frames can touch, from any offset into its first cell.
-    static constexpr int maxSweepCells = (lfoCell - 1 + lfoChunk - 1) / lfoCell + 1;
 
-    /** The sweep's sine for the 4 x cells frames (cells at most maxSweepCells) from cellPhase on,
-        frame n at cellPhase + n x increment, in steps of 2^-64 cycle: into first, and a quarter
-        cycle ahead into ahead. The sine itself is taken on every fourth frame, linearly
-        between: about a thousandth of a sample of delay at 10 Hz and 44.1 or 48 kHz, falling
-        with the square of the rate (any thread). */
+    /** The sweep's sine for the lfoCell x cells frames from cellPhase on, frame n at
+        cellPhase + n x increment, in steps of 2^-64 cycle: into first, and a quarter cycle
+        ahead into ahead, as the chorus computes them from an anchor at cellPhase (any thread). */
     static void sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept;
 
 private:
     float minDelay = 0.0f, maxDelay = 0.0f, halfRange = 0.0f, centre = 0.0f;
     // Frames per chunk: never more than the shortest delay reaches back.
     int chunkLength = 1;
-    // The LFO in steps of 2^-64 cycle: its phase at the start of the current cell, its
-    // increment per frame, and the next frame's place in that cell.
-    std::uint64_t lfoPhase = 0, lfoIncrement = 0;
+    // The LFO in steps of 2^-64 cycle: the phase of the current span's anchor and the next
+    // frame's place in that span; the increment per frame lives in the sweep.
+    std::uint64_t lfoPhase = 0;
     int lfoOffset = 0;
+    ChorusSweep lfo;
+    // Sine and cosine of the current anchor and the ones after it, anchorsAhead of them
+    // valid from anchorIndex on (none after a rate change).
+    float anchorValues[2 * ChorusSweep::batch] {};
+    int anchorIndex = 0, anchorsAhead = 0;
 };
 
 } // namespace kelo

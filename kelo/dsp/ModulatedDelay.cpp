@@ -4,11 +4,81 @@
 namespace kelo
 {
 
+// SSE is in every x86-64 and in our 32-bit x86 builds (-msse2); other targets take the
+// portable loops, which do the same sums in the same order.
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+    #define KELO_MODULATED_DELAY_SSE 1
+    #include <xmmintrin.h>
+#else
+    #define KELO_MODULATED_DELAY_SSE 0
+#endif
+
 namespace
 {
 // Keeps the low end out of the feedback, so long feedback settings do not boom.
 constexpr float feedbackHighPassHz = 150.0f;
 constexpr float feedbackHighPassQ = 0.71f;
+
+/** The biquad B (z) / A (z) as B (z) A (-z) D' (z) / (D (z) D' (z)), where D (z) = A (z) A (-z)
+    = 1 + d2 z^-2 + d4 z^-4 and D' (z) = 1 - d2 z^-2 + d4 z^-4: the denominator then has only
+    the powers z^-4 and z^-8, so each output hangs on the ones four and eight frames back and
+    four neighbouring frames are independent recursions, one vector step. The denominator is
+    worked out in double from d2 and d4 as rounded, so it matches the numerator's D' (z). */
+void spreadPoles (const SingleChannelFilter::Coefficients& k, float& d2, float& d4, float& q4, float& q8) noexcept
+{
+    const double a1 = k.a1, a2 = k.a2;
+    d2 = (float) (2.0 * a2 - a1 * a1);
+    d4 = (float) (a2 * a2);
+    q4 = (float) (2.0 * (double) d4 - (double) d2 * (double) d2);
+    q8 = (float) ((double) d4 * (double) d4);
+}
+
+/** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
+    channels' rows at once, four frames a vector step where SSE is there; the scalar tail
+    does the same sums in the same order. */
+void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
+{
+    int i = 8;
+#if KELO_MODULATED_DELAY_SSE
+    const auto k4 = _mm_set1_ps (q4), k8 = _mm_set1_ps (q8);
+    const auto step = [&] (float* y, __m128& older, __m128& old)
+    {
+        const auto next = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (y + i), _mm_mul_ps (k8, older)), _mm_mul_ps (k4, old));
+        _mm_storeu_ps (y + i, next);
+        older = old;
+        old = next;
+    };
+    const auto vectorEnd = 8 + (count & ~3);
+    if (numRows == 2)
+    {
+        // Two channels interleaved, so each hides the other's wait on its last vector.
+        auto* y0 = rows[0];
+        auto* y1 = rows[1];
+        auto older0 = _mm_loadu_ps (y0), old0 = _mm_loadu_ps (y0 + 4);
+        auto older1 = _mm_loadu_ps (y1), old1 = _mm_loadu_ps (y1 + 4);
+        for (; i < vectorEnd; i += 4)
+        {
+            step (y0, older0, old0);
+            step (y1, older1, old1);
+        }
+    }
+    else
+    {
+        for (int c = 0; c < numRows; ++c)
+        {
+            auto older = _mm_loadu_ps (rows[c]), old = _mm_loadu_ps (rows[c] + 4);
+            for (i = 8; i < vectorEnd; i += 4)
+                step (rows[c], older, old);
+        }
+    }
+#endif
+    for (int c = 0; c < numRows; ++c)
+    {
+        auto* y = rows[c];
+        for (int n = i; n < 8 + count; ++n)
+            y[n] = (y[n] - q8 * y[n - 8]) - q4 * y[n - 4];
+    }
+}
 } // namespace
 
 void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxDelaySamples, double mixRampSeconds)
@@ -31,6 +101,7 @@ void ModulatedDelay::prepareLine (const juce::dsp::ProcessSpec& spec, float maxD
     feedbackFilter.setResonance (feedbackHighPassQ);
     feedbackFilter.reset(); // no glide from the default cutoff
     feedbackCoefficients = feedbackFilter.getCoefficients();
+    spreadPoles (feedbackCoefficients, chunkCoefficients.d2, chunkCoefficients.d4, chunkCoefficients.q4, chunkCoefficients.q8);
 
     depthRamp.setCurrentAndTargetValue (0.5f);
     feedbackRamp.setCurrentAndTargetValue (0.0f);
@@ -152,7 +223,6 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
 {
     jassert (count <= lfoChunk);
     const auto nc = numChannels;
-    const auto& k = feedbackCoefficients;
     const auto longest = (float) maxLineDelay, shortest = (float) count;
     jassert (count <= maxLineDelay);
 
@@ -183,9 +253,10 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     }
 
     // Read the whole chunk first: nothing it reads is written before the next chunk. Each
-    // channel's filter input starts with the four inputs before the chunk, so the
-    // feed-forward loop needs no history case.
-    float read[maxChannels][lfoChunk + 4];
+    // channel's filter input starts with the two inputs before the chunk (at the end of an
+    // eight-sample head, which keeps the chunk's own reads aligned), so the feed-forward
+    // loops need no history case.
+    float read[maxChannels][lfoChunk + 8];
     for (int c = 0; c < nc; ++c)
     {
         const auto* line = lines[c];
@@ -205,60 +276,71 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
         }
 
         auto* r = read[c];
-        std::copy (std::begin (chunkStates[c].r), std::end (chunkStates[c].r), r);
-        for (int i = 0; i < count; ++i)
+        r[6] = chunkStates[c].r[0];
+        r[7] = chunkStates[c].r[1];
+        int i = 0;
+#if KELO_MODULATED_DELAY_SSE
+        // Each frame's two neighbours in one 64-bit load, two frames to a register, then
+        // split into the near and the far samples of four frames.
+        const auto pair = [line] (__m128 into, int index, bool high)
+        {
+            const auto* at = reinterpret_cast<const __m64*> (line + index);
+            return high ? _mm_loadh_pi (into, at) : _mm_loadl_pi (into, at);
+        };
+        for (; i + 4 <= count; i += 4)
+        {
+            const auto p01 = pair (pair (_mm_setzero_ps(), nearIndex[i], false), nearIndex[i + 1], true);
+            const auto p23 = pair (pair (_mm_setzero_ps(), nearIndex[i + 2], false), nearIndex[i + 3], true);
+            const auto a = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto b = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+            _mm_storeu_ps (r + i + 8, _mm_add_ps (a, _mm_mul_ps (_mm_loadu_ps (fractions + i), _mm_sub_ps (b, a))));
+        }
+#endif
+        for (; i < count; ++i)
         {
             const auto a = line[nearIndex[i]], b = line[nearIndex[i] + 1];
-            r[i + 4] = a + fractions[i] * (b - a);
+            r[i + 8] = a + fractions[i] * (b - a);
         }
-        std::copy (r + count, r + count + 4, chunkStates[c].r);
+        chunkStates[c].r[0] = r[count + 6];
+        chunkStates[c].r[1] = r[count + 7];
     }
 
-    // The high-pass B (z) / A (z) as B (z) A (-z) / (A (z) A (-z)): the denominator then has
-    // only even powers, so each output hangs on the ones two and four frames back, and
-    // neighbouring frames are two independent recursions instead of one twice as long.
-    const auto e0 = k.b0, e1 = k.b1 - k.a1 * k.b0, e2 = k.b2 - k.a1 * k.b1 + k.a2 * k.b0,
-               e3 = k.a2 * k.b1 - k.a1 * k.b2, e4 = k.a2 * k.b2;
-    const auto d2 = 2.0f * k.a2 - k.a1 * k.a1, d4 = k.a2 * k.a2;
-    float filtered[maxChannels][lfoChunk + 4];
+    // The numerator B (z) A (-z) D' (z) as three short stages: each is a loop that vectorises,
+    // and B (z)'s zeros at DC stay exact.
+    const auto& k = feedbackCoefficients;
+    const auto d2 = chunkCoefficients.d2, d4 = chunkCoefficients.d4;
+    float filtered[maxChannels][lfoChunk + 8];
+    float* rows[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
-        const auto* r = read[c] + 4;
-        auto* f = filtered[c] + 4;
+        auto& state = chunkStates[c];
+        const auto* r = read[c] + 8;
+        float firstStage[lfoChunk + 8], secondStage[lfoChunk + 8];
+        auto* s1 = firstStage + 8;
+        auto* s2 = secondStage + 8;
+        std::copy (std::begin (state.s1), std::end (state.s1), s1 - 2);
+        std::copy (std::begin (state.s2), std::end (state.s2), s2 - 4);
         for (int i = 0; i < count; ++i)
-            f[i] = e0 * r[i] + e1 * r[i - 1] + e2 * r[i - 2] + e3 * r[i - 3] + e4 * r[i - 4];
-        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
+            s1[i] = k.b0 * r[i] + k.b1 * r[i - 1] + k.b2 * r[i - 2];
+        for (int i = 0; i < count; ++i)
+            s2[i] = (s1[i] - k.a1 * s1[i - 1]) + k.a2 * s1[i - 2];
+        auto* f = filtered[c] + 8;
+        for (int i = 0; i < count; ++i)
+            f[i] = (s2[i] - d2 * s2[i - 2]) + d4 * s2[i - 4];
+        std::copy (s1 + count - 2, s1 + count, state.s1);
+        std::copy (s2 + count - 4, s2 + count, state.s2);
+        std::copy (std::begin (state.y), std::end (state.y), filtered[c]);
+        rows[c] = filtered[c];
     }
-
-    const auto recurse = [&] (float* y)
-    {
-        for (int i = 4; i < count + 4; ++i)
-            y[i] = (y[i] - d4 * y[i - 4]) - d2 * y[i - 2];
-    };
-    if (nc == 2)
-    {
-        auto* y0 = filtered[0];
-        auto* y1 = filtered[1];
-        for (int i = 4; i < count + 4; ++i)
-        {
-            // The term two back last: it is the one the recursion waits for.
-            y0[i] = (y0[i] - d4 * y0[i - 4]) - d2 * y0[i - 2];
-            y1[i] = (y1[i] - d4 * y1[i - 4]) - d2 * y1[i - 2];
-        }
-    }
-    else
-    {
-        for (int c = 0; c < nc; ++c)
-            recurse (filtered[c]);
-    }
+    recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
 
     // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
     const auto beforeWrap = std::min (count, linePos + 1);
     for (int c = 0; c < nc; ++c)
     {
         auto* io = channels[c] + startSample;
-        auto* y = filtered[c] + 4;
-        std::copy (y + count - 4, y + count, chunkStates[c].y);
+        auto* y = filtered[c] + 8;
+        std::copy (y + count - 8, y + count, chunkStates[c].y);
         float sent[lfoChunk];
         const auto mix = [&] (auto gainAt, auto dryAt, auto wetAt)
         {

@@ -67,8 +67,8 @@ protected:
         delays are held in [count, line length] (NaN reads count back), so no frame reads
         what the chunk itself writes. The reads, the interpolation, the feed-forward half of
         the high-pass and the mix then run as loops over the chunk's frames, and only the
-        filter's feedback stays a frame-by-frame recursion. Its state is chunkStates, not
-        feedbackStates: an owner uses one of the two paths for a prepared line. */
+        filter's feedback stays a recursion, four frames to a vector step. Its state is
+        chunkStates, not feedbackStates: an owner uses one of the two paths for a prepared line. */
     void runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
     float mixValue = 0.0f;
@@ -85,12 +85,18 @@ protected:
         float z1 = 0.0f, z2 = 0.0f;
     };
     FilterState feedbackStates[maxChannels];
-    // The high-pass in direct form for runChunk: its last four inputs and outputs, oldest first.
+    // The high-pass for runChunk: the last inputs and outputs of its stages, oldest first.
     struct ChunkFilterState
     {
-        float r[4] {}, y[4] {};
+        float r[2] {}, s1[2] {}, s2[4] {}, y[8] {};
     };
     ChunkFilterState chunkStates[maxChannels];
+    // The same high-pass for runChunk, its denominator in z^-4 and z^-8 (see spreadPoles).
+    struct ChunkCoefficients
+    {
+        float d2 = 0.0f, d4 = 0.0f, q4 = 0.0f, q8 = 0.0f;
+    };
+    ChunkCoefficients chunkCoefficients;
     double phase = 0.0;
     double phaseIncrement = 0.0;
     double rate = 1.0;

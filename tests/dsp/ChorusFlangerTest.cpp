@@ -41,11 +41,7 @@ int firstSound (const std::vector<float>& x, float threshold = 0.0f)
 /** An impulse through the 150 Hz feedback high-pass, `passes` times. */
 std::vector<float> highPassed (int length, double sampleRate, int passes)
 {
-    kelo::SingleChannelFilter filter;
-    filter.setSampleRate (sampleRate);
-    filter.setFilterType (kelo::HighPass);
-    filter.setCutoff (150.0f);
-    filter.setResonance (0.71f);
+    auto filter = feedbackHighPass (sampleRate);
 
     auto x = fixtures::impulse (length);
     for (int p = 0; p < passes; ++p)
@@ -206,12 +202,7 @@ TEST (Chorus, LowRatesAndOtherChannelCountsKeepTheEchoAndItsRepeats)
         for (int start = 0; start < length; start += 97)
             chorus.process (buffer.getArrayOfWritePointers(), start, std::min (97, length - start));
 
-        kelo::SingleChannelFilter filter;
-        filter.setSampleRate (c.sampleRate);
-        filter.setFilterType (kelo::HighPass);
-        filter.setCutoff (150.0f);
-        filter.setResonance (0.71f);
-        filter.reset();
+        auto filter = feedbackHighPass (c.sampleRate);
         std::vector<float> line ((size_t) length, 0.0f), expected ((size_t) length, 0.0f);
         for (int n = 0; n < length; ++n)
         {

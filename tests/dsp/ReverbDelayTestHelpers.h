@@ -2,6 +2,7 @@
 
 // Helpers for the delay, modulation and reverb kernel tests.
 
+#include "kelo/dsp/SingleChannelFilter.h"
 #include "tests/support/SignalFixtures.h"
 #include <JuceHeader.h>
 #include <complex>
@@ -9,6 +10,18 @@
 
 namespace reverb_delay_tests
 {
+
+/** The chorus and flanger's feedback high-pass, 150 Hz at Q 0.71, settled at its cutoff. */
+inline kelo::SingleChannelFilter feedbackHighPass (double sampleRate)
+{
+    kelo::SingleChannelFilter filter;
+    filter.setSampleRate (sampleRate);
+    filter.setFilterType (kelo::HighPass);
+    filter.setCutoff (150.0f);
+    filter.setResonance (0.71f);
+    filter.reset();
+    return filter;
+}
 
 /** Steps a ramp takes to reach a new target: counted on a copy, so the kernel is untouched. */
 template <typename Smoothed>
