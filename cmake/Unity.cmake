@@ -4,9 +4,9 @@
 # Only our sources join batches; the JUCE module sources, already one file per
 # module, keep their own compiles (GROUP mode batches only what is named here).
 #
-# The cross builds and CI's x86-64 build turn it on; a developer's build keeps
-# one compile per file, so that an edit rebuilds that file alone. The sanitizer
-# builds use clang's precompiled header instead (cmake/Sanitizers.cmake).
+# ./test.sh and the cross builds turn it on (a batch of 24 costs gcc about 20 s,
+# one file alone 7-15 s). The sanitizer builds use clang's precompiled header
+# instead (cmake/Sanitizers.cmake).
 #
 # A file that cannot share a translation unit sets SKIP_UNITY_BUILD_INCLUSION,
 # with its reason, in the folder that defines its target.
@@ -50,13 +50,19 @@ if (VANDREL_UNITY_BUILD)
         message (FATAL_ERROR "VANDREL_UNITY_BUILD is for the gcc builds; the sanitizer builds use a precompiled header")
     endif()
 
-    # Deferred, so that every target and its sources exist.
+    if (WIN32)
+        # It includes <windows.h>, whose macros (min, max, ERROR...) would reach
+        # every file after it in its batch.
+        set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/Platform.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+
+    # Deferred, so that the shared code's target and its sources exist. The
+    # test sources still define clashing file-local names, so vandrel_tests
+    # keeps one compile per file.
     function (vandrel_apply_unity_build)
-        foreach (target IN ITEMS Vandrel)
-            if (TARGET ${target})
-                vandrel_unity_batches (${target})
-            endif()
-        endforeach()
+        if (TARGET Vandrel)
+            vandrel_unity_batches (Vandrel)
+        endif()
     endfunction()
     cmake_language (DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL vandrel_apply_unity_build)
 endif()
