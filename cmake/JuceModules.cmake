@@ -171,6 +171,23 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
     void processAudio (Vst::ProcessData& data)
     {]==])
 
+# A Linux VST3 host creates the plug-in on its own thread while the wrapper's
+# message thread already runs the value trees' flush timer: that timer walked
+# the adapter table while the constructor inserted into it, and it marked
+# adapters as flushed before they had a tree, so their values never reached
+# the saved state. Inserting takes the tree's lock, and an adapter without a
+# tree keeps its value pending.
+vandrel_patch_juce ("juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.cpp"
+    [==[    adapterTable.emplace (param.paramID, std::make_unique<ParameterAdapter> (param));]==]
+    [==[    ScopedLock lock (valueTreeChanging);
+    adapterTable.emplace (param.paramID, std::make_unique<ParameterAdapter> (param));]==])
+vandrel_patch_juce ("juce_audio_processors/utilities/juce_AudioProcessorValueTreeState.cpp"
+    [==[        auto needsUpdateTestValue = true;]==]
+    [==[        if (! tree.isValid())
+            return false;
+
+        auto needsUpdateTestValue = true;]==])
+
 # A parameter value from the host that is NaN or infinite was stored, reached
 # the plug-in's setters and was saved as "nan": it is ignored where it enters,
 # so the parameter keeps its last value.

@@ -36,6 +36,13 @@ void EasyAudioProcessor::loadParameters (const juce::ValueTree& section, const P
         if (parameter == nullptr)
             continue;
 
+        // A parameter stored without a value had never left its default.
+        if (! child.hasProperty (format.value))
+        {
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            continue;
+        }
+
         const auto& v = child.getProperty (format.value);
         // Only a finite number counts: text such as "nan" or "inf" reads as 0 like any other non-number.
         auto plain = (v.isInt() || v.isInt64() || v.isDouble() || v.isBool()) ? (double) v

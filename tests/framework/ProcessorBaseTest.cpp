@@ -94,3 +94,41 @@ TEST (ProcessorBase, ResendCallsSettersThenCallbacksInIdOrder)
     // Upper case sorts before lower case: "DelTf" < "DelTs" < "F12Cut" < "TriggerStart".
     EXPECT_EQ (p.calls, (std::vector<juce::String> { "DelTf", "DelTs", "F12Cut", "TriggerStart", "Preset", "ROn" }));
 }
+
+TEST (ProcessorBase, ValuesReachTheSavedStateWhenTheFlushTimerRunsDuringConstruction)
+{
+    // Hosts may build the processor while the message thread runs the trees'
+    // flush timer; here the timer gets its chance between the two trees.
+    struct Local : kelo::EasyAudioProcessor
+    {
+        Local (kelo::ParameterList& visible, kelo::ParameterList& hidden)
+            : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat())
+        {
+            addParameters (visible, true, false);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            addParameters (hidden, false, true);
+        }
+        using kelo::EasyAudioProcessor::processBlock;
+        const juce::String getName() const override { return {}; }
+        void prepareToPlay (double, int) override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    };
+
+    kelo::ParameterList visible, hidden;
+    visible.push_back ({ { "Gain", "Gain", {}, { 0.0f, 10.0f }, 2.5f, {} }, [] (float) {} });
+    hidden.push_back ({ { "Tone", "Tone", {}, { 0.0f, 10.0f }, 7.5f, {} }, [] (float) {} });
+    Local local (visible, hidden);
+
+    const auto& format = local.getStateFormat();
+    auto tree = local.saveState();
+    auto gain = tree.getChildWithName (format.params).getChildWithProperty (format.id, "Gain");
+    ASSERT_TRUE (gain.isValid());
+    EXPECT_EQ ((float) gain.getProperty (format.value, -1.0f), 2.5f);
+
+    // An entry stored without a value loads as the default, not as zero.
+    local.getParameterMap().setValue ("Gain", 9.0f);
+    gain.removeProperty (format.value, nullptr);
+    local.loadState (tree);
+    EXPECT_FLOAT_EQ (local.getParameterMap().getValue ("Gain"), 2.5f);
+}

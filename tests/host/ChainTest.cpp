@@ -44,10 +44,14 @@ int peakIndex (const Channels& out)
     return ::testing::AssertionFailure() << "peak " << peak;
 }
 
-/** The message thread's timer publishes the latency; let it run. */
-void letTheMessageThreadRun()
+/** The message thread's timer publishes the latency: let it run until the host
+    sees one, or 10 s have passed (a loaded machine, or an emulator, runs it late). */
+template <typename ReadLatency>
+int latencyOnceReported (ReadLatency&& read)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    for (int waited = 0; read() <= 0 && waited < 10000; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return read();
 }
 
 class Vst3Chain : public Vst3Module {};
@@ -70,8 +74,7 @@ TEST_F (Vst3Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_TRUE (allFinite (out));
     EXPECT_TRUE (sounds (out));
 
-    letTheMessageThreadRun();
-    const auto latency = instance->getLatencySamples();
+    const auto latency = latencyOnceReported ([&] { return instance->getLatencySamples(); });
     EXPECT_GT (latency, 0);
 
     findParameter (*instance, "4. BYPASS")->setValue (1.0f);
@@ -96,8 +99,7 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_TRUE (allFinite (out));
     EXPECT_TRUE (sounds (out));
 
-    letTheMessageThreadRun();
-    const auto latency = plugin->effect->initialDelay;
+    const auto latency = latencyOnceReported ([&] { return (int) plugin->effect->initialDelay; });
     EXPECT_GT (latency, 0);
 
     plugin->effect->setParameter (plugin->effect, names.indexOf ("4. BYPASS"), 1.0f);

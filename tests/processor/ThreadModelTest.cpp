@@ -265,3 +265,29 @@ TEST_F (ThreadModel, ConcurrentAutomationRestoresAndPresetsKeepTheOutputFinite)
     presetFile.deleteFile();
     EXPECT_TRUE (finite.load());
 }
+
+TEST (ThreadModelBuild, AProcessorBuiltWhileTheMessageThreadRunsSavesEveryValue)
+{
+    // A Linux host builds the plug-in on its own thread while the message thread
+    // already runs the value trees' flush timer (every 100 ms at first).
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<Vandrel> built;
+        std::atomic<bool> done { false };
+        std::thread host ([&] { built = std::make_unique<Vandrel>(); done = true; });
+        while (! done)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        host.join();
+
+        const auto tree = built->saveState();
+        const auto& format = built->getStateFormat();
+        int stored = 0;
+        for (const auto* section : { &format.params, &format.hiddenParams })
+            for (const auto& child : tree.getChildWithName (*section))
+            {
+                ++stored;
+                EXPECT_TRUE (child.hasProperty (format.value)) << child.getProperty (format.id).toString();
+            }
+        EXPECT_GT (stored, 100);
+    }
+}

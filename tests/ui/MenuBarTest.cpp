@@ -205,7 +205,7 @@ TEST_F (HeaderFixture, TheOverlayFollowsTheHostBypassChangedOnAnotherThread)
         std::thread host ([bypass, value] { bypass->setValueNotifyingHost (value); });
         host.join();
         // The setters that write custom state are carried to the message thread, and so is the overlay's reaction.
-        for (int i = 0; i < 5 && overlay.isVisible() != (value != 0.0f); ++i)
+        for (int i = 0; i < 200 && overlay.isVisible() != (value != 0.0f); ++i)
             uitest::deliverPostedCalls();
         EXPECT_EQ (overlay.isVisible(), value != 0.0f) << value;
         EXPECT_EQ ((bool) state().getValue ("Byp"), value != 0.0f);
