@@ -56,13 +56,15 @@ if (VANDREL_UNITY_BUILD)
         set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/Platform.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
 
-    # Deferred, so that the shared code's target and its sources exist. The
-    # test sources still define clashing file-local names, so vandrel_tests
-    # keeps one compile per file.
+    # Deferred, so that every target and its sources exist. Each test file
+    # keeps its own helpers (and its using-directives) in a namespace named
+    # after the file, so that files sharing a batch cannot see each other's.
     function (vandrel_apply_unity_build)
-        if (TARGET Vandrel)
-            vandrel_unity_batches (Vandrel)
-        endif()
+        foreach (target IN ITEMS Vandrel vandrel_tests vandrel_host_test vandrel_editor_e2e vandrel_bench)
+            if (TARGET ${target})
+                vandrel_unity_batches (${target})
+            endif()
+        endforeach()
     endfunction()
     cmake_language (DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL vandrel_apply_unity_build)
 endif()

@@ -1,6 +1,9 @@
 #include "TestProcessor.h"
 #include <gtest/gtest.h>
 
+namespace state_blob_test
+{
+
 namespace
 {
 juce::MemoryBlock blobFromText (const juce::String& xml, juce::uint32 magic = 0x21324356)
@@ -181,3 +184,5 @@ TEST (StateBlob, HostileBlobsNeverCrashAndRejectedOnesChangeNothing)
         }
     }
 }
+
+} // namespace state_blob_test
