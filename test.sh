@@ -11,7 +11,8 @@ quick=0
 
 ./scripts/setup.sh
 build="$root/build/test"
-./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON
+# The shared code compiles in unity batches (cmake/Unity.cmake).
+./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON -DVANDREL_UNITY_BUILD=ON
 cmake --build "$build"
 
 # GUI code needs a display; xvfb-run gives one without a screen.

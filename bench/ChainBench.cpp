@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "Source/PluginProcessor.h"
 
+namespace chain_bench
+{
+
 namespace
 {
 /** The whole block path with seven pass-through effects chained. */
@@ -74,3 +77,5 @@ void processorSevenHeavyEffects (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processorSevenHeavyEffects)->Args ({ 48000, 512 })->Args ({ 96000, 512 })->Args ({ 48000, 64 });
+
+} // namespace chain_bench

@@ -14,6 +14,14 @@
 #include <ctime>
 #include <dlfcn.h>
 
+// JUCE's own blocking step of its message loop, as a host's loop runs it.
+// runDispatchLoopUntil polls every millisecond instead, which costs a few
+// percent of a core by itself and would hide what is measured here.
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+namespace editor_bench
+{
+
 namespace
 {
 using Clock = std::chrono::steady_clock;
@@ -115,11 +123,6 @@ double threadCpuSeconds()
 
 } // namespace
 
-// JUCE's own blocking step of its message loop, as a host's loop runs it.
-// runDispatchLoopUntil polls every millisecond instead, which costs a few
-// percent of a core by itself and would hide what is measured here.
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace
 {
 /** The message thread's share of one core while a blocking message loop runs
@@ -159,3 +162,5 @@ void editorIdleCost (benchmark::State& state)
 }
 BENCHMARK (editorIdleCost)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
+
+} // namespace editor_bench

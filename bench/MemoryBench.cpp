@@ -6,6 +6,9 @@
 #if JUCE_LINUX
  #include <unistd.h>
 
+namespace memory_bench
+{
+
 namespace
 {
 double residentMegabytes()
@@ -66,4 +69,7 @@ void instanceResidentMemory (benchmark::State& state)
 } // namespace
 
 BENCHMARK (instanceResidentMemory)->Arg (44100)->Arg (48000)->Arg (96000)->Arg (192000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+} // namespace memory_bench
+
 #endif

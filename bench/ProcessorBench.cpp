@@ -2,6 +2,9 @@
 #include "Source/PluginProcessor.h"
 #include "kelo/Platform.h"
 
+namespace processor_bench
+{
+
 namespace
 {
 /** The processor's own frame with no effect chained; args: sample rate, block size. */
@@ -31,3 +34,5 @@ BENCHMARK (processorBlock)
     ->ArgNames ({ "rate", "block" })
     ->Args ({ 48000, 32 })->Args ({ 48000, 64 })->Args ({ 48000, 128 })->Args ({ 48000, 512 })->Args ({ 48000, 2048 })
     ->Args ({ 96000, 32 })->Args ({ 96000, 128 })->Args ({ 96000, 512 })->Args ({ 96000, 2048 });
+
+} // namespace processor_bench

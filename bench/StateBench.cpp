@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "Source/PluginProcessor.h"
 
+namespace state_bench
+{
+
 namespace
 {
 /** A host restoring a saved session: the processor's own full state, saved once and restored each round. */
@@ -35,3 +38,5 @@ void stateSave (benchmark::State& state)
 
 BENCHMARK (stateRestore)->Unit (benchmark::kMillisecond);
 BENCHMARK (stateSave)->Unit (benchmark::kMillisecond);
+
+} // namespace state_bench

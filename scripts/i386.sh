@@ -19,7 +19,8 @@ configure() {
     local args=()
     # The toolchain is fixed when a build folder is first configured.
     [ -f "$build/CMakeCache.txt" ] || args+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/linux-i686.cmake")
-    ./scripts/configure.sh "$build" "${args[@]}" "$@"
+    # Our sources compile in unity batches (cmake/Unity.cmake).
+    ./scripts/configure.sh "$build" "${args[@]}" -DVANDREL_UNITY_BUILD=ON "$@"
 }
 
 case "$mode" in

@@ -40,7 +40,7 @@ for arch in "${archs[@]}"; do
     ./scripts/windows-deps.sh "$arch" "$work"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-        -DVANDREL_WINDOWS_DEPS="$work/$arch/deps" \
+        -DVANDREL_WINDOWS_DEPS="$work/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
         -DVANDREL_BUILD_TESTS=$([ $run_tests -eq 1 ] && echo ON || echo OFF) -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 done

@@ -1,12 +1,11 @@
 #include "VDistortion.h"
 #include "EffectHelpers.h"
+#include "ValueGuards.h"
 
 namespace
 {
 // The curves the type choice reaches are the first five.
 constexpr int numTypes = 5;
-// Below this a sample is flushed: the tone filters' fading state must not leave as denormals.
-constexpr float tinySample = 1.0e-25f;
 } // namespace
 
 VDistortion::VDistortion()
@@ -86,7 +85,7 @@ void VDistortion::process (juce::AudioBuffer<float>& block)
     {
         auto* x = block.getWritePointer (c);
         for (int i = 0; i < block.getNumSamples(); ++i)
-            x[i] = std::abs (x[i]) < tinySample ? 0.0f : x[i];
+            x[i] = ValueGuards::flushedSample (x[i]);
     }
 }
 

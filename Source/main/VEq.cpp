@@ -1,5 +1,6 @@
 #include "VEq.h"
 #include "EffectHelpers.h"
+#include "ValueGuards.h"
 
 namespace
 {
@@ -9,12 +10,8 @@ constexpr float bandOffsetDb[] = { 10.3f, 5.7f, 10.3f };
 constexpr float outputOffsetDb = -12.0f;
 // Crossovers stay clear of Nyquist at low rates.
 constexpr float maxCrossoverRatio = 0.49f;
-// Below this a sample is flushed: the crossovers' fading state must not leave as denormals.
-constexpr float tinySample = 1.0e-25f;
 // The Amount's dry and wet gains glide this long.
 constexpr double mixRampSeconds = 0.05;
-
-inline float flushTiny (float y) noexcept { return std::abs (y) < tinySample ? 0.0f : y; }
 } // namespace
 
 VEq::VEq()
@@ -126,8 +123,8 @@ void VEq::process (juce::AudioBuffer<float>& block)
             {
                 const auto wg = wetGain.getNextValue();
                 const auto dg = dryGain.getNextValue();
-                l[i] = flushTiny (yl) * wg + l[i] * dg;
-                r[i] = flushTiny (yr) * wg + r[i] * dg;
+                l[i] = ValueGuards::flushedSample (yl) * wg + l[i] * dg;
+                r[i] = ValueGuards::flushedSample (yr) * wg + r[i] * dg;
             });
         return;
     }
@@ -142,7 +139,7 @@ void VEq::process (juce::AudioBuffer<float>& block)
         {
             const auto x = data[k][i];
             // Channels beyond the engine's two pass unprocessed on the wet side.
-            const auto y = k < eqChannels ? flushTiny (engine.processSample (k, x)) : x;
+            const auto y = k < eqChannels ? ValueGuards::flushedSample (engine.processSample (k, x)) : x;
             data[k][i] = y * wg + x * dg;
         }
     }

@@ -1,5 +1,6 @@
 #include "VFilter.h"
 #include "EffectHelpers.h"
+#include "ValueGuards.h"
 
 namespace
 {
@@ -7,10 +8,6 @@ namespace
 constexpr float topCutoff = 22000.0f;
 constexpr float bottomCutoff = 10.0f;
 constexpr int mixRampSteps = 512;
-// Below this a sample is flushed: a fading biquad state must not leave as denormals.
-constexpr float tinySample = 1.0e-25f;
-
-inline float flushTiny (float y) noexcept { return std::abs (y) < tinySample ? 0.0f : y; }
 } // namespace
 
 template <int numStages>
@@ -132,8 +129,8 @@ void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
             left.advanceRamps();
             right.advanceRampsFollowing (left);
             const auto xl = l[i], xr = r[i];
-            l[i] = flushTiny (left.processStages (xl)) * wetGain + xl * dryGain;
-            r[i] = flushTiny (right.processStages (xr)) * wetGain + xr * dryGain;
+            l[i] = ValueGuards::flushedSample (left.processStages (xl)) * wetGain + xl * dryGain;
+            r[i] = ValueGuards::flushedSample (right.processStages (xr)) * wetGain + xr * dryGain;
         }
     }
     else
@@ -144,7 +141,7 @@ void VFilter<numStages>::process (juce::AudioBuffer<float>& block)
             for (int k = 0; k < channels; ++k)
             {
                 const auto x = data[k][i];
-                data[k][i] = flushTiny (filter.processSample (k, x)) * wetGain + x * dryGain;
+                data[k][i] = ValueGuards::flushedSample (filter.processSample (k, x)) * wetGain + x * dryGain;
             }
         }
     }

@@ -6,7 +6,7 @@ using namespace EffectHelpers;
 
 namespace
 {
-constexpr float minFreeRate = 0.1f, maxFreeRate = 100.0f;
+constexpr float minTremoloRate = 0.1f, maxTremoloRate = 100.0f;
 
 // One stage's corner lies near 924 Hz at 48 kHz; eight of them round even the square's edges.
 constexpr float stageInput = 0.11397678f, stageFeedback = 0.8860232f;
@@ -15,7 +15,7 @@ constexpr float stageInput = 0.11397678f, stageFeedback = 0.8860232f;
 constexpr float stageFloor = 1.0e-20f;
 
 // Gains are computed into a stack buffer, then applied to all channels at once.
-constexpr int chunkSize = 256;
+constexpr int gainChunkSize = 256;
 
 /** frac (phase + increment) for a phase in 0..1: the same value as kelo::wrapPhase, without
     its float-integer round trip on the sample-to-sample path. */
@@ -72,7 +72,7 @@ VTremolo::VTremolo()
     kelo::ParameterList knobs;
     knobs.push_back ({ { ParamIds::TreAmt, "Tremolo Amount", "%", { -100.0f, 100.0f, 0.0f, 1.0f }, 0.0f, {} },
                        [this] (float v) { setAmount (v); } });
-    knobs.push_back ({ { ParamIds::TreRatf, "Tremolo Rate Free", "Hz", { minFreeRate, maxFreeRate, 0.0f, 0.25f }, 1.0f, {} },
+    knobs.push_back ({ { ParamIds::TreRatf, "Tremolo Rate Free", "Hz", { minTremoloRate, maxTremoloRate, 0.0f, 0.25f }, 1.0f, {} },
                        [this] (float v) { setFreeRate (v); } });
     knobs.push_back ({ { ParamIds::TreRats, "Tremolo Rate Sync", "", { 0.0f, 12.0f, 1.0f, 1.0f }, 0.0f, choiceText (rates.names) },
                        [this, rates] (float v) { setSyncedLength ((float) rates.beatsAt (v)); } });
@@ -100,7 +100,7 @@ void VTremolo::setFreeRate (float hz) noexcept
     if (! std::isfinite (hz))
         return;
 
-    hz = juce::jlimit (minFreeRate, maxFreeRate, hz);
+    hz = juce::jlimit (minTremoloRate, maxTremoloRate, hz);
     if (hz != lfo.freeRate)
     {
         lfo.freeRate = hz;
@@ -193,11 +193,11 @@ void VTremolo::process (juce::AudioBuffer<float>& block)
     const auto& spline = shapes.splines[(size_t) shape];
     auto splineSegment = lastSegment;
 
-    float gains[chunkSize];
+    float gains[gainChunkSize];
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    for (int start = 0; start < numSamples; start += gainChunkSize)
     {
-        const auto n = juce::jmin (chunkSize, numSamples - start);
+        const auto n = juce::jmin (gainChunkSize, numSamples - start);
 
         for (int i = 0; i < n; ++i)
         {

@@ -23,4 +23,11 @@ inline void flushTiny (float& state) noexcept
     if (std::abs (state) < tinyState)
         state = 0.0f;
 }
+
+/** Below this an effect's output sample is flushed, so that a filter's fading
+    state does not leave as denormals. */
+constexpr float tinySample = 1.0e-25f;
+
+/** y, or 0 when it is below tinySample (audio thread). */
+inline float flushedSample (float y) noexcept { return std::abs (y) < tinySample ? 0.0f : y; }
 } // namespace ValueGuards

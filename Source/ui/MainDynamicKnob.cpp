@@ -3,7 +3,7 @@
 #include "VandrelLookAndFeel.h"
 #include "kelo/MessageThreadCall.h"
 
-namespace
+namespace knobShape
 {
 // The scale sweeps clockwise from just left of the bottom.
 constexpr float arcSweep = RangeGesture::arcSweep;
@@ -21,7 +21,7 @@ juce::Rectangle<float> insetBy (int w, int h, int inset)
 {
     return juce::Rectangle<int> (inset, inset, juce::jmax (0, w - 2 * inset), juce::jmax (0, h - 2 * inset)).toFloat();
 }
-} // namespace
+} // namespace knobShape
 
 MainDynamicKnob::MainDynamicKnob (Vandrel& p, const juce::String& base, const juce::String& n)
     : RangeControl (p.getParameterMap(), base, RangeGesture::Kind::rotary, 0.01f),
@@ -125,8 +125,8 @@ void MainDynamicKnob::resized()
 {
     const auto w = getWidth(), h = getHeight();
     // Both insets follow the width, as the art is drawn for square knobs.
-    ringBounds = insetBy (w, h, w / 6);
-    arcBounds = insetBy (w, h, w / 12);
+    ringBounds = knobShape::insetBy (w, h, w / 6);
+    arcBounds = knobShape::insetBy (w, h, w / 12);
     radius = arcBounds.getWidth() * 0.5f;
 
     const auto m = (int) (0.3f * (float) w);
@@ -143,11 +143,11 @@ juce::Path MainDynamicKnob::handleShape (int shape, float position) const
     const auto y0 = ty - 4.5f;
 
     juce::Path p;
-    if (shape == endBar)
+    if (shape == knobShape::endBar)
     {
         p.addRectangle (tx - 1.5f, y0, 3.0f, 9.0f);
     }
-    else if (shape == startClockwise)
+    else if (shape == knobShape::startClockwise)
     {
         p.addTriangle (tx - 1.5f, y0, tx - 1.5f, y0 + 9.0f, tx + 5.5f, y0 + 4.5f);
     }
@@ -157,7 +157,7 @@ juce::Path MainDynamicKnob::handleShape (int shape, float position) const
     }
 
     // Built at the top of the circle, then carried round to the handle's place.
-    p.applyTransform (juce::AffineTransform::rotation (position * arcSweep + pi + arcGapHalf, centre.x, centre.y));
+    p.applyTransform (juce::AffineTransform::rotation (position * knobShape::arcSweep + knobShape::pi + knobShape::arcGapHalf, centre.x, centre.y));
     return p;
 }
 
@@ -175,21 +175,21 @@ void MainDynamicKnob::paint (juce::Graphics& g)
     const auto centre = arcBounds.getCentre();
 
     g.setColour (rangeColour.withAlpha ((juce::uint8) 0x99));
-    g.drawEllipse (ringBounds, ringThickness);
+    g.drawEllipse (ringBounds, knobShape::ringThickness);
 
     // Arc angles count clockwise from the top; a half-turn makes them count from the bottom.
     juce::Path arc;
-    arc.addCentredArc (centre.x, centre.y, radius, radius, pi,
-                       start * arcSweep + arcGapHalf, end * arcSweep + arcGapHalf, true);
+    arc.addCentredArc (centre.x, centre.y, radius, radius, knobShape::pi,
+                       start * knobShape::arcSweep + knobShape::arcGapHalf, end * knobShape::arcSweep + knobShape::arcGapHalf, true);
     g.setColour (rangeColour);
-    g.strokePath (arc, juce::PathStrokeType (arcThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    g.strokePath (arc, juce::PathStrokeType (knobShape::arcThickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     g.setColour (markColour);
-    g.fillEllipse (juce::Rectangle<float> (dotDiameter, dotDiameter).withCentre (indicatorPoint));
+    g.fillEllipse (juce::Rectangle<float> (knobShape::dotDiameter, knobShape::dotDiameter).withCentre (indicatorPoint));
 
-    const juce::PathStrokeType outline (handleOutline, juce::PathStrokeType::mitered, juce::PathStrokeType::square);
-    for (const auto& [shape, position] : { std::pair<int, float> { endBar, end },
-                                           std::pair<int, float> { falling ? startAnticlockwise : startClockwise, start } })
+    const juce::PathStrokeType outline (knobShape::handleOutline, juce::PathStrokeType::mitered, juce::PathStrokeType::square);
+    for (const auto& [shape, position] : { std::pair<int, float> { knobShape::endBar, end },
+                                           std::pair<int, float> { falling ? knobShape::startAnticlockwise : knobShape::startClockwise, start } })
     {
         const auto path = handleShape (shape, position);
         g.fillPath (path);

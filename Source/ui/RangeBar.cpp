@@ -1,11 +1,11 @@
 #include "RangeBar.h"
 #include "VandrelLookAndFeel.h"
 
-namespace
+namespace rangeBarShape
 {
 constexpr float dotDiameter = 5.5f;
 constexpr float markStroke = 3.0f;
-} // namespace
+} // namespace rangeBarShape
 
 // The footer's bar is shorter (14 pixels), so its corners and end cap are smaller.
 const RangeBar::Style RangeBar::panelStyle { 6.33f, 0.25f, 2.0f, 2.0f, 4.0f, 7.75f, 12.0f, 2.0f, 4.0f, 4.0f, 8.0f, false };
@@ -94,12 +94,12 @@ void RangeBar::paint (juce::Graphics& g)
     g.setColour (rangeColour);
     g.fillRect (juce::Rectangle<float> (W * juce::jmin (S, E), 2.0f, W * std::abs (E - S), H));
 
-    const auto dotLeft = falling ? juce::jmin (W * S - 0.8f * c, W * v - dotDiameter * 0.5f)
-                                 : juce::jmax (W * S, W * v - dotDiameter * 0.5f);
+    const auto dotLeft = falling ? juce::jmin (W * S - 0.8f * c, W * v - rangeBarShape::dotDiameter * 0.5f)
+                                 : juce::jmax (W * S, W * v - rangeBarShape::dotDiameter * 0.5f);
     g.setColour (dotColour);
-    g.fillEllipse (dotLeft, (float) getHeight() * 0.5f - dotDiameter * 0.5f, dotDiameter, dotDiameter);
+    g.fillEllipse (dotLeft, (float) getHeight() * 0.5f - rangeBarShape::dotDiameter * 0.5f, rangeBarShape::dotDiameter, rangeBarShape::dotDiameter);
 
-    const juce::PathStrokeType stroke (markStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType stroke (rangeBarShape::markStroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const auto pi = juce::MathConstants<float>::pi;
     const auto lineTop = 3.5f, lineHeight = style.capLineBottom - 3.5f;
 

@@ -1,13 +1,13 @@
 #include "VSliderStatic.h"
 #include "VandrelLookAndFeel.h"
 
-namespace
+namespace staticSweep
 {
 // The full circle but for a hair, from 6 o'clock clockwise.
 constexpr float sweep = 6.2831225f;
 constexpr float gapHalf = 0.0000314713f;
 constexpr float pi = juce::MathConstants<float>::pi;
-} // namespace
+} // namespace staticSweep
 
 VSliderStatic::VSliderStatic (const kelo::ParameterMap& map, kelo::CustomState&, const juce::String& id, const juce::String& name)
     : paramId (id), label (name)
@@ -68,14 +68,14 @@ void VSliderStatic::paint (juce::Graphics& g)
     g.drawEllipse (ringArea, 2.0f);
 
     juce::Path arc;
-    arc.addCentredArc (centre.x, centre.y, radius, radius, pi, gapHalf, position * sweep + gapHalf, true);
+    arc.addCentredArc (centre.x, centre.y, radius, radius, staticSweep::pi, staticSweep::gapHalf, position * staticSweep::sweep + staticSweep::gapHalf, true);
     g.setColour (colour);
     g.strokePath (arc, juce::PathStrokeType (11.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     // The marker is built at the top of the orbit and carried round to the value.
     juce::Path marker;
     marker.addRectangle (centre.x - 1.5f, centre.y - radius - 4.665f, 3.0f, 9.33f);
-    marker.applyTransform (juce::AffineTransform::rotation (position * sweep + pi + gapHalf, centre.x, centre.y));
+    marker.applyTransform (juce::AffineTransform::rotation (position * staticSweep::sweep + staticSweep::pi + staticSweep::gapHalf, centre.x, centre.y));
     g.setColour (dotColour);
     g.fillPath (marker);
     g.strokePath (marker, juce::PathStrokeType (1.75f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));

@@ -5,6 +5,9 @@
 #include "kelo/dsp/Panner.h"
 #include "kelo/dsp/Wide.h"
 
+namespace drive_kernels_bench
+{
+
 namespace
 {
 
@@ -119,3 +122,5 @@ BENCHMARK (distortionKernel)->Unit (benchmark::kMillisecond);
 BENCHMARK (bitcrusherKernel)->Unit (benchmark::kMillisecond);
 BENCHMARK (wideKernel)->Unit (benchmark::kMillisecond);
 BENCHMARK (pannerKernel)->Unit (benchmark::kMillisecond);
+
+} // namespace drive_kernels_bench

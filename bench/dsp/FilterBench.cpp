@@ -4,6 +4,9 @@
 #include "kelo/dsp/MultiChannelFilter.h"
 #include "kelo/dsp/ThreeBandEq.h"
 
+namespace filter_bench
+{
+
 namespace
 {
 constexpr double audioSeconds = 10.0;
@@ -155,3 +158,5 @@ BENCHMARK (filterBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (threeBandEq)->Unit (benchmark::kMillisecond);
 BENCHMARK (threeBandEqStereo)->Unit (benchmark::kMillisecond);
 BENCHMARK (compressor)->Unit (benchmark::kMillisecond);
+
+} // namespace filter_bench

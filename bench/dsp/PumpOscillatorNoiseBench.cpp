@@ -3,6 +3,9 @@
 #include "kelo/dsp/PolyBlepOscillator.h"
 #include "kelo/dsp/Pump.h"
 
+namespace pump_oscillator_noise_bench
+{
+
 namespace
 {
 constexpr double blockSeconds = bench::blockSize / bench::sampleRate;
@@ -88,3 +91,5 @@ BENCHMARK (oscillatorStereo)
     ->Arg (kelo::PolyBlepOscillator::sawtooth)
     ->Arg (kelo::PolyBlepOscillator::variableTrapezoid);
 BENCHMARK (noiseStereo)->ArgName ("colour")->DenseRange (0, 2);
+
+} // namespace pump_oscillator_noise_bench

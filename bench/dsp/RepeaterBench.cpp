@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "kelo/dsp/Repeater.h"
 
+namespace repeater_bench
+{
+
 namespace
 {
 void repeaterEngine (benchmark::State& state)
@@ -23,3 +26,5 @@ void repeaterEngine (benchmark::State& state)
 
 // A quarter-second loop, as a 1/8 note at 120 BPM.
 BENCHMARK (repeaterEngine);
+
+} // namespace repeater_bench

@@ -8,6 +8,9 @@
 #include "kelo/dsp/Reverb.h"
 #include "kelo/dsp/RetroVerb.h"
 
+namespace reverb_delay_bench
+{
+
 namespace
 {
 constexpr double audioSeconds = 10.0;
@@ -115,3 +118,5 @@ BENCHMARK_TEMPLATE (modulatedDelay, kelo::Chorus)->Unit (benchmark::kMillisecond
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Flanger)->Unit (benchmark::kMillisecond);
 BENCHMARK (reverb)->Unit (benchmark::kMillisecond);
 BENCHMARK (retroVerb)->Unit (benchmark::kMillisecond);
+
+} // namespace reverb_delay_bench

@@ -2,6 +2,9 @@
 #include "kelo/dsp/LfoShapeTable.h"
 #include "kelo/dsp/PhaseAndTempo.h"
 
+namespace shape_table_bench
+{
+
 namespace
 {
 constexpr double audioSeconds = 10.0;
@@ -54,3 +57,5 @@ void splinePairRead (benchmark::State& state)
 
 BENCHMARK (shapeTableRead)->Args ({ 64, 0 })->Args ({ 64, 3 })->Args ({ 256, 0 })->Unit (benchmark::kMillisecond);
 BENCHMARK (splinePairRead)->Unit (benchmark::kMillisecond);
+
+} // namespace shape_table_bench

@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "kelo/dsp/Shifter.h"
 
+namespace shifter_bench
+{
+
 namespace
 {
 void shifterEngine (benchmark::State& state)
@@ -26,3 +29,5 @@ void shifterEngine (benchmark::State& state)
 
 // Pitch in semitones and vibrato on or off; +24 wraps the taps most often, so it searches most.
 BENCHMARK (shifterEngine)->Args ({ 7, 0 })->Args ({ 24, 1 })->Args ({ -12, 1 });
+
+} // namespace shifter_bench

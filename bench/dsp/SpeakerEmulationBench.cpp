@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "kelo/dsp/SpeakerEmulation.h"
 
+namespace speaker_emulation_bench
+{
+
 namespace
 {
 // The speaker on a stereo block at 48 kHz, once its response has loaded on the
@@ -45,3 +48,5 @@ void speakerEmulationStereo (benchmark::State& state)
 } // namespace
 
 BENCHMARK (speakerEmulationStereo);
+
+} // namespace speaker_emulation_bench

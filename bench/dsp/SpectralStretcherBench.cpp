@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "kelo/dsp/SpectralStretcher.h"
 
+namespace spectral_stretcher_bench
+{
+
 namespace
 {
 void spectralStretcher (benchmark::State& state)
@@ -23,3 +26,5 @@ void spectralStretcher (benchmark::State& state)
 
 // Pitch factor in percent: 100 skips the peak search, 150 runs it every frame.
 BENCHMARK (spectralStretcher)->Arg (100)->Arg (150);
+
+} // namespace spectral_stretcher_bench

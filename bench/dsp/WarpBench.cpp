@@ -1,6 +1,9 @@
 #include "BenchUtil.h"
 #include "kelo/dsp/Warp.h"
 
+namespace warp_bench
+{
+
 namespace
 {
 void warpEngine (benchmark::State& state)
@@ -22,3 +25,5 @@ void warpEngine (benchmark::State& state)
 
 // Speed in percent: slowed down, and faster than real time with catch-ups.
 BENCHMARK (warpEngine)->Arg (50)->Arg (170);
+
+} // namespace warp_bench

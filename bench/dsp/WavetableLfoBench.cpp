@@ -4,6 +4,9 @@
 #include "kelo/dsp/TessolinLfo.h"
 #include "kelo/dsp/TessolinLine.h"
 
+namespace wavetable_lfo_bench
+{
+
 namespace
 {
 constexpr double audioSeconds = 10.0;
@@ -113,3 +116,5 @@ BENCHMARK (tableLfo)->Arg (1)->Arg (7)->Unit (benchmark::kMillisecond);
 BENCHMARK (gateDriver)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (smoothedGain)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (fadeLine)->Unit (benchmark::kMillisecond);
+
+} // namespace wavetable_lfo_bench

@@ -6,7 +6,7 @@ namespace kelo
 namespace
 {
 // Output-gain changes glide over 15 ms so that level moves never click.
-constexpr float rampSeconds = 0.015f;
+constexpr float bankRampSeconds = 0.015f;
 
 // Magnitudes below this are flushed so no denormal enters the level path.
 constexpr float flushLevel = 1e-25f;
@@ -73,7 +73,7 @@ void FilterBank::reset() noexcept
 
 void FilterBank::resetRamps() noexcept
 {
-    outputGain.reset (sampleRate, (double) rampSeconds);
+    outputGain.reset (sampleRate, (double) bankRampSeconds);
 }
 
 void FilterBank::setResonance (float q) noexcept

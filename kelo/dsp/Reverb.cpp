@@ -23,8 +23,8 @@ constexpr float wetGain = 1.1f;
 
 // A tail below this (about -500 dB) is silence; flushing it keeps the loop and the
 // output out of denormals once the input stops.
-constexpr float tiny = 1.0e-25f;
-inline float flushTiny (float x) noexcept { return std::abs (x) < tiny ? 0.0f : x; }
+constexpr float tinyReverbSample = 1.0e-25f;
+inline float flushTinyReverb (float x) noexcept { return std::abs (x) < tinyReverbSample ? 0.0f : x; }
 inline float flushDenormal (float x) noexcept { return std::abs (x) < std::numeric_limits<float>::min() ? 0.0f : x; }
 
 // Pairs at distance 1, then 2, then 4: spelled out, so the compiler sees whole vectors.
@@ -402,7 +402,7 @@ void Reverb::FeedbackLoop::process (const Block& input, int numSamples, float* l
             for (size_t i = 0; i < 8; ++i)
                 z2[i] = c.b2 * x[i] - c.a2 * y[i];
             for (size_t i = 0; i < 8; ++i)
-                out[i] = std::abs (y[i]) < tiny ? 0.0f : y[i];
+                out[i] = std::abs (y[i]) < tinyReverbSample ? 0.0f : y[i];
             for (size_t i = 0; i < 8; ++i)
                 next[i] = out[i] * g + input.rows[i][(size_t) done + m];
             for (size_t i = 0; i < 8; ++i)
@@ -548,7 +548,7 @@ void Reverb::processBlock (float* left, float* right, int numSamples, juce::Smoo
         auto channelIn = [&] (float in, int c)
         {
             const auto highPassed = biquad (hp, in, highPassStage.z1[c], highPassStage.z2[c]);
-            return flushTiny (biquad (lp, highPassed, lowPassStage.z1[c], lowPassStage.z2[c]) * b);
+            return flushTinyReverb (biquad (lp, highPassed, lowPassStage.z1[c], lowPassStage.z2[c]) * b);
         };
         const auto l = channelIn (left[m], 0);
         const auto r = channelIn (right[m], 1);

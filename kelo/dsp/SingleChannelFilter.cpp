@@ -6,13 +6,13 @@ namespace kelo
 namespace
 {
 // Cutoff, Q and gain glide over 15 ms, short enough to follow a knob, long enough not to click.
-constexpr float rampSeconds = 0.015f;
+constexpr float filterRampSeconds = 0.015f;
 
 // The bilinear angle and the fast sin/cos approximations only hold below Nyquist; owners
 // may ask for 20-22 kHz at 32 kHz and below, so the formulas never see more than this share.
-constexpr float maxCutoffRatio = 0.49f;
+constexpr float maxFilterCutoffRatio = 0.49f;
 
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPiFloat = 6.2831855f;
 
 using Fast = juce::dsp::FastMathApproximations;
 
@@ -59,7 +59,7 @@ void SingleChannelFilter::setSampleRate (double newSampleRate) noexcept
 void SingleChannelFilter::reset() noexcept
 {
     for (auto* ramp : { &cutoffRamp, &qRamp, &gainRamp })
-        ramp->reset (sampleRate, (double) rampSeconds);
+        ramp->reset (sampleRate, (double) filterRampSeconds);
 
     cutoff = cutoffRamp.getTargetValue();
     q = qRamp.getTargetValue();
@@ -77,9 +77,9 @@ void SingleChannelFilter::clearStages() noexcept
 void SingleChannelFilter::updateCoefficients() noexcept
 {
     const auto sr = (float) sampleRate;
-    const auto f = juce::jmin (cutoff, maxCutoffRatio * sr);
+    const auto f = juce::jmin (cutoff, maxFilterCutoffRatio * sr);
     // Radians per hertz does not depend on the cutoff, so its division stays off the glide's critical path.
-    const auto radiansPerHz = twoPi / sr;
+    const auto radiansPerHz = twoPiFloat / sr;
     const auto w = f * radiansPerHz;
     auto& c = coefficients;
 

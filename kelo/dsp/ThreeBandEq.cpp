@@ -6,7 +6,7 @@ namespace kelo
 namespace
 {
 // Output-gain moves glide over 15 ms.
-constexpr float rampSeconds = 0.015f;
+constexpr float eqRampSeconds = 0.015f;
 
 // Built-in make-up per band (low, mid, high): the owner's gains are offsets from these.
 constexpr float defaultGainADb[] = { 5.2f, 5.2f, 5.2f };
@@ -34,7 +34,7 @@ void ThreeBandEq::prepare (const juce::dsp::ProcessSpec& spec)
 
 void ThreeBandEq::resetRamps() noexcept
 {
-    outputGain.reset (sampleRate, rampSeconds);
+    outputGain.reset (sampleRate, eqRampSeconds);
 }
 
 void ThreeBandEq::reset() noexcept

@@ -4,6 +4,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace biquad_filter_test
+{
+
 namespace
 {
 std::vector<float> run (kelo::SingleChannelFilter& f, std::vector<float> x)
@@ -348,3 +351,5 @@ TEST (SingleChannelFilter, FollowerGlidesExactlyAsAFilterOnItsOwn)
         }
     }
 }
+
+} // namespace biquad_filter_test

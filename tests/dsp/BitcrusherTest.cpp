@@ -3,6 +3,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace bitcrusher_test
+{
+
 namespace
 {
 
@@ -189,3 +192,5 @@ TEST (Bitcrusher, ProcessAllocatesNothing)
     c.run (buffer);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace bitcrusher_test

@@ -4,6 +4,9 @@
 #include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace chorus_flanger_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -359,3 +362,5 @@ TEST (Chorus, SweepBetweenGridPointsWorstErrorInSamplesOfDelay)
         EXPECT_LT (worst, c.bound) << c.sampleRate << " Hz, " << c.rate << " Hz";
     }
 }
+
+} // namespace chorus_flanger_test

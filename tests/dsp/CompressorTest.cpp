@@ -5,6 +5,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace compressor_test
+{
+
 namespace
 {
 struct PreparedCompressor : ::testing::Test
@@ -306,3 +309,5 @@ TEST_F (PreparedCompressor, StereoBlockEqualsPerChannelSamples)
         ASSERT_EQ (other.processSample (1, right[i]), outR[i]) << i;
     }
 }
+
+} // namespace compressor_test

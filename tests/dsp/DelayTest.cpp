@@ -3,6 +3,9 @@
 #include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace delay_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -313,3 +316,5 @@ TEST (Delay, AFadingTailEndsInExactSilenceWithoutDenormals)
         EXPECT_EQ (peakOf (buffer, 47000, 1000), 0.0f) << "mode " << mode;
     }
 }
+
+} // namespace delay_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
+namespace distortion_test
+{
+
 namespace
 {
 
@@ -212,3 +215,5 @@ TEST (Distortion, ProcessAllocatesNothing)
     f.run (buffer);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace distortion_test

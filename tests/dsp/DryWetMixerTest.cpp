@@ -3,6 +3,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace dry_wet_mixer_test
+{
+
 namespace
 {
 
@@ -316,3 +319,5 @@ TEST (DryWetMixer, BlockPathAllocatesNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (callbacks, 0);
 }
+
+} // namespace dry_wet_mixer_test

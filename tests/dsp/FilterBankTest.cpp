@@ -4,6 +4,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace filter_bank_test
+{
+
 namespace
 {
 // Four bands a fifth wide, as the modulated filter bank builds them.
@@ -252,3 +255,5 @@ TEST_F (PreparedBank, ProcessingAndSettersAllocateNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+} // namespace filter_bank_test

@@ -9,6 +9,9 @@
 #include <functional>
 #include <random>
 
+namespace level_math_test
+{
+
 namespace
 {
 struct Range
@@ -226,3 +229,5 @@ TEST (LevelMath, LimiterMatchesTheFormulaWithin1e6)
     }
     EXPECT_LT (worst, 1e-6);
 }
+
+} // namespace level_math_test

@@ -6,6 +6,9 @@
 #include <limits>
 #include <vector>
 
+namespace lfo_driver_test
+{
+
 namespace
 {
 /** A driver writing into its own value, with per-sample capture. */
@@ -209,3 +212,5 @@ TEST (LfoDriver, HoldsASineAtATenthOfAHertz)
     EXPECT_EQ (driver.sampleRate, 44100.0f);
     EXPECT_EQ (value, 0.25f);
 }
+
+} // namespace lfo_driver_test

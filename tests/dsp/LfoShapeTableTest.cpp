@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace lfo_shape_table_test
+{
+
 namespace
 {
 enum Shape : int
@@ -100,3 +103,5 @@ TEST (LfoShapeTable, OvershootAtJumpsIsClamped)
             EXPECT_TRUE (v >= 0.0 && v <= 1.0);
         }
 }
+
+} // namespace lfo_shape_table_test

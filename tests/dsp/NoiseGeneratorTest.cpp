@@ -7,6 +7,9 @@
 #include <functional>
 #include <vector>
 
+namespace noise_generator_test
+{
+
 namespace
 {
 constexpr uint32_t multiplier = 196314165u;
@@ -174,3 +177,5 @@ TEST (NoiseGenerator, DrawsAllocateNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }
+
+} // namespace noise_generator_test

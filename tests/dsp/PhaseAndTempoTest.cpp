@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+namespace phase_and_tempo_test
+{
+
 namespace
 {
 constexpr auto notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -118,3 +121,5 @@ TEST (TempoConversions, UnusableInputGivesZeroNotInfinity)
         EXPECT_EQ (kelo::secondsToBeats (b[0], b[1]), 0.0) << b[0] << " s at " << b[1];
     }
 }
+
+} // namespace phase_and_tempo_test

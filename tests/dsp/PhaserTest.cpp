@@ -3,6 +3,9 @@
 #include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace phaser_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -263,3 +266,5 @@ TEST (Phaser, StageGainWorstErrorOverTheSweep)
         EXPECT_LT (worst, c.bound) << c.sampleRate;
     }
 }
+
+} // namespace phaser_test

@@ -8,6 +8,9 @@
 #include <limits>
 #include <vector>
 
+namespace poly_blep_oscillator_test
+{
+
 namespace
 {
 using Osc = kelo::PolyBlepOscillator;
@@ -234,3 +237,5 @@ TEST (PolyBlepOscillator, RenderingAllocatesNothing)
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_TRUE (std::isfinite (sum));
 }
+
+} // namespace poly_blep_oscillator_test

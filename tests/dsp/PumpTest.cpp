@@ -6,6 +6,9 @@
 #include <cmath>
 #include <limits>
 
+namespace pump_test
+{
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -232,3 +235,5 @@ TEST (Pump, StaysFiniteAndAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace pump_test

@@ -3,6 +3,9 @@
 #include "tests/support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace repeater_test
+{
+
 namespace
 {
 /** Runs a mono signal through both channels in blocks and returns the left output. */
@@ -196,3 +199,5 @@ TEST (Repeater, ClearLoopSilencesAFullRecording)
     repeater.clearLoop();
     EXPECT_EQ (repeater.ring.audio.getMagnitude (0, repeater.ring.audio.getNumSamples()), 0.0f);
 }
+
+} // namespace repeater_test

@@ -3,6 +3,9 @@
 #include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace retro_verb_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -262,3 +265,5 @@ TEST (RetroVerb, LinesShorterThanAChunkStillReadTheirOwnWritesInOrder)
     EXPECT_GT (fixtures::peak (bySample.first), 0.01f);
     EXPECT_EQ (render (false), bySample);
 }
+
+} // namespace retro_verb_test

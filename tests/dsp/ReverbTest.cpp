@@ -4,6 +4,9 @@
 #include "tests/support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace reverb_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -433,3 +436,5 @@ TEST (Reverb, BlockProcessingMatchesSampleBySampleToTheBit)
         EXPECT_EQ (channel (actual, 1), channel (expected, 1)) << size;
     }
 }
+
+} // namespace reverb_test

@@ -4,6 +4,9 @@
 #include "tests/dsp/ShortTermMagnitude.h"
 #include <gtest/gtest.h>
 
+namespace shifter_test
+{
+
 namespace
 {
 /** A shifter set up as the effects use it: 90 ms window, fully wet. */
@@ -236,3 +239,5 @@ TEST (Shifter, ProcessAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace shifter_test

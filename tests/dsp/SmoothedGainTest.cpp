@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace smoothed_gain_test
+{
+
 namespace
 {
 /** A ramp length in the code base's convention: floor (rate × seconds), where the
@@ -186,3 +189,5 @@ TEST (SmoothedGain, ProcessAllocatesNothing)
     }
     EXPECT_EQ (allocations.count(), 0u);
 }
+
+} // namespace smoothed_gain_test

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace speaker_emulation_test
+{
+
 namespace
 {
 using Speaker = kelo::SpeakerEmulation;
@@ -315,3 +318,5 @@ TEST (SpeakerEmulation, MoreThanTwoChannelsSkipTheRoomButNotTheSpeaker)
         ASSERT_EQ (buffer.getSample (2, i), buffer.getSample (0, i));
     EXPECT_GT (buffer.getMagnitude (2, 0, 512), 0.01f);
 }
+
+} // namespace speaker_emulation_test

@@ -5,6 +5,9 @@
 #include "tests/dsp/ShortTermMagnitude.h"
 #include <gtest/gtest.h>
 
+namespace spectral_stretcher_test
+{
+
 namespace
 {
 /** The stretcher as the spectral pitch effect sets it up: 0.2 s frames every 0.04 s. */
@@ -238,3 +241,5 @@ TEST (SpectralStretcher, ProcessAllocatesNothing)
     }
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace spectral_stretcher_test

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace spline_test
+{
+
 namespace
 {
 using DoubleSpline = kelo::Spline<double, double>;
@@ -136,3 +139,5 @@ TEST (Spline, WalkingFromTheLastSegmentGivesExactlyTheSearchedValue)
         }
     }
 }
+
+} // namespace spline_test

@@ -4,6 +4,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace stereo_kernels_test
+{
+
 namespace
 {
 
@@ -325,3 +328,5 @@ TEST (Wide, WideningLevelStaysWithinItsBoundOverTheWholeRange)
         EXPECT_LT (worst, s.bound) << s.from << ".." << s.to;
     }
 }
+
+} // namespace stereo_kernels_test

@@ -7,6 +7,9 @@
 #include <limits>
 #include <vector>
 
+namespace tessolin_lfo_test
+{
+
 using kelo::tessolin::LFO;
 
 namespace
@@ -220,3 +223,5 @@ TEST (TessolinLfo, ReadingAllocatesNothingAndStaysInRange)
         EXPECT_LE (high, waveform == 6 ? 1.05f : 1.0f);
     }
 }
+
+} // namespace tessolin_lfo_test

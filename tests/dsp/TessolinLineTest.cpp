@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+namespace tessolin_line_test
+{
+
 using Line = kelo::tessolin::Line<float>;
 
 TEST (TessolinLine, StartsHeldAtOne)
@@ -74,3 +77,5 @@ TEST (TessolinLine, UnusableLengthsKeepTheLastGoodOne)
         ASSERT_TRUE (std::isfinite (line.getNextValue()));
     EXPECT_EQ (line.getNextValue(), 0.0f);
 }
+
+} // namespace tessolin_line_test

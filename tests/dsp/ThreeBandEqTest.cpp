@@ -4,6 +4,9 @@
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace three_band_eq_test
+{
+
 namespace
 {
 struct PreparedEq : ::testing::Test
@@ -276,3 +279,5 @@ TEST_F (PreparedEq, StereoBlockEqualsPerChannelSamples)
         ASSERT_EQ (other.processSample (1, right[i]), outR[i]) << i;
     }
 }
+
+} // namespace three_band_eq_test

@@ -3,6 +3,9 @@
 #include "tests/support/SignalFixtures.h"
 #include <gtest/gtest.h>
 
+namespace warp_test
+{
+
 namespace
 {
 struct Stereo
@@ -166,3 +169,5 @@ TEST (Warp, ProcessAllocatesNothing)
         warp.process (buffer.getArrayOfWritePointers(), 512, block % 50 == 0);
     EXPECT_EQ (counter.count(), 0u);
 }
+
+} // namespace warp_test

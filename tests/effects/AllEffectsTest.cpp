@@ -2,6 +2,9 @@
 // hostile signals never make it emit NaN, inf or denormals.
 #include "EffectTestKit.h"
 
+namespace all_effects_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -74,3 +77,5 @@ TEST_P (AllEffects, HostileSignalsAtEveryRateAndBlockSize)
 
 INSTANTIATE_TEST_SUITE_P (Effects, AllEffects, ::testing::Range (0, (int) NumProcessorIds),
                           [] (const auto& param) { return getShortCode (param.param).toStdString(); });
+
+} // namespace all_effects_test

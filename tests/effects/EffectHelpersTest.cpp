@@ -2,6 +2,9 @@
 #include "kelo/dsp/RampSteps.h"
 #include <gtest/gtest.h>
 
+namespace effect_helpers_test
+{
+
 using namespace EffectHelpers;
 
 TEST (EffectHelpers, RampStepsFromFloatSeconds)
@@ -129,3 +132,5 @@ TEST (EffectHelpers, TempoSyncAt120Bpm)
     EXPECT_EQ (s.rate, 3.0);
     EXPECT_DOUBLE_EQ (s.increment, 3.0 / 48000.0);
 }
+
+} // namespace effect_helpers_test

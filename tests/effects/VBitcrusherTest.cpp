@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VBitcrusher.h"
 
+namespace v_bitcrusher_test
+{
+
 using namespace effect_test;
 
 TEST (VBitcrusher, ParametersAndLatency)
@@ -77,3 +80,5 @@ TEST (VBitcrusher, DecaysToSilence)
     h.set ("BcMix", 70.0f);
     expectDecayToSilence (h, stereoNoise (48000, 7), 4096, 512);
 }
+
+} // namespace v_bitcrusher_test

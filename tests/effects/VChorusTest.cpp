@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VChorus.h"
 
+namespace v_chorus_test
+{
+
 using namespace effect_test;
 
 TEST (VChorus, ParametersAndLatency)
@@ -67,3 +70,5 @@ TEST (VChorus, DecaysToSilence)
     h.prepare (48000.0);
     expectDecayToSilence (h, stereoNoise (48000, 7), 8 * 48000, 512);
 }
+
+} // namespace v_chorus_test

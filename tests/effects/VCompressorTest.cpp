@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VCompressor.h"
 
+namespace v_compressor_test
+{
+
 using namespace effect_test;
 
 TEST (VCompressor, ParametersAsTheHostSeesThem)
@@ -86,3 +89,5 @@ TEST (VCompressor, DecaysToSilenceWithoutDenormals)
     h.prepare (sr);
     expectDecayToSilence (h, stereo (fixtures::noise ((int) sr / 2, 5, 0.8f)), (int) sr * 3, (int) sr / 2);
 }
+
+} // namespace v_compressor_test

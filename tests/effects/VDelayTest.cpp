@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VDelay.h"
 
+namespace v_delay_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -118,3 +121,5 @@ TEST (VDelay, TailDecaysToSilence)
     h.set ("DelMode", 1.0f); // ping-pong: half the loss per echo of stereo
     expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000 * 10, 4800);
 }
+
+} // namespace v_delay_test

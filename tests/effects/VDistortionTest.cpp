@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VDistortion.h"
 
+namespace v_distortion_test
+{
+
 using namespace effect_test;
 
 TEST (VDistortion, ParametersAndLatency)
@@ -69,3 +72,5 @@ TEST (VDistortion, TailDecaysToSilence)
     h.set ("DstPret", -60.0f); // a low low-pass rings longest
     expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000 * 2, 4800);
 }
+
+} // namespace v_distortion_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VEq.h"
 
+namespace v_eq_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -90,3 +93,5 @@ TEST (VEq, TailDecaysToSilence)
     EffectHarness h (ProcessorId::Eq);
     expectDecayToSilence (h, stereo (fixtures::noise (h.blockSize * 20, 7, 0.9f)), 48000, 4800);
 }
+
+} // namespace v_eq_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VFilter.h"
 
+namespace v_filter_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -125,3 +128,5 @@ TEST (VFilter, TwoStagesDoubleTheAttenuationInDecibels)
     EXPECT_LT (g12, -30.0);
     EXPECT_NEAR (g24, 2.0 * g12, 0.5);
 }
+
+} // namespace v_filter_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VFlanger.h"
 
+namespace v_flanger_test
+{
+
 using namespace effect_test;
 
 TEST (VFlanger, ParametersAndLatency)
@@ -108,3 +111,5 @@ TEST (VFlanger, DecaysToSilence)
     h.prepare (48000.0);
     expectDecayToSilence (h, stereoNoise (48000, 7), 8 * 48000, 512);
 }
+
+} // namespace v_flanger_test

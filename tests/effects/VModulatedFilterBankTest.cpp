@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VModulatedFilterBank.h"
 
+namespace v_modulated_filter_bank_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -182,3 +185,5 @@ TEST_F (ModFilter, ProcessingAllocatesNothing)
 {
     expectNoAllocationWhileSweeping (h);
 }
+
+} // namespace v_modulated_filter_bank_test

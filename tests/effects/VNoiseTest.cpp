@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VNoise.h"
 
+namespace v_noise_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -94,3 +97,5 @@ TEST (VNoise, FallsToExactSilenceAfterTheHostStops)
     expectCleanSamples (after);
     EXPECT_EQ (peak (after, 48000), 0.0f);
 }
+
+} // namespace v_noise_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VPan.h"
 
+namespace v_pan_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -94,3 +97,5 @@ TEST (VPan, SyncedRateAndPhaseKeepTheLastGoodTempo)
     EXPECT_NEAR (pan.getLfo().rate, 1.0, 1.0e-6);
     EXPECT_DOUBLE_EQ (pan.getLfo().phase, 0.25);
 }
+
+} // namespace v_pan_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VPhaser.h"
 
+namespace v_phaser_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -136,3 +139,5 @@ TEST (VPhaser, UnusableTempoKeepsTheLastGoodRate)
     for (double bad : { 0.0, -90.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
         EXPECT_EQ (run (bad), good) << bad;
 }
+
+} // namespace v_phaser_test

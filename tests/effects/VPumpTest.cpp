@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VPump.h"
 
+namespace v_pump_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -107,3 +110,5 @@ TEST (VPump, DecaysToSilenceWithoutDenormals)
     h.set ("PuSmo", 100);
     expectDecayToSilence (h, stereo (fixtures::noise (24000, 9)), 24000, 24000);
 }
+
+} // namespace v_pump_test

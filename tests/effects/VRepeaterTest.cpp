@@ -6,6 +6,9 @@
 #include "processor/TestPlayHead.h"
 #include "processor/VandrelFixture.h"
 
+namespace v_repeater_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -147,3 +150,5 @@ TEST_F (LoopInProcessor, GateFollowsTheAmountChainedOrNotAndScratchIsSized)
         EXPECT_EQ (loop.gateRamp.getTargetValue(), target) << percent;
     }
 }
+
+} // namespace v_repeater_test

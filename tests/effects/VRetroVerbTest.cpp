@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VRetroVerb.h"
 
+namespace v_retro_verb_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -114,3 +117,5 @@ TEST (VRetroVerb, DecaysToSilence)
     // 0.2 s of noise, 12 s of silence, then one more block that must be exact zeros.
     expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 * 12 + 512, 512);
 }
+
+} // namespace v_retro_verb_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VReverb.h"
 
+namespace v_reverb_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -177,3 +180,5 @@ TEST (VReverb, DecaysToSilence)
     // 0.2 s of noise, 12 s of silence, then one more block that must be exact zeros.
     expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 * 12 + 512, 512);
 }
+
+} // namespace v_reverb_test

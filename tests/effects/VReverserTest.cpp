@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VReverser.h"
 
+namespace v_reverser_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -192,3 +195,5 @@ TEST_F (Reverser, ProcessingAllocatesNothing)
     play (true);
     expectNoAllocationWhileSweeping (h);
 }
+
+} // namespace v_reverser_test

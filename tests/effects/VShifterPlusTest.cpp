@@ -5,6 +5,9 @@
 #include "Source/main/VShifterPlus.h"
 #include "processor/VandrelFixture.h"
 
+namespace v_shifter_plus_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -194,3 +197,5 @@ TEST_F (PitchPlusInProcessor, StatusFollowsTheChain)
         EXPECT_EQ ((bool) state.getValue ("isPitchPlusOn"), c.on) << c.chain;
     }
 }
+
+} // namespace v_shifter_plus_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VShifter.h"
 
+namespace v_shifter_test
+{
+
 using namespace effect_test;
 
 TEST (VShifter, ParametersAsTheHostSeesThem)
@@ -133,3 +136,5 @@ TEST (VShifter, DecaysToSilence)
     h.set ("ShLfoa", 30.0f);
     expectDecayToSilence (h, stereo (fixtures::noise ((int) sr / 2, 5, 0.8f)), (int) sr, (int) sr / 2);
 }
+
+} // namespace v_shifter_test

@@ -3,6 +3,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VSimpleCompressor.h"
 
+namespace v_simple_compressor_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -98,3 +101,5 @@ TEST_F (CompFixture, BlocksLongerThanPreparedAreProcessedInPieces)
 
     expectNoAllocation (h, constant (64, 0.0f), 100);
 }
+
+} // namespace v_simple_compressor_test

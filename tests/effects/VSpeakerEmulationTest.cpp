@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VSpeakerEmulation.h"
 
+namespace v_speaker_emulation_test
+{
+
 using namespace effect_test;
 
 TEST (Speaker, Parameters)
@@ -111,3 +114,5 @@ TEST (Speaker, ProcessingAllocatesNothing)
     }
     expectNoAllocationWhileSweeping (h);
 }
+
+} // namespace v_speaker_emulation_test

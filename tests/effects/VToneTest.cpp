@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VTone.h"
 
+namespace v_tone_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -109,3 +112,5 @@ TEST (VTone, SilentUnlessTheHostPlaysAndTheChainIsActive)
     h.processInBlocks (after, 512);
     EXPECT_EQ (peak (after, 720), 0.0f);
 }
+
+} // namespace v_tone_test

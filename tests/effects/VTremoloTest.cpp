@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VTremolo.h"
 
+namespace v_tremolo_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -182,3 +185,5 @@ TEST (VTremolo, TheOutputDoesNotDependOnTheBlockSplit)
     for (size_t k = 1; k < outputs.size(); ++k)
         EXPECT_EQ (outputs[k], outputs[0]) << k;
 }
+
+} // namespace v_tremolo_test

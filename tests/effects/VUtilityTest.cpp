@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VUtility.h"
 
+namespace v_utility_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -114,3 +117,5 @@ TEST (VUtility, DecaysToSilence)
     // 0.2 s of noise, 0.1 s of silence, then one more block that must be exact zeros.
     expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 4800 + 512, 512);
 }
+
+} // namespace v_utility_test

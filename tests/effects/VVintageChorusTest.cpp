@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VVintageChorus.h"
 
+namespace v_vintage_chorus_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -177,3 +180,5 @@ TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
         ASSERT_EQ (right[i], expectedR[i]) << i;
     }
 }
+
+} // namespace v_vintage_chorus_test

@@ -5,6 +5,9 @@
 #include "Source/main/VWarp.h"
 #include "processor/VandrelFixture.h"
 
+namespace v_warp_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -120,3 +123,5 @@ TEST_F (VandrelFixture, WarpGateFollowsTheAmountUnlessAlwaysOn)
         EXPECT_EQ (warp.held, c.held) << c.amount << " " << c.alwaysOn;
     }
 }
+
+} // namespace v_warp_test

@@ -1,6 +1,9 @@
 #include "EffectTestKit.h"
 #include "Source/main/VWide.h"
 
+namespace v_wide_test
+{
+
 using namespace effect_test;
 
 namespace
@@ -94,3 +97,5 @@ TEST (VWide, DecaysToSilence)
     // 0.2 s of noise, 1 s of silence, then one more block that must be exact zeros.
     expectDecayToSilence (h, stereoNoise (9600, 7, 0.8f), 48000 + 512, 512);
 }
+
+} // namespace v_wide_test

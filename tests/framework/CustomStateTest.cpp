@@ -1,6 +1,9 @@
 #include "kelo/CustomState.h"
 #include <gtest/gtest.h>
 
+namespace custom_state_test
+{
+
 namespace
 {
 struct Recorder : kelo::CustomState::Listener
@@ -152,3 +155,5 @@ TEST (CustomStateSavedForm, ANearZeroValueIsReplacedByZero)
     EXPECT_EQ ((double) state.getValue ("Mix"), 0.0);
     EXPECT_EQ ((double) state.getValue ("List")[0], 0.0);
 }
+
+} // namespace custom_state_test

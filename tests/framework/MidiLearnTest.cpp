@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace midi_learn_test
+{
+
 namespace
 {
 using Mapping = kelo::MidiLearn::Mapping;
@@ -309,3 +312,5 @@ TEST (MidiLearnLearning, TheAudioThreadNeverSeesAHalfBuiltTable)
     EXPECT_EQ (broken, 0);
     EXPECT_GT (wholeFirst + wholeSecond, 0);
 }
+
+} // namespace midi_learn_test

@@ -4,6 +4,9 @@
 #include <memory>
 #include <thread>
 
+namespace parameter_attachment_test
+{
+
 namespace
 {
 struct Gestures : juce::AudioProcessorParameter::Listener
@@ -96,3 +99,5 @@ TEST (ParameterAttachment, AnUpdateMayDestroyAndCreateAttachmentsDuringThePoll)
     kelo::ParameterAttachment::pollAll();
     EXPECT_EQ (replacementCalls, 1);
 }
+
+} // namespace parameter_attachment_test

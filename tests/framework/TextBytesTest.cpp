@@ -1,6 +1,9 @@
 #include "kelo/TextBytes.h"
 #include <gtest/gtest.h>
 
+namespace text_bytes_test
+{
+
 namespace
 {
 juce::String fromBytes (const std::string& bytes)
@@ -44,3 +47,5 @@ TEST (TextBytes, FilesAboveTheLimitOrMissingReadAsEmpty)
     file.deleteFile();
     EXPECT_EQ (kelo::readTextFile (file, 4), juce::String());
 }
+
+} // namespace text_bytes_test

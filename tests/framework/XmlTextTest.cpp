@@ -1,6 +1,9 @@
 #include "kelo/XmlText.h"
 #include <gtest/gtest.h>
 
+namespace xml_text_test
+{
+
 // JUCE's parser never returns from a processing instruction followed by text
 // inside an element; such texts must be refused before it sees them.
 TEST (XmlText, RefusesTextsThatWouldHangTheParserAndReadsOurDocuments)
@@ -74,3 +77,5 @@ TEST (XmlText, DeepJsonIsRefusedAndOurValuesRead)
     EXPECT_EQ (kelo::parseJsonText ("\"" + juce::String::repeatedString ("[", 100) + "\"").toString(), juce::String::repeatedString ("[", 100));
     EXPECT_TRUE (kelo::parseJsonText ("['\"'," + nested (40, "[", "]") + "]").isVoid());
 }
+
+} // namespace xml_text_test

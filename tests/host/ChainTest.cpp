@@ -5,6 +5,9 @@
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
+namespace chain_test
+{
+
 using namespace host_test;
 
 namespace
@@ -109,3 +112,5 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
                                            std::vector<int> ((size_t) (latency / blockSize + 4), blockSize));
     EXPECT_EQ (peakIndex (bypassed), latency);
 }
+
+} // namespace chain_test

@@ -12,6 +12,9 @@
 #include <atomic>
 #include <thread>
 
+namespace editor_host_test
+{
+
 using namespace host_test;
 
 namespace
@@ -190,5 +193,7 @@ TEST_F (Vst2Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
     }
 }
 } // namespace
+
+} // namespace editor_host_test
 
 #endif

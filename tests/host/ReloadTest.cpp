@@ -7,6 +7,9 @@
 #include "Vst3Plugin.h"
 #include <numeric>
 
+namespace reload_test
+{
+
 using namespace host_test;
 
 namespace
@@ -195,3 +198,5 @@ TEST_F (Vst2Reload, FreshInstanceGetsParametersStateAndSound)
     EXPECT_TRUE (soundTheSame (second->process (renderInput(), renderBlocks()), firstSound, blockSize));
 }
 } // namespace
+
+} // namespace reload_test

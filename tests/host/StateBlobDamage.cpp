@@ -1,10 +1,10 @@
 #include "StateBlobDamage.h"
+#include "StateEditing.h"
 
 namespace host_test
 {
 namespace
 {
-constexpr size_t headerSize = 8;
 const juce::String privateBlockMagic { "JUCEPrivateData" };
 
 struct Layout
@@ -18,7 +18,7 @@ Layout layoutOf (const juce::MemoryBlock& blob)
     Layout layout;
     const auto* bytes = static_cast<const char*> (blob.getData());
     const juce::String closing { "</Vandrel2>" };
-    for (auto i = blob.getSize() - (size_t) closing.length(); i > headerSize; --i)
+    for (auto i = blob.getSize() - (size_t) closing.length(); i > stateHeaderSize; --i)
         if (std::memcmp (bytes + i, closing.toRawUTF8(), (size_t) closing.length()) == 0)
         {
             layout.closingTag = i;
@@ -54,9 +54,9 @@ std::vector<DamagedBlob> damageStateBlob (const juce::MemoryBlock& valid, int co
     using Expect = DamagedBlob::Expect;
     juce::Random random (seed);
     const auto layout = layoutOf (valid);
-    jassert (layout.closingTag > headerSize);
+    jassert (layout.closingTag > stateHeaderSize);
     const auto size = valid.getSize();
-    const auto textLength = (juce::uint32) (layout.closingTag - headerSize);
+    const auto textLength = (juce::uint32) (layout.closingTag - stateHeaderSize);
 
     std::vector<DamagedBlob> damaged;
     while ((int) damaged.size() < count)
@@ -99,7 +99,7 @@ std::vector<DamagedBlob> damageStateBlob (const juce::MemoryBlock& valid, int co
             }
             case 4:
             {
-                const auto length = (juce::uint32) std::min<juce::uint64> (0x7fffffff, size - headerSize + below (random, 1u << 20));
+                const auto length = (juce::uint32) std::min<juce::uint64> (0x7fffffff, size - stateHeaderSize + below (random, 1u << 20));
                 writeLength (blob, length);
                 damaged.push_back ({ blob, Expect::anything, "text length set to " + juce::String ((juce::int64) length) });
                 break;
@@ -109,7 +109,7 @@ std::vector<DamagedBlob> damageStateBlob (const juce::MemoryBlock& valid, int co
                 juce::String flipped;
                 for (int n = 1 + random.nextInt (4); --n >= 0;)
                 {
-                    const auto at = headerSize + below (random, size - headerSize);
+                    const auto at = stateHeaderSize + below (random, size - stateHeaderSize);
                     const auto bit = random.nextInt (8);
                     bytesOf (blob)[at] ^= (juce::uint8) (1 << bit);
                     flipped << " " << (juce::int64) at << ":" << bit;

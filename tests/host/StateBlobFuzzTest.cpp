@@ -6,6 +6,9 @@
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
+namespace state_blob_fuzz_test
+{
+
 using namespace host_test;
 
 namespace
@@ -143,3 +146,5 @@ TEST_F (Vst2StateFuzz, SurvivesDamagedChunks)
     feedDamagedStates (target, false);
 }
 } // namespace
+
+} // namespace state_blob_fuzz_test

@@ -5,14 +5,13 @@ namespace host_test
 {
 namespace
 {
-constexpr size_t headerSize = 8;
 
 /** Where the text ends: header, text, zero byte; the blob's size when it does not fit. */
 size_t endOfText (const juce::MemoryBlock& blob)
 {
-    if (blob.getSize() < headerSize)
+    if (blob.getSize() < stateHeaderSize)
         return blob.getSize();
-    const auto end = headerSize + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 1;
+    const auto end = stateHeaderSize + (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4) + 1;
     return std::min (end, blob.getSize());
 }
 } // namespace

@@ -8,6 +8,9 @@
 namespace host_test
 {
 
+/** The bytes before a state blob's XML text: JUCE's magic number and the text's length. */
+inline constexpr size_t stateHeaderSize = 8;
+
 /** The XML of a state blob, or null when the blob is not one. */
 std::unique_ptr<juce::XmlElement> parseStateBlob (const juce::MemoryBlock& blob);
 

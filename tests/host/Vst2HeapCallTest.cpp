@@ -7,6 +7,9 @@
 #include "HostWindows.h"
 #include <thread>
 
+namespace vst2_heap_call_test
+{
+
 using namespace host_test;
 using namespace host_test::heap_calls;
 
@@ -214,3 +217,5 @@ INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst2EffectChain, ::testing::ValuesIn (eve
 INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst2Automation, ::testing::ValuesIn (automations()),
                           automationLabel);
 } // namespace
+
+} // namespace vst2_heap_call_test

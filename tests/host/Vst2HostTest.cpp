@@ -3,6 +3,9 @@
 #include "Vst2Plugin.h"
 #include <numeric>
 
+namespace vst2_host_test
+{
+
 using namespace host_test;
 
 namespace
@@ -128,3 +131,5 @@ TEST_F (Vst2Module, NonFiniteParameterValuesAreIgnored)
     EXPECT_EQ (withoutStatus (after), withoutStatus (before));
 }
 } // namespace
+
+} // namespace vst2_host_test

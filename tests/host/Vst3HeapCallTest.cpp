@@ -8,6 +8,9 @@
 #include "HostWindows.h"
 #include <thread>
 
+namespace vst3_heap_call_test
+{
+
 using namespace host_test;
 using namespace host_test::heap_calls;
 
@@ -250,3 +253,5 @@ INSTANTIATE_TEST_SUITE_P (EveryEffect, Vst3EffectChain, ::testing::ValuesIn (eve
 INSTANTIATE_TEST_SUITE_P (HostAutomation, Vst3Automation, ::testing::ValuesIn (automations()),
                           automationLabel);
 } // namespace
+
+} // namespace vst3_heap_call_test

@@ -3,6 +3,9 @@
 #include "Vst3Plugin.h"
 #include <numeric>
 
+namespace vst3_host_test
+{
+
 using namespace host_test;
 
 namespace
@@ -157,3 +160,5 @@ TEST_F (Vst3Module, NonFiniteParameterValuesAreIgnored)
     instance->releaseResources();
 }
 } // namespace
+
+} // namespace vst3_host_test

@@ -2,6 +2,9 @@
 #include "PresetManager/PackArchive.h"
 #include "PresetManager/PackImage.h"
 
+namespace pack_archive_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -258,3 +261,5 @@ TEST (PackArchiveNoLibrary, WithoutADataFolderNothingIsImportedOrExported)
     EXPECT_TRUE (PackArchive::importArchive (none, juce::File ("/tmp/x.zkelo")).result.failed());
     EXPECT_TRUE (PackArchive::exportPack (none, juce::File ("/tmp"), juce::File ("/tmp")).failed());
 }
+
+} // namespace pack_archive_test

@@ -1,6 +1,9 @@
 #include "LibraryFixture.h"
 #include "PresetManager/PackOperations.h"
 
+namespace pack_operations_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -123,3 +126,5 @@ TEST_F (LibraryFixture, ANewPackImageIsCopiedBeforeTheOldOnesGo)
     EXPECT_TRUE (PackOperations::setCustomPackImage (library, incoming, chosen).failed());
     EXPECT_EQ (changes (before2, snapshot()).joinIntoString (", "), "");
 }
+
+} // namespace pack_operations_test

@@ -2,6 +2,9 @@
 #include "PresetManager/FirstRunContent.h"
 #include "PresetManager/PackImage.h"
 
+namespace preset_library_test
+{
+
 using namespace PresetManager;
 
 TEST_F (LibraryFixture, TagLettersColoursAndKeys)
@@ -224,3 +227,5 @@ TEST_F (LibraryFixture, FirstRunContentFillsOnlyWhatIsMissing)
     EXPECT_FALSE (PresetLibrary ({}, {}).isUsable());
     EXPECT_TRUE (PresetLibrary ({}, {}).listPacks().isEmpty());
 }
+
+} // namespace preset_library_test

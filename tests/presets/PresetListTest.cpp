@@ -2,6 +2,9 @@
 #include "PresetManager/FileTable.h"
 #include "PresetManager/PresetOperations.h"
 
+namespace preset_list_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -228,3 +231,5 @@ TEST_F (PresetListFixture, SavingWarnsPerChosenPackAndNeedsASecondConfirmToOverw
     EXPECT_TRUE (flow.getNote().isNotEmpty());
     EXPECT_FALSE (tagFile (bass.getChildFile ("My.Preset.kelo")).exists());
 }
+
+} // namespace preset_list_test

@@ -2,6 +2,9 @@
 #include "PresetManager/PackOperations.h"
 #include "PresetManager/PresetNames.h"
 
+namespace preset_names_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -75,3 +78,5 @@ TEST_F (LibraryFixture, HostileNamesChangeNothingOnDisk)
     EXPECT_TRUE (drums.isDirectory());
     EXPECT_EQ (changes (before, snapshot()).joinIntoString (", "), "");
 }
+
+} // namespace preset_names_test

@@ -1,5 +1,8 @@
 #include "VandrelFixture.h"
 
+namespace amount_listeners_test
+{
+
 namespace
 {
 struct AmountRecorder : Vandrel::GlobalAmountListener
@@ -48,3 +51,5 @@ TEST (AmountChannel, DeliversInOrderAndSurvivesRemovalDuringACall)
     EXPECT_EQ (first.values.size(), 2u);
     EXPECT_EQ (third.values.back(), 0.75f);
 }
+
+} // namespace amount_listeners_test

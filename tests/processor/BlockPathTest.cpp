@@ -6,6 +6,9 @@
 #include "TestPlayHead.h"
 #include <gtest/gtest.h>
 
+namespace block_path_test
+{
+
 namespace
 {
 /** Stubs in place of every effect, so the chain's latency and gain can be set. */
@@ -200,3 +203,5 @@ TEST_F (BlockFixture, AChainedEffectGetsTheHostRecordAgainAfterAPrepareMidPlayba
     chain ("[8, 9]", 2);
     EXPECT_EQ (stub (Noise).hostInfoCalls, playing + 1);
 }
+
+} // namespace block_path_test

@@ -2,6 +2,9 @@
 #include "StubEffect.h"
 #include <gtest/gtest.h>
 
+namespace effect_chain_test
+{
+
 namespace
 {
 struct ChainFixture : ::testing::Test
@@ -126,3 +129,5 @@ TEST (EffectChainOrder, NormalisesEverythingIntoSevenSafeSlots)
     for (const auto& c : cases)
         EXPECT_EQ (EffectChain::normaliseOrder (c.proc), c.expected) << c.name;
 }
+
+} // namespace effect_chain_test

@@ -3,6 +3,9 @@
 #include "Source/ProcessorId.h"
 #include <gtest/gtest.h>
 
+namespace effect_defaults_test
+{
+
 namespace
 {
 /** The delay and retro reverb as stubs with their real ids; every other effect plain. */
@@ -113,3 +116,5 @@ TEST_F (DefaultsFixture, SoloSwitchesOtherSlotsOffAndBackOn)
     EXPECT_TRUE (processor.getEffect (Pan)->isEnabled());
     EXPECT_TRUE (processor.getEffect (RetroVerb)->isEnabled());
 }
+
+} // namespace effect_defaults_test

@@ -3,6 +3,9 @@
 #include "TestPlayHead.h"
 #include <gtest/gtest.h>
 
+namespace global_amount_test
+{
+
 namespace
 {
 struct AmountFixture : ::testing::Test
@@ -140,3 +143,5 @@ TEST_F (AmountFixture, LfoRandomWavePublishesInsideItsBounds)
     EXPECT_LE (processor.getAmount(), 1.0f);
     EXPECT_TRUE (processor.isChainActive());
 }
+
+} // namespace global_amount_test

@@ -2,6 +2,9 @@
 #include "Source/ProcessorId.h"
 #include "Source/main/VProcessor.h"
 
+namespace global_parameters_test
+{
+
 namespace
 {
 juce::StringArray hostIds (juce::AudioProcessor& p, int count)
@@ -137,3 +140,5 @@ TEST_F (VandrelFixture, TriggersActOnlyOnARealChangeToOn)
     set ("GRand", 1.0f);
     EXPECT_EQ (processor.getRandomisationCount(), 2);
 }
+
+} // namespace global_parameters_test

@@ -6,6 +6,9 @@
 #include "Source/SettingsFile.h"
 #include "kelo/XmlText.h"
 
+namespace hostile_documents_test
+{
+
 namespace
 {
 juce::String repeated (const char* text, int count) { return juce::String::repeatedString (text, count); }
@@ -129,3 +132,5 @@ TEST_F (Hostile, SettingsFileIsRefusedAndTheSettingsStay)
         EXPECT_EQ (now.height, before.height) << name;
     }
 }
+
+} // namespace hostile_documents_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 
+namespace limiter_recovery_test
+{
+
 namespace
 {
 constexpr double rate = 48000.0;
@@ -72,3 +75,5 @@ TEST (LimiterRecovery, AMonsterBurstReleasesNoSlowerThanAnOrdinaryOverload)
         EXPECT_LE (t, c.maxSeconds) << c.name;
     }
 }
+
+} // namespace limiter_recovery_test

@@ -1,6 +1,9 @@
 #include "VandrelFixture.h"
 #include "support/AllocationCounter.h"
 
+namespace midi_learn_processor_test
+{
+
 namespace
 {
 juce::MidiBuffer controlChange (int controller, int value, int channel = 1)
@@ -162,3 +165,5 @@ TEST_F (MidiLearnFixture, TheBlockMidiPathAllocatesNothing)
         EXPECT_EQ (counter.count(), 0u) << (learning ? "learning" : "following");
     }
 }
+
+} // namespace midi_learn_processor_test

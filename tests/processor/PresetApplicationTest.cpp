@@ -1,6 +1,9 @@
 #include "StateFixture.h"
 #include "Source/StateLists.h"
 
+namespace preset_application_test
+{
+
 using namespace StateIdsShort;
 
 namespace
@@ -357,3 +360,5 @@ TEST_F (StateFixture, AnUnreadableStartUpMarkerNeverMatches)
     EXPECT_EQ (EffectChain::normaliseOrder (state.getValue ("Proc"))[0], 3);
     marker.deleteFile();
 }
+
+} // namespace preset_application_test

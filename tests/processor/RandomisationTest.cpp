@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace randomisation_test
+{
+
 namespace
 {
 /** Stub knobs, and other parameters with a continuous 0..1 range so that in-range draws show. */
@@ -395,3 +398,5 @@ TEST_F (RandomFixture, AllRandomFlagsSwitchTogether)
     EXPECT_TRUE (flag ("UtGainRM"));
     EXPECT_FALSE (processor.randomFlagsToggle);
 }
+
+} // namespace randomisation_test

@@ -8,6 +8,9 @@
 #include "TestPlayHead.h"
 #include <gtest/gtest.h>
 
+namespace real_chain_test
+{
+
 namespace
 {
 constexpr int block = 256;
@@ -77,3 +80,5 @@ TEST_P (RealChain, AllocatesNothingAndStaysFiniteInEveryMode)
 INSTANTIATE_TEST_SUITE_P (Effects, RealChain,
                           ::testing::Values ("[0, 1, 2, 3, 4, 5, 6]", "[7, 8, 9, 10, 11, 12, 13]",
                                              "[14, 15, 16, 17, 18, 19, 20]", "[21, 22, 23, 24, 25, 26, 27]"));
+
+} // namespace real_chain_test

@@ -4,6 +4,9 @@
 #include "StubEffect.h"
 #include <gtest/gtest.h>
 
+namespace registration_test
+{
+
 namespace
 {
 /** A framework processor that registers one stub effect as the delay (id 3). */
@@ -103,3 +106,5 @@ TEST (Registration, FreeAndSyncedKeysFollowEachOtherButNotTheirCurves)
     state.setValue ("DelTfU", 0.5);
     EXPECT_EQ ((double) state.getValue ("DelTsU"), 0.0);
 }
+
+} // namespace registration_test

@@ -1,6 +1,9 @@
 #include "StateFixture.h"
 #include "Source/SettingsFile.h"
 
+namespace settings_file_test
+{
+
 namespace
 {
 juce::File settingsFile() { return Vandrel2::getSettingsFolder().getChildFile ("defaultSettings.kelo"); }
@@ -171,3 +174,5 @@ TEST (SettingsFile, SizesAreWrittenExactly)
     EXPECT_EQ ((float) text.getDoubleValue(), 1000.1f) << text;
     EXPECT_EQ (text.getDoubleValue(), (double) 1000.1f) << text;
 }
+
+} // namespace settings_file_test

@@ -3,6 +3,9 @@
 #include "VandrelFixture.h"
 #include "support/SignalFixtures.h"
 
+namespace start_up_test
+{
+
 namespace
 {
 struct StartUp : VandrelFixture
@@ -73,3 +76,5 @@ TEST_F (StartUp, ThePresetFadeRampsAcrossTheBlock)
     for (size_t i = 1; i < out.size(); ++i)
         ASSERT_LE (out[i - 1] - out[i], 0.5f * (1.0f - gain) / (float) block * 1.5f) << i;
 }
+
+} // namespace start_up_test

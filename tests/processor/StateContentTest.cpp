@@ -1,6 +1,9 @@
 #include "StateFixture.h"
 #include "Source/StateLists.h"
 
+namespace state_content_test
+{
+
 using namespace StateIdsShort;
 
 namespace
@@ -146,3 +149,5 @@ TEST_F (StateFixture, HostileValuesInARestoredStateAreRefusedOrMadeSafe)
         EXPECT_NE (juce::parseXML (p.saveState().createXml()->toString()), nullptr) << c.name;
     }
 }
+
+} // namespace state_content_test

@@ -1,6 +1,9 @@
 #include "StateFixture.h"
 #include "Source/StateLists.h"
 
+namespace state_migration_test
+{
+
 using namespace StateIdsShort;
 
 namespace
@@ -148,3 +151,5 @@ TEST_F (StateFixture, AnOldStateLoadsIntoTheRunningProcessor)
     EXPECT_FLOAT_EQ (map.getValue ("F24CutS"), 100.0f); // stub range ends at 100
     EXPECT_TRUE ((bool) state.getValue ("F24CutM"));
 }
+
+} // namespace state_migration_test

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace thread_model_test
+{
+
 namespace
 {
 /** Effect 0 has two knobs and a switch; the others are empty stubs. */
@@ -291,3 +294,5 @@ TEST (ThreadModelBuild, AProcessorBuiltWhileTheMessageThreadRunsSavesEveryValue)
         EXPECT_GT (stored, 100);
     }
 }
+
+} // namespace thread_model_test

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace button_mouse_test
+{
+
 using Mods = juce::ModifierKeys;
 
 namespace
@@ -151,3 +154,5 @@ TEST (TriggerSyncBtn, AnyPressFlipsTheKeyAndForeignWritesArriveOnTheMessageThrea
     state.setValue ("LFOModeSync", 1);
     EXPECT_EQ (TriggerSyncBtn (state).syncState, 1);
 }
+
+} // namespace button_mouse_test

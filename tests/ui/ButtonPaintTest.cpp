@@ -8,6 +8,9 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 
+namespace button_paint_test
+{
+
 namespace
 {
 bool drawsAnything (juce::Component& c)
@@ -95,3 +98,5 @@ TEST (ButtonPaint, HeldGateCellIsFilledWhateverTheMouseDoes)
     EXPECT_FALSE (filled());
     button.setLookAndFeel (nullptr);
 }
+
+} // namespace button_paint_test

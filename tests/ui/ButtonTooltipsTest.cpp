@@ -4,6 +4,9 @@
 #include "Source/ui/buttons/TriggerSyncBtn.h"
 #include <gtest/gtest.h>
 
+namespace button_tooltips_test
+{
+
 namespace
 {
 struct TooltipCase
@@ -70,3 +73,5 @@ TEST (ButtonTooltips, TextsFollowTheButtonsOwnState)
         EXPECT_TRUE (component->getMouseCursor() == juce::MouseCursor::PointingHandCursor);
     }
 }
+
+} // namespace button_tooltips_test

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <set>
 
+namespace card_pictures_test
+{
+
 namespace
 {
 enum class Seat { none, range, choice, fixed };
@@ -253,3 +256,5 @@ TEST_F (EditorFixture, CardPicturesContactSheet)
         }
     }
 }
+
+} // namespace card_pictures_test

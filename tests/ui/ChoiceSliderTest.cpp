@@ -3,6 +3,9 @@
 #include "Source/ui/VTooltip.h"
 #include "kelo/ParameterAttachment.h"
 
+namespace choice_slider_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -210,3 +213,5 @@ TEST_F (ChoiceFixture, ReadOutShowsThePreviewedOrTheCurrentChoice)
     poller.timerCallback();
     EXPECT_EQ (four->nameLabel.getText(), "Shape");
 }
+
+} // namespace choice_slider_test

@@ -8,6 +8,9 @@
 #include "Source/ui/VandrelLookAndFeel.h"
 #include <gtest/gtest.h>
 
+namespace editor_art_contact_sheet
+{
+
 namespace
 {
 using Icon = VandrelLookAndFeel::Icon;
@@ -179,3 +182,5 @@ TEST (EditorArt, DISABLED_WritesContactSheet)
         }
     }
 }
+
+} // namespace editor_art_contact_sheet

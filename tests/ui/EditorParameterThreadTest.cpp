@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace editor_parameter_thread_test
+{
+
 namespace
 {
 struct EditorParameterThreads : ::testing::Test
@@ -104,3 +107,5 @@ TEST_F (EditorParameterThreads, TheEditorShowsValuesSetOnAnotherThreadAfterItsPo
     EXPECT_FLOAT_EQ (gain->convertFrom0to1 (gain->getValue()), -3.0f);
 }
 } // namespace
+
+} // namespace editor_parameter_thread_test

@@ -3,6 +3,9 @@
 #include "EditorFixture.h"
 #include <thread>
 
+namespace editor_reactions_test
+{
+
 namespace
 {
 /** Which of the five mode panels (Sequencer, Follower, Gate, LFO, Sidechain) show. */
@@ -265,3 +268,5 @@ TEST_F (EditorFixture, TheModeAreaTitleTogglesTheModeSelector)
     uitest::click (r.modeTitleStrip);
     EXPECT_FALSE (r.modeSelector.isVisible());
 }
+
+} // namespace editor_reactions_test

@@ -5,6 +5,9 @@
 #include "ContactSheet.h"
 #include "EditorFixture.h"
 
+namespace editor_render_test
+{
+
 namespace
 {
 void savePng (const juce::Image& image, const juce::String& name)
@@ -63,3 +66,5 @@ TEST_F (EditorFixture, RendersBothThemesAtTheSmallestDefaultAndLargestSizes)
     // The dark background is darker than the light one.
     EXPECT_LT (backgroundProbe[true].getPerceivedBrightness() + 0.3f, backgroundProbe[false].getPerceivedBrightness());
 }
+
+} // namespace editor_render_test

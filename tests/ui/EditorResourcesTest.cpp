@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace editor_resources_test
+{
+
 namespace
 {
 /** A pixel of one film-strip frame, at an angle clockwise from 12 o'clock and a radius from the knob centre. */
@@ -96,3 +99,5 @@ TEST (EditorFonts, CallsFromTwoThreadsAtOnceShareOneFont)
     EXPECT_EQ (typefaces[0], typefaces[1]);
     EXPECT_EQ (seen[0], &getMediumFont());
 }
+
+} // namespace editor_resources_test

@@ -2,6 +2,9 @@
 // scaling of the design and the host's parameter look-up under the mouse.
 #include "EditorFixture.h"
 
+namespace editor_window_test
+{
+
 namespace
 {
 void writeSettingsFile (const juce::String& width, const juce::String& height)
@@ -88,3 +91,5 @@ TEST_F (EditorFixture, TheHostFindsTheParameterOfTheControlUnderTheMouse)
     for (auto* c : { &noId, &notAParameter, &hidden })
         EXPECT_EQ (e.getControlParameterIndex (*c), -1) << c->getComponentID();
 }
+
+} // namespace editor_window_test

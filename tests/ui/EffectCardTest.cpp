@@ -4,6 +4,9 @@
 #include "Source/ui/cards/ChainEdits.h"
 #include "kelo/ParameterAttachment.h"
 
+namespace effect_card_test
+{
+
 namespace
 {
 using Order = ChainEdits::Order;
@@ -162,3 +165,5 @@ TEST_F (CardsFixture, ACardRefusesIdsOutsideTheCatalogueAndAViewAnotherCardShows
         EXPECT_EQ (stray.getParentComponent(), nullptr) << id;
     }
 }
+
+} // namespace effect_card_test

@@ -4,6 +4,9 @@
 #include "CardsFixture.h"
 #include "Source/ui/cards/LockOverlay.h"
 
+namespace effect_cards_render_test
+{
+
 namespace
 {
 void savePng (const juce::Image& image, const juce::String& name)
@@ -78,3 +81,5 @@ TEST_F (CardsFixture, RendersAFullChainTheOpenMenuAndTheLockOverlayInBothThemes)
         delay.closePresetMenu();
     }
 }
+
+} // namespace effect_cards_render_test

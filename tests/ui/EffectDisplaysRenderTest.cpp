@@ -8,6 +8,9 @@
 #include "Source/ui/views/CompressorView.h"
 #include "Source/ui/views/UtilityView.h"
 
+namespace effect_displays_render_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -122,3 +125,5 @@ TEST_F (DisplayRenderFixture, ViewsWithDisplaysInBothThemes)
     for (EffectView* v : std::initializer_list<EffectView*> { &utility, &ott, &eq, &comp })
         v->setLookAndFeel (nullptr);
 }
+
+} // namespace effect_displays_render_test

@@ -11,6 +11,9 @@
 #include "Source/ui/views/UtilityView.h"
 #include "kelo/ParameterAttachment.h"
 
+namespace effect_displays_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -657,3 +660,5 @@ TEST_F (EditorFixture, EffectDisplaysShowInCardsAndTheLockOverlayBadgesThem)
     EXPECT_FALSE (eqBadge->value);
     state.setValue ("RLock", false);
 }
+
+} // namespace effect_displays_test

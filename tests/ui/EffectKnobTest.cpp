@@ -9,6 +9,9 @@
 #include "kelo/ParameterAttachment.h"
 #include <thread>
 
+namespace effect_knob_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -575,3 +578,5 @@ TEST_F (EffectKnobFixture, HoveringTheMotionSwitchCoversTheKnobWithItsState)
         EXPECT_NE (uitest::pixelAt (*knob, 3, 42), juce::Colours::black);
     }
 }
+
+} // namespace effect_knob_test

@@ -12,6 +12,9 @@
 #include "Source/ui/VSliderWithCustomState.h"
 #include "Source/ui/VSliderWithTooltips.h"
 
+namespace effect_knobs_contact_sheet
+{
+
 namespace
 {
 /** The editor's background behind the knobs, cut from the effect area of the design. */
@@ -147,3 +150,5 @@ TEST_F (EffectKnobsSheet, DISABLED_EffectKnobsSheet)
         board.setLookAndFeel (nullptr);
     }
 }
+
+} // namespace effect_knobs_contact_sheet

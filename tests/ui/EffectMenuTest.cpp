@@ -4,6 +4,9 @@
 #include "Source/ui/cards/EffectMenuIcons.h"
 #include <thread>
 
+namespace effect_menu_test
+{
+
 namespace
 {
 juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
@@ -176,3 +179,5 @@ TEST_F (CardsFixture, AChainWrittenOnAnotherThreadReachesTheMenusOnTheMessageThr
     EXPECT_FALSE (card (1).effectMenu.getMenuPanel().getMenu().getItem (4)->isDimmed());
     EXPECT_EQ (card (0).getEffectId(), 14);
 }
+
+} // namespace effect_menu_test

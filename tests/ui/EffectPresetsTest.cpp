@@ -3,6 +3,9 @@
 #include "CardsFixture.h"
 #include "Source/ui/cards/EffectPresetFiles.h"
 
+namespace effect_presets_test
+{
+
 namespace
 {
 void writeText (const juce::File& f, const juce::String& text)
@@ -181,3 +184,5 @@ TEST_F (CardsFixture, ThePopupClosesOnPressesOutsideItsListAndTheStripActs)
     popup->mouseDown (uitest::mouseEvent (*popup, juce::ModifierKeys::leftButtonModifier, { 50.0f, 310.0f }));
     EXPECT_FALSE (popup->isVisible());
 }
+
+} // namespace effect_presets_test

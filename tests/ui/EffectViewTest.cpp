@@ -17,6 +17,9 @@
 #include <set>
 #include <thread>
 
+namespace effect_view_test
+{
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -489,3 +492,5 @@ TEST_F (EffectViewFixture, DragsThroughAViewOpenAndCloseOneGesturePerParameter)
         EXPECT_EQ (s.begins + e.begins + c.begins, s.ends + e.ends + c.ends);
     }
 }
+
+} // namespace effect_view_test

@@ -5,6 +5,9 @@
 #include "ContactSheet.h"
 #include "EffectViewFixture.h"
 
+namespace effect_views_render_test
+{
+
 namespace
 {
 void savePng (const juce::Image& image, const juce::String& name)
@@ -70,3 +73,5 @@ TEST_F (EffectViewFixture, RendersEveryViewInItsCardAndTheEditorWithAFullChain)
         savePng (e.createComponentSnapshot (e.getLocalBounds()), "editor-full-chain-" + theme + ".png");
     }
 }
+
+} // namespace effect_views_render_test

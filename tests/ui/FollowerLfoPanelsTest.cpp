@@ -2,6 +2,9 @@
 #include "ModePanelFixture.h"
 #include <thread>
 
+namespace follower_lfo_panels_test
+{
+
 namespace
 {
 using R = juce::Rectangle<int>;
@@ -173,7 +176,7 @@ TEST_F (ModePanelFixture, KnobDragsOpenAndCloseOneGestureEach)
     {
         SCOPED_TRACE (id);
         ASSERT_NE (knob, nullptr);
-        GestureCounter gestures (parameter (id));
+        GestureRecorder gestures (parameter (id));
         const auto before = plain (id);
         const auto left = juce::ModifierKeys::leftButtonModifier;
         knob->mouseDown (uitest::mouseEvent (*knob, left, { 40.0f, 40.0f }));
@@ -189,7 +192,7 @@ TEST_F (ModePanelFixture, KnobDragsOpenAndCloseOneGestureEach)
 TEST_F (ModePanelFixture, ClosingTheEditorMidDragClosesTheKnobsGestures)
 {
     open();
-    GestureCounter detection (parameter ("EVFsens")), smooth (parameter ("LFOModeSmooth"));
+    GestureRecorder detection (parameter ("EVFsens")), smooth (parameter ("LFOModeSmooth"));
     const auto left = juce::ModifierKeys::leftButtonModifier;
     for (auto* knob : { &root().followerPanel.detectionKnob, &root().lfoPanel.smoothKnob })
     {
@@ -203,3 +206,5 @@ TEST_F (ModePanelFixture, ClosingTheEditorMidDragClosesTheKnobsGestures)
     EXPECT_TRUE (detection.balanced());
     EXPECT_TRUE (smooth.balanced());
 }
+
+} // namespace follower_lfo_panels_test

@@ -7,6 +7,9 @@
 #include "kelo/ParameterAttachment.h"
 #include <thread>
 
+namespace footer_controls_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -193,3 +196,5 @@ TEST_F (FooterFixture, MotionSwitchesToggleAndLabelledOnesSaySo)
     EXPECT_TRUE (labelled.getToggleState());
     EXPECT_EQ (labelled.getTooltip(), "Loop: ON");
 }
+
+} // namespace footer_controls_test

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+namespace framework_widgets_test
+{
+
 namespace
 {
 // Frame i of the strip is filled with a colour that no other frame has.
@@ -157,3 +160,5 @@ TEST_F (ToggleFixture, DestroyedToggleIsNoLongerCalled)
     uitest::deliverPostedCalls();
     EXPECT_EQ (notifications, 2);
 }
+
+} // namespace framework_widgets_test

@@ -3,6 +3,9 @@
 // folder's "renders" folder; a few pixel probes check what they show.
 #include "EditorFixture.h"
 
+namespace header_render_test
+{
+
 namespace
 {
 void saveRender (const juce::Image& image, const juce::String& name)
@@ -62,3 +65,5 @@ TEST_F (EditorFixture, RendersTheHeaderTheSettingsMenuAndTheBypassOverlayInBothT
         state().setValue ("Byp", false);
     }
 }
+
+} // namespace header_render_test

@@ -6,6 +6,9 @@
 #include "EditorFixture.h"
 #include "Source/ui/HelpOverlay.h"
 
+namespace help_overlay_test
+{
+
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -315,3 +318,5 @@ TEST_F (HelpOverlayTest, RendersEveryPageFromBothThemes)
         EXPECT_EQ ((bool) state().getValue ("Dark"), dark);
     }
 }
+
+} // namespace help_overlay_test

@@ -3,6 +3,9 @@
 #include "CardsFixture.h"
 #include "Source/ui/cards/LockOverlay.h"
 
+namespace lock_overlay_test
+{
+
 namespace
 {
 /** A view with one knob, as an effect view offers it to the overlay. */
@@ -193,3 +196,5 @@ TEST_F (LockOverlayTest, RangeHandlesKeepTheirGapSlowDownWithCtrlAndAltResets)
     EXPECT_EQ (range.getLower(), 0.0f);
     EXPECT_EQ (range.getUpper(), 1.0f);
 }
+
+} // namespace lock_overlay_test

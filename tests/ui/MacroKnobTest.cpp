@@ -1,6 +1,9 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/MainSlider.h"
 
+namespace macro_knob_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -96,3 +99,5 @@ TEST_F (MacroKnobFixture, HidingMidDragClosesTheGestureOnce)
     EXPECT_EQ (counter.begins, 1);
     EXPECT_EQ (counter.ends, 1);
 }
+
+} // namespace macro_knob_test

@@ -5,6 +5,9 @@
 #include "Source/ProcessorId.h"
 #include <thread>
 
+namespace menu_bar_test
+{
+
 namespace
 {
 /** Every effect gets one knob of its own ("K" + id), so a randomisation of it shows. */
@@ -248,3 +251,5 @@ TEST_F (HeaderFixture, TheBubbleNamesTheDiceAndTheLockAndStaysInsideTheEditor)
     state().setValue ("tooltipsOnOff", true);
     EXPECT_EQ (bubble.getTimerInterval(), 20);
 }
+
+} // namespace menu_bar_test

@@ -25,10 +25,10 @@ struct ModePanelFixture : EditorFixture
 };
 
 /** Counts the gestures and the values a parameter reports to the host. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
 {
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCounter() override { parameter.removeListener (this); }
+    explicit GestureRecorder (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureRecorder() override { parameter.removeListener (this); }
 
     void parameterValueChanged (int, float v) override { values.push_back (v); }
     void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }

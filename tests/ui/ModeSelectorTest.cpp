@@ -2,6 +2,9 @@
 #include "ModePanelFixture.h"
 #include <thread>
 
+namespace mode_selector_test
+{
+
 namespace
 {
 struct ModeCounter : kelo::CustomState::Listener
@@ -160,3 +163,5 @@ TEST_F (ModePanelFixture, TheModeMenuButtonOpensAndClosesTheSelector)
         EXPECT_GE (marked, 3) << (dark ? "dark" : "light");
     }
 }
+
+} // namespace mode_selector_test

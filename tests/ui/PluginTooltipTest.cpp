@@ -3,6 +3,9 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 
+namespace plugin_tooltip_test
+{
+
 namespace
 {
 struct Client : juce::Component, PluginTooltipClient
@@ -188,3 +191,5 @@ TEST_F (TooltipFixture, SwitchedOffHidesAndSwitchedOnShowsAgainOverTheSameClient
     hover (&client);
     EXPECT_TRUE (tooltip.isVisible());
 }
+
+} // namespace plugin_tooltip_test

@@ -3,6 +3,9 @@
 #include "PresetManager/PresetBrowserLink.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 
+namespace preset_bar_test
+{
+
 using PresetManager::PresetLibrary;
 using Bar = PresetManager::PresetManager;
 
@@ -211,3 +214,5 @@ TEST_F (EditorFixture, PresetBarTimerKeepsThePackHeaderWithTheList)
     window->presetMenu.presetList.getViewport()->setViewPosition (0, 0);
     EXPECT_TRUE (pumpUntil ([&] { return header.getShownPack() == juce::File(); }));
 }
+
+} // namespace preset_bar_test

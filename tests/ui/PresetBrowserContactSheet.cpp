@@ -8,6 +8,9 @@
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "Source/ui/EditorResources.h"
 
+namespace preset_browser_contact_sheet
+{
+
 using namespace PresetManager;
 
 namespace
@@ -128,3 +131,5 @@ TEST_F (EditorFixture, DISABLED_BrowserInTheEditorSheet)
                             juce::String ("preset-browser-in-editor-") + (dark ? "dark.png" : "light.png"));
     }
 }
+
+} // namespace preset_browser_contact_sheet

@@ -7,6 +7,9 @@
 #include "kelo/Platform.h"
 #include "Source/ui/UrlOpener.h"
 
+namespace preset_browser_flow_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -400,7 +403,9 @@ TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
         EXPECT_EQ (header.getShownPack().getFileName(), c.pack) << c.firstRow;
         EXPECT_EQ (header.banner.isVisible(), c.pack.isNotEmpty()) << c.firstRow;
         if (c.pack.isNotEmpty())
+        {
             EXPECT_EQ (header.banner.getFile().getFileName(), c.pack) << c.firstRow;
+        }
         // The invisible column header makes room for the banner, so no row hides under it.
         EXPECT_EQ (list.getHeaderHeight(), c.pack.isEmpty() ? 0 : rowHeight) << c.firstRow;
     }
@@ -551,3 +556,5 @@ TEST_F (BrowserFixture, MpePresetsCarryTheBadgeWithItsLettersCutOut)
     EXPECT_GT (dark, 60);    // the letters and the corners let the row through
     EXPECT_EQ (badgePixels (air).first, 0);
 }
+
+} // namespace preset_browser_flow_test

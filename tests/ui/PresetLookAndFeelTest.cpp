@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace preset_look_and_feel_test
+{
+
 using namespace PresetManager;
+// The editor's own arrow button of that name may share the translation unit.
+using PresetManager::LeftRightButton;
 
 namespace
 {
@@ -277,3 +282,5 @@ TEST (PresetWidgets, EveryIconButtonTakesItsStateColourInBothThemes)
     }
     contactsheet::save (sheet.rescaled (sheet.getWidth() * 3, sheet.getHeight() * 3), "preset-buttons.png");
 }
+
+} // namespace preset_look_and_feel_test

@@ -3,6 +3,9 @@
 #include "UiTestSupport.h"
 #include "PresetManager/browser/ConfirmActionPanel2.h"
 
+namespace preset_save_dialog_test
+{
+
 using namespace PresetManager;
 
 namespace
@@ -122,3 +125,5 @@ TEST_F (SaveDialogFixture, PromptKeepsItsTextLimitAndCancelClearsIt)
     EXPECT_TRUE (prompt.textBox.isEmpty());
     EXPECT_FALSE (prompt.isVisible());
 }
+
+} // namespace preset_save_dialog_test

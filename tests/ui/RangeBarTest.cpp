@@ -2,6 +2,9 @@
 #include "Source/ui/MainDynamicSlider.h"
 #include "kelo/ParameterAttachment.h"
 
+namespace range_bar_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -119,3 +122,5 @@ TEST_F (BarFixture, PaintsTheRangeInItsDirectionsColourAndNothingUnderAPlainLook
     EXPECT_TRUE (drawsNothing (bar));
     bar.setLookAndFeel (&lookAndFeel);
 }
+
+} // namespace range_bar_test

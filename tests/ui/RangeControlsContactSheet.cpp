@@ -13,6 +13,9 @@
 #include "Source/ui/MainDynamicSlider.h"
 #include "Source/ui/MainSlider.h"
 
+namespace range_controls_contact_sheet
+{
+
 namespace
 {
 using contactsheet::save;
@@ -148,3 +151,5 @@ TEST_F (SheetFixture, DISABLED_RangeControlsSheet)
         }
     }
 }
+
+} // namespace range_controls_contact_sheet

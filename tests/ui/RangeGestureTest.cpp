@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+namespace range_gesture_test
+{
+
 namespace
 {
 using Event = RangeGesture::Event;
@@ -357,3 +360,5 @@ TEST (RangeGesture, ResetValueFromTableElseParameterDefault)
     EXPECT_FLOAT_EQ (RangeGesture::resetValueOf ("SeqRangeE", mode), 100.0f);
     EXPECT_NEAR (RangeGesture::resetValueOf ("SeqRangeS", skewed), 20.0f, 1.0e-3f);   // plain, not normalised
 }
+
+} // namespace range_gesture_test

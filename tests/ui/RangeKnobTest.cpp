@@ -4,6 +4,9 @@
 #include "kelo/ParameterAttachment.h"
 #include <thread>
 
+namespace range_knob_test
+{
+
 using namespace rangetest;
 
 namespace
@@ -307,3 +310,5 @@ TEST_F (KnobFixture, CurveWrittenOnAnotherThreadIsTakenUpOnTheMessageThread)
     uitest::deliverPostedCalls();
     EXPECT_EQ (curve.getText(), "-50%");
 }
+
+} // namespace range_knob_test

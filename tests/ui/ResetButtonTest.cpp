@@ -2,6 +2,9 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 
+namespace reset_button_test
+{
+
 namespace
 {
 // The desktop offers no count of its global mouse listeners, but it runs its
@@ -101,3 +104,5 @@ TEST_F (ResetButtonFixture, DestroyedWhileArmedLeavesNoGlobalListener)
     EXPECT_FALSE (desktopHasGlobalMouseListeners());
     EXPECT_EQ (confirmations, 0);
 }
+
+} // namespace reset_button_test

@@ -4,6 +4,9 @@
 #include "kelo/ParameterAttachment.h"
 #include <thread>
 
+namespace seq_gate_panels_test
+{
+
 namespace
 {
 using R = juce::Rectangle<int>;
@@ -54,7 +57,7 @@ TEST_F (ModePanelFixture, OnlyTheUsersClickOnALengthStartsTheSequencer)
 {
     open();
     auto& seq = root().sequencerPanel;
-    GestureCounter start (parameter ("RStart"));
+    GestureRecorder start (parameter ("RStart"));
 
     // Automation selecting a length moves the radio group but starts nothing.
     parameter ("Sequencer1_4").setValueNotifyingHost (1.0f);
@@ -98,7 +101,7 @@ TEST_F (ModePanelFixture, StopPulsesAtAnyTimeAndClearsTheBlink)
 {
     open();
     auto& seq = root().sequencerPanel;
-    GestureCounter stop (parameter ("RStop"));
+    GestureRecorder stop (parameter ("RStop"));
 
     uitest::click (*seq.lengthButtons[1]);
     seq.lengthButtons[1]->isRunning = true;
@@ -121,7 +124,7 @@ TEST_F (ModePanelFixture, StopPulsesAtAnyTimeAndClearsTheBlink)
 TEST_F (ModePanelFixture, ClosingTheEditorMidPulseEndsBothGestures)
 {
     open();
-    GestureCounter start (parameter ("RStart")), stop (parameter ("RStop"));
+    GestureRecorder start (parameter ("RStart")), stop (parameter ("RStop"));
     uitest::click (*root().sequencerPanel.lengthButtons[3]);
     root().sequencerPanel.stopSequencer();
     EXPECT_EQ (start.begins, 1);
@@ -275,3 +278,5 @@ TEST_F (ModePanelFixture, ClickAndHoldHintNeedsHoverLabelsAndAHoveredButton)
         EXPECT_EQ (hintPixel(), plainPixel);
     }
 }
+
+} // namespace seq_gate_panels_test

@@ -5,6 +5,9 @@
 #include "Source/ui/UrlOpener.h"
 #include <thread>
 
+namespace settings_widget_test
+{
+
 namespace
 {
 struct SettingsFixture : EditorFixture
@@ -244,3 +247,5 @@ TEST (GenericCircleButton, AKeyMissingAtConstructionStartsOffAndTheFirstClickWri
     EXPECT_EQ (state.getValue ("Later"), juce::var (1));
     EXPECT_EQ (circle.getValue(), 1);
 }
+
+} // namespace settings_widget_test

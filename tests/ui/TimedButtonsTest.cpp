@@ -4,6 +4,9 @@
 #include "UiTestSupport.h"
 #include <gtest/gtest.h>
 
+namespace timed_buttons_test
+{
+
 namespace
 {
 struct PlayStopFixture : ::testing::Test
@@ -122,3 +125,5 @@ TEST (SequencerButton, BlinksOnlyWhileOnAndArmedOrRunning)
         EXPECT_NEAR (button.getAlpha(), expected, 0.005f);
     }
 }
+
+} // namespace timed_buttons_test

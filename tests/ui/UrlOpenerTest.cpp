@@ -2,6 +2,9 @@
 #include "Source/ui/UrlOpener.h"
 #include <gtest/gtest.h>
 
+namespace url_opener_test
+{
+
 namespace
 {
 struct CaughtLinks : ::testing::Test
@@ -29,3 +32,5 @@ TEST_F (CaughtLinks, OnlyWebAddressesAreOpened)
 
     EXPECT_EQ (opened, juce::StringArray ({ "https://example.com/manual", "HTTP://example.com" }));
 }
+
+} // namespace url_opener_test

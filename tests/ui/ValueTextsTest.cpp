@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace value_texts_test
+{
+
 namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
@@ -105,3 +108,5 @@ TEST (ValueTexts, HoverTextsAndNames)
     EXPECT_EQ (ValueTexts::effectKnobName ("Amount", "DelMix", false), "Mix");
     EXPECT_EQ (ValueTexts::effectKnobName ("Amount", "WidAmt", false), "Amount");
 }
+
+} // namespace value_texts_test

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace vandrel_look_and_feel_test
+{
+
 namespace
 {
 using Icon = VandrelLookAndFeel::Icon;
@@ -222,3 +225,5 @@ TEST (VandrelLookAndFeel, EmptySlotLabelShowsPlusOrMinus)
     EXPECT_EQ (minus.getPixelAt (24, 8), juce::Colours::white);
     EXPECT_EQ (minus.getPixelAt (24, 30), juce::Colours::white);
 }
+
+} // namespace vandrel_look_and_feel_test

@@ -9,7 +9,7 @@
 #include "Source/ui/buttons/IconButtons.h"
 #include "kelo/MessageThreadCall.h"
 
-namespace
+namespace effectCombo
 {
 constexpr int pitchPlusId = ShifterPlus;
 
@@ -19,7 +19,7 @@ juce::Rectangle<int> unionOrOther (juce::Rectangle<int> a, juce::Rectangle<int> 
     if (b.isEmpty()) return a;
     return a.getUnion (b);
 }
-} // namespace
+} // namespace effectCombo
 
 EffectComboBox::EffectComboBox (Vandrel& p, int slot)
     : slotIndex (slot), processor (p), customState (p.getCustomState())
@@ -100,7 +100,7 @@ void EffectComboBox::mouseDown (const juce::MouseEvent& e)
     const auto menuArea = menuPanel.getParentComponent() != nullptr
                             ? root->getLocalArea (menuPanel.getParentComponent(), menuPanel.getBounds())
                             : juce::Rectangle<int>();
-    const auto area = unionOrOther (boxArea, menuArea);
+    const auto area = effectCombo::unionOrOther (boxArea, menuArea);
 
     if (e.eventComponent == this)
     {
@@ -154,7 +154,7 @@ void EffectComboBox::setEffect (int id)
         return;
 
     const auto before = EffectChain::normaliseOrder (customState.getValue (ParamIds::Proc));
-    hadPitchPlus = ChainEdits::contains (before, pitchPlusId);
+    hadPitchPlus = ChainEdits::contains (before, effectCombo::pitchPlusId);
 
     // The listeners (root panel, processor, every menu) run during this write.
     customState.setValue (ParamIds::Proc, ChainEdits::toVar (ChainEdits::withEffect (before, slotIndex, id)));
@@ -166,8 +166,8 @@ void EffectComboBox::setEffect (int id)
 
     closeMenu();
 
-    if (hadPitchPlus && ! ChainEdits::contains (after, pitchPlusId))
+    if (hadPitchPlus && ! ChainEdits::contains (after, effectCombo::pitchPlusId))
         customState.setValue (ParamIds::isSmoothingOn, false);
-    else if (id == pitchPlusId)
+    else if (id == effectCombo::pitchPlusId)
         customState.setValue (ParamIds::isSmoothingOn, true);
 }

@@ -2,12 +2,12 @@
 #include "../VandrelLookAndFeel.h"
 #include "kelo/CustomStateToggle.h"
 
-namespace
+namespace menuBarTip
 {
 constexpr int bubbleHeight = 24;
 constexpr int belowMiddle = 40;
 constexpr int edgeMargin = 15;
-} // namespace
+} // namespace menuBarTip
 
 MenuBarTooltip::MenuBarTooltip (juce::Component* left, juce::Component* right, juce::Component* random,
                                 juce::Component* lockToggle, juce::Component* erase)
@@ -69,11 +69,11 @@ void MenuBarTooltip::place()
     const auto W = parent->getWidth(), H = parent->getHeight();
 
     auto x = target.getX() + (target.getWidth() - width) / 2;
-    auto y = target.getY() + (target.getHeight() - bubbleHeight) / 2 + belowMiddle;
-    x = x < edgeMargin ? edgeMargin : juce::jmin (x, W - edgeMargin - width);
-    y = y < edgeMargin ? edgeMargin : juce::jmin (y, H - edgeMargin - bubbleHeight);
+    auto y = target.getY() + (target.getHeight() - menuBarTip::bubbleHeight) / 2 + menuBarTip::belowMiddle;
+    x = x < menuBarTip::edgeMargin ? menuBarTip::edgeMargin : juce::jmin (x, W - menuBarTip::edgeMargin - width);
+    y = y < menuBarTip::edgeMargin ? menuBarTip::edgeMargin : juce::jmin (y, H - menuBarTip::edgeMargin - menuBarTip::bubbleHeight);
 
-    setBounds (x, y, juce::jmin (width, W - 2 * edgeMargin), juce::jmin (bubbleHeight, H - 2 * edgeMargin));
+    setBounds (x, y, juce::jmin (width, W - 2 * menuBarTip::edgeMargin), juce::jmin (menuBarTip::bubbleHeight, H - 2 * menuBarTip::edgeMargin));
 }
 
 void MenuBarTooltip::paint (juce::Graphics& g)

@@ -2,7 +2,7 @@
 #include "../VandrelLookAndFeel.h"
 #include "kelo/MessageThreadCall.h"
 
-namespace
+namespace sequencerKnobShape
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
@@ -19,7 +19,7 @@ void strokeArc (juce::Graphics& g, juce::Rectangle<float> area, float radius, fl
                        SequencerKnob::epsilon, length * SequencerKnob::sweep + SequencerKnob::epsilon, true);
     g.strokePath (arc, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
-} // namespace
+} // namespace sequencerKnobShape
 
 juce::String SequencerKnob::NameLabel::printable (const juce::String& text)
 {
@@ -87,8 +87,8 @@ void SequencerKnob::resized()
 {
     const auto w = getWidth(), h = getHeight();
     // Both insets follow the width: the knobs are square.
-    ringArea = insetArea (w, h, w / 5);
-    arcArea = insetArea (w, h, w / 12);
+    ringArea = sequencerKnobShape::insetArea (w, h, w / 5);
+    arcArea = sequencerKnobShape::insetArea (w, h, w / 12);
     arcRadius = arcArea.getWidth() / 2.0f;
 }
 
@@ -110,7 +110,7 @@ void SequencerKnob::paint (juce::Graphics& g)
         juce::ColourGradient lower (lf->colour (0), 0.0f, ringArea.getBottom(), juce::Colour (0xff53491e), 0.0f, ringArea.getY(), false);
         lower.addColour (0.5, juce::Colour (0xffa08935));
         g.setGradientFill (lower);
-        strokeArc (g, ringArea, meterRadius, pi, juce::jmin (0.5f, level), 5.0f);
+        sequencerKnobShape::strokeArc (g, ringArea, meterRadius, sequencerKnobShape::pi, juce::jmin (0.5f, level), 5.0f);
 
         // The upper half starts a touch before 12 so the halves meet without a gap.
         if (level > 0.5f)
@@ -118,13 +118,13 @@ void SequencerKnob::paint (juce::Graphics& g)
             juce::ColourGradient upper (juce::Colour (0xff53491e), 0.0f, ringArea.getY(), juce::Colour (0xff2c2712), 0.0f, ringArea.getBottom(), false);
             upper.addColour (0.5, juce::Colour (0xff555555));
             g.setGradientFill (upper);
-            strokeArc (g, ringArea, meterRadius, -0.05f, level - 0.5f, 5.0f);
+            sequencerKnobShape::strokeArc (g, ringArea, meterRadius, -0.05f, level - 0.5f, 5.0f);
         }
     }
 
     const auto p = (float) valueToProportionOfLength (getValue());
     g.setColour (lf->colour (0));
-    strokeArc (g, arcArea, arcRadius, pi, p, 11.0f);
+    sequencerKnobShape::strokeArc (g, arcArea, arcRadius, sequencerKnobShape::pi, p, 11.0f);
 
     const auto cx = arcArea.getCentreX(), cy = arcArea.getCentreY();
     juce::Path pointer;

@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr const char* lightInk = "#333333";
-constexpr const char* darkInk = "#ffffff";
+constexpr const char* lightIconInk = "#333333";
+constexpr const char* darkIconInk = "#ffffff";
 
 const std::initializer_list<const char*> filterFiles { "filter-lowpass.svg", "filter-highpass.svg",
                                                        "filter-bandpass.svg", "filter-notch.svg" };
@@ -23,7 +23,7 @@ ViewIcons::IconSet makeSet (std::initializer_list<const char*> files, bool dark,
             break;
         auto svg = EditorResources::getSvgText (file);
         if (dark)
-            svg = svg.replace (lightInk, darkInk);
+            svg = svg.replace (lightIconInk, darkIconInk);
         auto xml = juce::parseXML (svg);
         auto icon = xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
         // The choice knob draws one glyph per choice: an empty one stands in for a missing file.
