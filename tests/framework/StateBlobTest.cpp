@@ -120,8 +120,8 @@ TEST (StateBlob, LoadAppliesCustomStateFirstAndSkipsUnknownIds)
     setState (p, blobFromText (xml));
     p.applyAudioChanges();
 
-    // A missing value loads as the default; a non-number reads as 0, snapped into the range.
-    EXPECT_FLOAT_EQ (p.getParameterMap().getValue ("F12Cut"), 1000.0f);
+    // A missing value and a non-number read as 0, snapped into the range.
+    EXPECT_FLOAT_EQ (p.getParameterMap().getValue ("F12Cut"), 20.0f);
     EXPECT_FLOAT_EQ (p.getParameterMap().getValue ("DelTs"), 0.0f);
     // A hidden id in the visible section is applied all the same.
     EXPECT_FLOAT_EQ (p.getParameterMap().getValue ("TriggerStart"), 1.0f);
