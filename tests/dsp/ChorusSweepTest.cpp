@@ -3,6 +3,9 @@
 #include "tests/dsp/ReverbDelayTestHelpers.h"
 #include <gtest/gtest.h>
 
+namespace chorus_sweep_test
+{
+
 using namespace reverb_delay_tests;
 
 namespace
@@ -123,3 +126,5 @@ TEST (Chorus, FeedbackHighPassWorstErrorAgainstThePlainLoop)
         EXPECT_LT (worst, 3.0 * plainWorst) << c.sampleRate << " Hz";
     }
 }
+
+} // namespace chorus_sweep_test
