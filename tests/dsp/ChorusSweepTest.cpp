@@ -12,9 +12,11 @@ namespace
 {
 constexpr double twoToThe64 = 18446744073709551616.0;
 
+// A phase or rate in cycles as 2^-64 steps; wrapped into [-1/2, 1/2) first, so the
+// signed conversion stays in range.
 std::uint64_t toSteps (double cycles)
 {
-    return (std::uint64_t) (std::int64_t) (cycles * twoToThe64);
+    return (std::uint64_t) (std::int64_t) ((cycles - std::floor (cycles + 0.5)) * twoToThe64);
 }
 } // namespace
 
