@@ -35,19 +35,6 @@ void Chorus::setRate (double hz) noexcept
     }
 }
 
-void Chorus::sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept
-{
-    ChorusSweep lfo;
-    lfo.setIncrement (increment);
-    const auto frames = cells * lfoCell;
-    for (int done = 0; done < frames; done += ChorusSweep::span, cellPhase += (std::uint64_t) ChorusSweep::span * increment)
-    {
-        float anchor[2 * ChorusSweep::batch];
-        ChorusSweep::anchors (cellPhase, 0, anchor);
-        lfo.run (anchor[0], anchor[1], 0, juce::jmin (ChorusSweep::span, frames - done), first + done, ahead + done);
-    }
-}
-
 void Chorus::process (float* const* channels, int startSample, int numSamples) noexcept
 {
     static_assert (lfoChunk <= ChorusSweep::span, "a chunk crosses at most one anchor");

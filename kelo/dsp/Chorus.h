@@ -28,14 +28,6 @@ public:
     /** Centre of the sweep in samples (audio thread). */
     float getCentre() const noexcept   { return centre; }
 
-    // The unit of sweep's frame count.
-    static constexpr int lfoCell = 4;
-
-    /** The sweep's sine for the lfoCell x cells frames from cellPhase on, frame n at
-        cellPhase + n x increment, in steps of 2^-64 cycle: into first, and a quarter cycle
-        ahead into ahead, as the chorus computes them from an anchor at cellPhase (any thread). */
-    static void sweep (std::uint64_t cellPhase, std::uint64_t increment, int cells, float* first, float* ahead) noexcept;
-
 private:
     float minDelay = 0.0f, maxDelay = 0.0f, halfRange = 0.0f, centre = 0.0f;
     // Frames per chunk: never more than the shortest delay reaches back.

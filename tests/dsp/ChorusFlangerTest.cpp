@@ -330,8 +330,8 @@ TEST (ChorusAndFlanger, FullFeedbackSquareStaysFiniteThenDecaysWithoutAllocating
 
 TEST (Chorus, SweepBetweenGridPointsWorstErrorInSamplesOfDelay)
 {
-    // The sine taken on every fourth frame and linear between, against the exact sine of
-    // the exact phase, over a whole cycle from an awkward start, scaled to the sweep's
+    // The chorus's sweep (an anchor per span, turned frame by frame), against the exact sine
+    // of the exact phase, over a whole cycle from an awkward start, scaled to the sweep's
     // half range (0.00625 s): the delay error a chorus at full depth makes.
     struct Case { double sampleRate; double rate; double bound; };
     const Case cases[] = { { 8000.0, 10.0, 7e-3 }, { 44100.0, 10.0, 1.3e-3 }, { 48000.0, 10.0, 1.2e-3 },
@@ -346,11 +346,15 @@ TEST (Chorus, SweepBetweenGridPointsWorstErrorInSamplesOfDelay)
         const auto frames = (std::int64_t) (c.sampleRate / c.rate) + 64;
 
         double worst = 0.0;
-        float first[16 * 4], ahead[16 * 4];
-        for (std::int64_t n = 0; n < frames; n += 64)
+        constexpr int span = kelo::ChorusSweep::span;
+        kelo::ChorusSweep sweep;
+        sweep.setIncrement (increment);
+        float anchor[2 * kelo::ChorusSweep::batch], first[span], ahead[span];
+        for (std::int64_t n = 0; n < frames; n += span)
         {
-            kelo::Chorus::sweep (start + (std::uint64_t) n * increment, increment, 16, first, ahead);
-            for (int i = 0; i < 64; ++i)
+            kelo::ChorusSweep::anchors (start + (std::uint64_t) n * increment, 0, anchor);
+            sweep.run (anchor[0], anchor[1], 0, span, first, ahead);
+            for (int i = 0; i < span; ++i)
             {
                 const auto phase = 0.3183 + cyclesPerStep * (double) (n + i);
                 const auto w = juce::MathConstants<double>::twoPi * phase;
