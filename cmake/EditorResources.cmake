@@ -36,6 +36,7 @@ else()
     find_package (Freetype REQUIRED)
     add_executable (vandrel_editor_art "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}")
     target_link_libraries (vandrel_editor_art PRIVATE ZLIB::ZLIB Freetype::Freetype juce::juce_recommended_warning_flags juce::juce_recommended_config_flags)
+    vandrel_plain_build_tool (vandrel_editor_art)
     set (VANDREL_EDITOR_ART_GENERATOR "$<TARGET_FILE:vandrel_editor_art>")
 endif()
 

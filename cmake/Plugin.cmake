@@ -34,9 +34,11 @@ target_compile_definitions (Vandrel PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# No juce_audio_utils: it and the audio devices it brings serve stand-alone
+# apps, and each costs a compile of its own in every build tree.
 target_link_libraries (Vandrel
     PRIVATE
-        juce::juce_audio_utils
+        juce::juce_audio_processors
         juce::juce_dsp
     PUBLIC
         vandrel_juce_options

@@ -25,6 +25,7 @@ if (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
     add_executable (vandrel_speaker_irs "${VANDREL_SPEAKER_IR_GENERATOR_SOURCE}")
     target_link_libraries (vandrel_speaker_irs PRIVATE juce::juce_recommended_warning_flags juce::juce_recommended_config_flags)
+    vandrel_plain_build_tool (vandrel_speaker_irs)
     set (VANDREL_SPEAKER_IR_GENERATOR "$<TARGET_FILE:vandrel_speaker_irs>")
 endif()
 

@@ -17,6 +17,15 @@ if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
     endif()
 endif()
 
+# vandrel_plain_build_tool (TARGET): a generator that runs at build time is not
+# under test; built without the sanitizers and optimised, it draws the editor's
+# pictures in a few seconds instead of a minute.
+function (vandrel_plain_build_tool target)
+    if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
+        set_target_properties (${target} PROPERTIES COMPILE_OPTIONS -O2 LINK_OPTIONS "")
+    endif()
+endfunction()
+
 if (VANDREL_SANITIZE)
     # Whole frames in every report; an undefined-behaviour finding stops the run
     # so that a test cannot pass over it.
@@ -37,51 +46,21 @@ endif()
 # about four times faster. The JUCE module sources refuse to follow any header,
 # so they skip it; they are a few huge files that the sanitizers make three
 # times slower to compile at -O1 but only a third slower at -O0, and the tests
-# spend their time in our kernels, which keep -O1.
+# spend their time in our kernels, which keep -O1. Except juce_dsp,
+# juce_audio_basics and juce_graphics: the convolution, the FFT and the vector
+# operations run inside our kernels, and the PNG decoder and the renderer inside
+# every editor test; at -O0 one test of the speaker emulation alone took four
+# minutes, and decoding the editor's pictures 40 s.
 if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
     # ccache takes precompiled headers only with these two.
     list (TRANSFORM CMAKE_CXX_COMPILER_LAUNCHER REPLACE "^CCACHE_SLOPPINESS=" "CCACHE_SLOPPINESS=pch_defines,")
     add_compile_options ("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
 
-    # The INTERFACE_SOURCES of every target that target links, at any depth.
-    function (vandrel_collect_linked_sources target out)
-        set (seen)
-        set (sources)
-        set (pending ${target})
-        while (pending)
-            list (POP_FRONT pending t)
-            if (NOT TARGET "${t}" OR t IN_LIST seen)
-                continue()
-            endif()
-            list (APPEND seen "${t}")
-            get_target_property (aliased "${t}" ALIASED_TARGET)
-            if (aliased)
-                list (APPEND pending "${aliased}")
-                continue()
-            endif()
-            get_target_property (type "${t}" TYPE)
-            set (props INTERFACE_LINK_LIBRARIES INTERFACE_SOURCES)
-            if (NOT type STREQUAL "INTERFACE_LIBRARY")
-                list (APPEND props LINK_LIBRARIES)
-            endif()
-            foreach (prop IN LISTS props)
-                get_target_property (values "${t}" ${prop})
-                if (values)
-                    if (prop STREQUAL "INTERFACE_SOURCES")
-                        list (APPEND sources ${values})
-                    else()
-                        list (APPEND pending ${values})
-                    endif()
-                endif()
-            endforeach()
-        endwhile()
-        set (${out} ${sources} PARENT_SCOPE)
-    endfunction()
-
     function (vandrel_tune_sanitizer_build)
         vandrel_collect_linked_sources (Vandrel juce_sources)
-        set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES
-                                     SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS -O0)
+        set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        list (FILTER juce_sources EXCLUDE REGEX "/juce_(dsp|audio_basics|graphics)/[^/]+$")
+        set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES COMPILE_OPTIONS -O0)
         target_precompile_headers (Vandrel PRIVATE <JuceHeader.h>)
 
         foreach (tests IN ITEMS vandrel_tests vandrel_thread_tests)

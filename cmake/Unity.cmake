@@ -4,9 +4,9 @@
 # Only our sources join batches; the JUCE module sources, already one file per
 # module, keep their own compiles (GROUP mode batches only what is named here).
 #
-# ./test.sh and the cross builds turn it on (a batch of 24 costs gcc about 20 s,
-# one file alone 7-15 s). The sanitizer builds use clang's precompiled header
-# instead (cmake/Sanitizers.cmake).
+# ./test.sh, the cross builds and the clang trees of the sanitizers turn it on
+# (a batch of 24 costs gcc about 20 s, one file alone 7-15 s). The clang trees
+# also precompile JuceHeader.h (cmake/Sanitizers.cmake); a batch includes it once.
 #
 # A file that cannot share a translation unit sets SKIP_UNITY_BUILD_INCLUSION,
 # with its reason, in the folder that defines its target.
@@ -46,10 +46,6 @@ function (vandrel_unity_batches target)
 endfunction()
 
 if (VANDREL_UNITY_BUILD)
-    if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
-        message (FATAL_ERROR "VANDREL_UNITY_BUILD is for the gcc builds; the sanitizer builds use a precompiled header")
-    endif()
-
     if (WIN32)
         # It includes <windows.h>, whose macros (min, max, ERROR...) would reach
         # every file after it in its batch.
@@ -60,7 +56,7 @@ if (VANDREL_UNITY_BUILD)
     # keeps its own helpers (and its using-directives) in a namespace named
     # after the file, so that files sharing a batch cannot see each other's.
     function (vandrel_apply_unity_build)
-        foreach (target IN ITEMS Vandrel vandrel_tests vandrel_host_test vandrel_editor_e2e vandrel_bench)
+        foreach (target IN ITEMS Vandrel vandrel_tests vandrel_thread_tests vandrel_host_test vandrel_editor_e2e vandrel_bench)
             if (TARGET ${target})
                 vandrel_unity_batches (${target})
             endif()

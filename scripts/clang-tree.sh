@@ -25,7 +25,7 @@ configure_clang_tree() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF "$@"
+        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF -DVANDREL_UNITY_BUILD=ON "$@"
 }
 
 configure_sanitize_tree() {

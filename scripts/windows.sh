@@ -2,8 +2,8 @@
 # windows.sh [--test]: cross-builds the four Windows modules (VST3 and VST2,
 # x86-64 and 32-bit x86) with MinGW-w64 and gathers them in build/windows/out.
 # With --test it also builds the host-loading test and the Windows platform
-# tests for both architectures and runs them under Wine: the 64-bit ones
-# always, the 32-bit ones where the kernel runs 32-bit programs.
+# tests and runs them under Wine, for each architecture Wine runs here: the
+# 64-bit ones always, the 32-bit ones where the kernel runs 32-bit programs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -32,16 +32,26 @@ vst3_arch_of() { [ "$1" = x86_64 ] && echo x86_64-win || echo x86-win; }
 vst2_folder_of() { [ "$1" = x86_64 ] && echo x64 || echo x86; }
 artefacts_of() { echo "$work/$1/cmake/Vandrel_artefacts/Release"; }
 
-targets=(Vandrel_VST3 Vandrel_VST)
-[ $run_tests -eq 1 ] && targets+=(vandrel_host_test vandrel_windows_tests)
+# A 32-bit Windows host needs Wine's i386 build, and that needs a kernel that
+# runs 32-bit programs; where it cannot run, its tests are not built either.
+runs_tests_for() {
+    [ $run_tests -eq 1 ] || return 1
+    [ "$1" = x86_64 ] || /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
 
 for arch in "${archs[@]}"; do
     echo "== Windows $arch"
+    targets=(Vandrel_VST3 Vandrel_VST)
+    tests=OFF
+    if runs_tests_for "$arch"; then
+        targets+=(vandrel_host_test vandrel_windows_tests)
+        tests=ON
+    fi
     ./scripts/windows-deps.sh "$arch" "$work"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
         -DVANDREL_WINDOWS_DEPS="$work/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
-        -DVANDREL_BUILD_TESTS=$([ $run_tests -eq 1 ] && echo ON || echo OFF) -DVANDREL_BUILD_BENCH=OFF >/dev/null
+        -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 done
 
@@ -112,12 +122,11 @@ echo "Windows VST2 modules: $out/VST2/x64/Vandrel 2.dll, $out/VST2/x86/Vandrel 2
 [ $run_tests -eq 1 ] || exit 0
 
 # The host-loading test and the Windows platform tests, under Wine (the
-# toolchains name scripts/wine-run.sh as the test emulator). A 32-bit host
-# needs Wine's i386 build, and that needs a kernel that runs 32-bit programs.
+# toolchains name scripts/wine-run.sh as the test emulator).
 export WINEPREFIX="$work/wine"
 status=0
 for arch in "${archs[@]}"; do
-    if [ "$arch" = i686 ] && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    if ! runs_tests_for "$arch"; then
         echo "== Windows $arch: this kernel runs no 32-bit programs, so Wine cannot load the"
         echo "   32-bit modules here; they were built and their format, exports and imports checked."
         continue

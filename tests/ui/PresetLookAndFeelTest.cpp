@@ -10,7 +10,7 @@ namespace preset_look_and_feel_test
 
 using namespace PresetManager;
 // The editor's own arrow button of that name may share the translation unit.
-using PresetManager::LeftRightButton;
+using ::PresetManager::LeftRightButton;
 
 namespace
 {
