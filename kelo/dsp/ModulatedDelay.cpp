@@ -1,5 +1,6 @@
 #include "kelo/dsp/ModulatedDelay.h"
 #include "kelo/dsp/RampSteps.h"
+#include "kelo/dsp/WideVectors.h"
 
 namespace kelo
 {
@@ -36,7 +37,7 @@ void spreadPoles (const SingleChannelFilter::Coefficients& k, float& d2, float& 
 /** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
     channels' rows at once, four frames a vector step where SSE is there; the scalar tail
     does the same sums in the same order. */
-void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
+KELO_ALWAYS_INLINE void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
 {
     int i = 8;
 #if KELO_MODULATED_DELAY_SSE
@@ -219,10 +220,12 @@ void ModulatedDelay::runFrames (float* const* channels, int startSample, int cou
         steady ? run (FrameLoop<0, true>()) : run (FrameLoop<0, false>());
 }
 
-void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+template <int fixedChannels, int fixedCount>
+KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int startSample, int anyCount, const float* const* delays) noexcept
 {
+    const int count = fixedCount > 0 ? fixedCount : anyCount;
     jassert (count <= lfoChunk);
-    const auto nc = numChannels;
+    const int nc = fixedChannels > 0 ? fixedChannels : numChannels;
     const auto longest = (float) maxLineDelay, shortest = (float) count;
     jassert (count <= maxLineDelay);
 
@@ -372,6 +375,35 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     linePos -= count;
     if (linePos < 0)
         linePos += lineSize;
+}
+
+KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOfAnySize (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    // Stereo full chunks, nearly every chunk there is, with their sizes known to the
+    // compiler: its loops then need no remainder, and the channel loops unroll.
+    if (numChannels == 2 && count == lfoChunk)
+        runChunkOf<2, lfoChunk> (channels, startSample, count, delays);
+    else
+        runChunkOf<0, 0> (channels, startSample, count, delays);
+}
+
+#if KELO_WIDE_VECTORS
+KELO_WIDE_TARGET void ModulatedDelay::runChunkWide (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    runChunkOfAnySize (channels, startSample, count, delays);
+}
+#endif
+
+void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+#if KELO_WIDE_VECTORS
+    if (wideVectors())
+    {
+        runChunkWide (channels, startSample, count, delays);
+        return;
+    }
+#endif
+    runChunkOfAnySize (channels, startSample, count, delays);
 }
 
 } // namespace kelo
