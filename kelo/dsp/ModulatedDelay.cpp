@@ -220,10 +220,9 @@ void ModulatedDelay::runFrames (float* const* channels, int startSample, int cou
         steady ? run (FrameLoop<0, true>()) : run (FrameLoop<0, false>());
 }
 
-template <int fixedChannels, int fixedCount>
-KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int startSample, int anyCount, const float* const* delays) noexcept
+template <int fixedChannels>
+KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int startSample, int count, const float* const* delays) noexcept
 {
-    const int count = fixedCount > 0 ? fixedCount : anyCount;
     jassert (count <= lfoChunk);
     const int nc = fixedChannels > 0 ? fixedChannels : numChannels;
     const auto longest = (float) maxLineDelay, shortest = (float) count;
@@ -312,27 +311,37 @@ KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int 
     // and B (z)'s zeros at DC stay exact.
     const auto& k = feedbackCoefficients;
     const auto d2 = chunkCoefficients.d2, d4 = chunkCoefficients.d4;
+    // Each stage runs over every channel before the next begins, so a stage's reads of the
+    // frames one and two back find the last stage's stores long written, not still on their
+    // way to the cache (where a load that straddles two of them would wait for both).
+    float firstStage[maxChannels][lfoChunk + 8], secondStage[maxChannels][lfoChunk + 8];
     float filtered[maxChannels][lfoChunk + 8];
     float* rows[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
-        auto& state = chunkStates[c];
         const auto* r = read[c] + 8;
-        float firstStage[lfoChunk + 8], secondStage[lfoChunk + 8];
-        auto* s1 = firstStage + 8;
-        auto* s2 = secondStage + 8;
-        std::copy (std::begin (state.s1), std::end (state.s1), s1 - 2);
-        std::copy (std::begin (state.s2), std::end (state.s2), s2 - 4);
+        auto* s1 = firstStage[c] + 8;
+        std::copy (std::begin (chunkStates[c].s1), std::end (chunkStates[c].s1), s1 - 2);
         for (int i = 0; i < count; ++i)
             s1[i] = k.b0 * r[i] + k.b1 * r[i - 1] + k.b2 * r[i - 2];
+    }
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* s1 = firstStage[c] + 8;
+        auto* s2 = secondStage[c] + 8;
+        std::copy (std::begin (chunkStates[c].s2), std::end (chunkStates[c].s2), s2 - 4);
         for (int i = 0; i < count; ++i)
             s2[i] = (s1[i] - k.a1 * s1[i - 1]) + k.a2 * s1[i - 2];
+        std::copy (s1 + count - 2, s1 + count, chunkStates[c].s1);
+    }
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* s2 = secondStage[c] + 8;
         auto* f = filtered[c] + 8;
         for (int i = 0; i < count; ++i)
             f[i] = (s2[i] - d2 * s2[i - 2]) + d4 * s2[i - 4];
-        std::copy (s1 + count - 2, s1 + count, state.s1);
-        std::copy (s2 + count - 4, s2 + count, state.s2);
-        std::copy (std::begin (state.y), std::end (state.y), filtered[c]);
+        std::copy (s2 + count - 4, s2 + count, chunkStates[c].s2);
+        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
         rows[c] = filtered[c];
     }
     recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
@@ -379,12 +388,13 @@ KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int 
 
 KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOfAnySize (float* const* channels, int startSample, int count, const float* const* delays) noexcept
 {
-    // Stereo full chunks, nearly every chunk there is, with their sizes known to the
-    // compiler: its loops then need no remainder, and the channel loops unroll.
-    if (numChannels == 2 && count == lfoChunk)
-        runChunkOf<2, lfoChunk> (channels, startSample, count, delays);
+    // Stereo, the common case, with its channel loops unrolled. (A chunk length known to the
+    // compiler as well lets it merge the stages' loops, which then read what the last stage
+    // has only just stored, and is slower.)
+    if (numChannels == 2)
+        runChunkOf<2> (channels, startSample, count, delays);
     else
-        runChunkOf<0, 0> (channels, startSample, count, delays);
+        runChunkOf<0> (channels, startSample, count, delays);
 }
 
 #if KELO_WIDE_VECTORS

@@ -71,10 +71,10 @@ protected:
         chunkStates, not feedbackStates: an owner uses one of the two paths for a prepared line. */
     void runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
-    /** runChunk for a channel count and a chunk length known at compile time (when above 0). */
-    template <int fixedChannels, int fixedCount>
-    void runChunkOf (float* const* channels, int startSample, int anyCount, const float* const* delays) noexcept;
-    /** runChunk picking runChunkOf's stereo full-chunk build where it applies. */
+    /** runChunk for a channel count known at compile time (when above 0). */
+    template <int fixedChannels>
+    void runChunkOf (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
+    /** runChunk picking runChunkOf's stereo build where it applies. */
     void runChunkOfAnySize (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
     /** runChunkOfAnySize compiled for AVX2 (see WideVectors.h). */
     void runChunkWide (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
