@@ -36,8 +36,10 @@ void spreadPoles (const SingleChannelFilter::Coefficients& k, float& d2, float& 
 
 /** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
     channels' rows at once, four frames a vector step where SSE is there; the scalar tail
-    does the same sums in the same order. */
-KELO_ALWAYS_INLINE void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
+    does the same sums in the same order. The vector steps start from histories, the same
+    eight values as each row's head but stored long before: loads from the head's fresh
+    stores would wait for them to reach the cache, at the start of the recursion's chain. */
+KELO_ALWAYS_INLINE void recurse (float* const* rows, const float* const* histories, int numRows, int count, float q4, float q8) noexcept
 {
     int i = 8;
 #if KELO_MODULATED_DELAY_SSE
@@ -55,8 +57,8 @@ KELO_ALWAYS_INLINE void recurse (float* const* rows, int numRows, int count, flo
         // Two channels interleaved, so each hides the other's wait on its last vector.
         auto* y0 = rows[0];
         auto* y1 = rows[1];
-        auto older0 = _mm_loadu_ps (y0), old0 = _mm_loadu_ps (y0 + 4);
-        auto older1 = _mm_loadu_ps (y1), old1 = _mm_loadu_ps (y1 + 4);
+        auto older0 = _mm_loadu_ps (histories[0]), old0 = _mm_loadu_ps (histories[0] + 4);
+        auto older1 = _mm_loadu_ps (histories[1]), old1 = _mm_loadu_ps (histories[1] + 4);
         for (; i < vectorEnd; i += 4)
         {
             step (y0, older0, old0);
@@ -67,7 +69,7 @@ KELO_ALWAYS_INLINE void recurse (float* const* rows, int numRows, int count, flo
     {
         for (int c = 0; c < numRows; ++c)
         {
-            auto older = _mm_loadu_ps (rows[c]), old = _mm_loadu_ps (rows[c] + 4);
+            auto older = _mm_loadu_ps (histories[c]), old = _mm_loadu_ps (histories[c] + 4);
             for (i = 8; i < vectorEnd; i += 4)
                 step (rows[c], older, old);
         }
@@ -317,6 +319,7 @@ KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int 
     float firstStage[maxChannels][lfoChunk + 8], secondStage[maxChannels][lfoChunk + 8];
     float filtered[maxChannels][lfoChunk + 8];
     float* rows[maxChannels];
+    const float* histories[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
         const auto* r = read[c] + 8;
@@ -343,8 +346,9 @@ KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int 
         std::copy (s2 + count - 4, s2 + count, chunkStates[c].s2);
         std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
         rows[c] = filtered[c];
+        histories[c] = chunkStates[c].y;
     }
-    recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
+    recurse (rows, histories, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
 
     // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
     const auto beforeWrap = std::min (count, linePos + 1);
