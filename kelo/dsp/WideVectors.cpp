@@ -6,7 +6,7 @@ namespace kelo
 
 namespace
 {
-bool processorHasAvx() noexcept
+bool processorHasAvx2() noexcept
 {
 #if KELO_WIDE_VECTORS
     // The check covers the system saving the wide registers too.
@@ -17,13 +17,14 @@ bool processorHasAvx() noexcept
 #endif
 }
 
+// Found when the library loads, so the audio thread never waits on a first-use guard.
+const bool hasAvx2 = processorHasAvx2();
 std::atomic<bool> wideAllowed { true };
 } // namespace
 
 bool wideVectors() noexcept
 {
-    static const bool hasAvx = processorHasAvx();
-    return hasAvx && wideAllowed.load (std::memory_order_relaxed);
+    return hasAvx2 && wideAllowed.load (std::memory_order_relaxed);
 }
 
 void allowWideVectors (bool allowed) noexcept { wideAllowed.store (allowed, std::memory_order_relaxed); }
