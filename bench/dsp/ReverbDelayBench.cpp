@@ -7,6 +7,7 @@
 #include "kelo/dsp/Phaser.h"
 #include "kelo/dsp/Reverb.h"
 #include "kelo/dsp/RetroVerb.h"
+#include "kelo/dsp/WideVectors.h"
 
 namespace reverb_delay_bench
 {
@@ -78,6 +79,14 @@ void modulatedDelay (benchmark::State& state)
     runTenSeconds (state, [&] (float* const* channels, int n) { kernel.process (channels, 0, n); });
 }
 
+/** The chorus on its baseline SSE loops, as on a processor without AVX2. */
+void chorusBaselineVectors (benchmark::State& state)
+{
+    kelo::allowWideVectors (false);
+    modulatedDelay<kelo::Chorus> (state);
+    kelo::allowWideVectors (true);
+}
+
 void reverb (benchmark::State& state)
 {
     kelo::Reverb kernel;
@@ -115,6 +124,7 @@ BENCHMARK (phaser)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (delay, stereo, 0)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (delay, pingPong, 1)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Chorus)->Unit (benchmark::kMillisecond);
+BENCHMARK (chorusBaselineVectors)->Unit (benchmark::kMillisecond);
 BENCHMARK_TEMPLATE (modulatedDelay, kelo::Flanger)->Unit (benchmark::kMillisecond);
 BENCHMARK (reverb)->Unit (benchmark::kMillisecond);
 BENCHMARK (retroVerb)->Unit (benchmark::kMillisecond);

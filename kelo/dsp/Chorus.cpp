@@ -1,4 +1,5 @@
 #include "kelo/dsp/Chorus.h"
+#include "kelo/dsp/WideVectors.h"
 
 namespace kelo
 {
@@ -35,7 +36,7 @@ void Chorus::setRate (double hz) noexcept
     }
 }
 
-void Chorus::process (float* const* channels, int startSample, int numSamples) noexcept
+KELO_ALWAYS_INLINE void Chorus::processChunks (float* const* channels, int startSample, int numSamples) noexcept
 {
     static_assert (lfoChunk <= ChorusSweep::span, "a chunk crosses at most one anchor");
     followMix();
@@ -88,6 +89,25 @@ void Chorus::process (float* const* channels, int startSample, int numSamples) n
 
         runChunk (channels, startSample + done, count, delays);
     }
+}
+
+#if KELO_WIDE_VECTORS
+KELO_WIDE_TARGET void Chorus::processWide (float* const* channels, int startSample, int numSamples) noexcept
+{
+    processChunks (channels, startSample, numSamples);
+}
+#endif
+
+void Chorus::process (float* const* channels, int startSample, int numSamples) noexcept
+{
+#if KELO_WIDE_VECTORS
+    if (wideVectors())
+    {
+        processWide (channels, startSample, numSamples);
+        return;
+    }
+#endif
+    processChunks (channels, startSample, numSamples);
 }
 
 } // namespace kelo

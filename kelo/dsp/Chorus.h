@@ -41,6 +41,11 @@ private:
     // valid from anchorIndex on (none after a rate change).
     float anchorValues[2 * ChorusSweep::batch] {};
     int anchorIndex = 0, anchorsAhead = 0;
+
+    /** process, its loops built for the baseline vectors or, inlined in processWide, for AVX2. */
+    void processChunks (float* const* channels, int startSample, int numSamples) noexcept;
+    /** processChunks compiled for AVX2 (see WideVectors.h). */
+    void processWide (float* const* channels, int startSample, int numSamples) noexcept;
 };
 
 } // namespace kelo

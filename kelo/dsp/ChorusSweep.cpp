@@ -44,15 +44,4 @@ void ChorusSweep::anchors (std::uint64_t first, std::uint64_t stride, float* out
         out[j] = sinCycles (cycles[j]);
 }
 
-void ChorusSweep::run (float s, float c, int from, int count, float* first, float* ahead) const noexcept
-{
-    const auto* cs = cosSteps + from;
-    const auto* sn = sinSteps + from;
-    for (int i = 0; i < count; ++i)
-    {
-        first[i] = s * cs[i] + c * sn[i];
-        ahead[i] = c * cs[i] - s * sn[i];
-    }
-}
-
 } // namespace kelo

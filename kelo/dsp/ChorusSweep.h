@@ -37,7 +37,17 @@ public:
         (from + count at most span), frame k at the anchor's phase + k x increment: its sine
         into first, its cosine (the sine a quarter cycle ahead) into ahead. Worst error
         about 3e-7 (any thread). */
-    void run (float s, float c, int from, int count, float* first, float* ahead) const noexcept;
+    void run (float s, float c, int from, int count, float* first, float* ahead) const noexcept
+    {
+        // Here in the header, so the chorus's wide build inlines and widens it.
+        const auto* cs = cosSteps + from;
+        const auto* sn = sinSteps + from;
+        for (int i = 0; i < count; ++i)
+        {
+            first[i] = s * cs[i] + c * sn[i];
+            ahead[i] = c * cs[i] - s * sn[i];
+        }
+    }
 
 private:
     std::uint64_t increment = 0;

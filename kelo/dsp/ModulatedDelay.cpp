@@ -1,5 +1,6 @@
 #include "kelo/dsp/ModulatedDelay.h"
 #include "kelo/dsp/RampSteps.h"
+#include "kelo/dsp/WideVectors.h"
 
 namespace kelo
 {
@@ -35,8 +36,10 @@ void spreadPoles (const SingleChannelFilter::Coefficients& k, float& d2, float& 
 
 /** y[i] = (y[i] - q8 y[i - 8]) - q4 y[i - 4] for i in [8, 8 + count) on each of the
     channels' rows at once, four frames a vector step where SSE is there; the scalar tail
-    does the same sums in the same order. */
-void recurse (float* const* rows, int numRows, int count, float q4, float q8) noexcept
+    does the same sums in the same order. The vector steps start from histories, the same
+    eight values as each row's head but stored long before: loads from the head's fresh
+    stores would wait for them to reach the cache, at the start of the recursion's chain. */
+KELO_ALWAYS_INLINE void recurse (float* const* rows, const float* const* histories, int numRows, int count, float q4, float q8) noexcept
 {
     int i = 8;
 #if KELO_MODULATED_DELAY_SSE
@@ -54,8 +57,8 @@ void recurse (float* const* rows, int numRows, int count, float q4, float q8) no
         // Two channels interleaved, so each hides the other's wait on its last vector.
         auto* y0 = rows[0];
         auto* y1 = rows[1];
-        auto older0 = _mm_loadu_ps (y0), old0 = _mm_loadu_ps (y0 + 4);
-        auto older1 = _mm_loadu_ps (y1), old1 = _mm_loadu_ps (y1 + 4);
+        auto older0 = _mm_loadu_ps (histories[0]), old0 = _mm_loadu_ps (histories[0] + 4);
+        auto older1 = _mm_loadu_ps (histories[1]), old1 = _mm_loadu_ps (histories[1] + 4);
         for (; i < vectorEnd; i += 4)
         {
             step (y0, older0, old0);
@@ -66,7 +69,7 @@ void recurse (float* const* rows, int numRows, int count, float q4, float q8) no
     {
         for (int c = 0; c < numRows; ++c)
         {
-            auto older = _mm_loadu_ps (rows[c]), old = _mm_loadu_ps (rows[c] + 4);
+            auto older = _mm_loadu_ps (histories[c]), old = _mm_loadu_ps (histories[c] + 4);
             for (i = 8; i < vectorEnd; i += 4)
                 step (rows[c], older, old);
         }
@@ -219,10 +222,11 @@ void ModulatedDelay::runFrames (float* const* channels, int startSample, int cou
         steady ? run (FrameLoop<0, true>()) : run (FrameLoop<0, false>());
 }
 
-void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+template <int fixedChannels>
+KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOf (float* const* channels, int startSample, int count, const float* const* delays) noexcept
 {
     jassert (count <= lfoChunk);
-    const auto nc = numChannels;
+    const int nc = fixedChannels > 0 ? fixedChannels : numChannels;
     const auto longest = (float) maxLineDelay, shortest = (float) count;
     jassert (count <= maxLineDelay);
 
@@ -309,30 +313,42 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     // and B (z)'s zeros at DC stay exact.
     const auto& k = feedbackCoefficients;
     const auto d2 = chunkCoefficients.d2, d4 = chunkCoefficients.d4;
+    // Each stage runs over every channel before the next begins, so a stage's reads of the
+    // frames one and two back find the last stage's stores long written, not still on their
+    // way to the cache (where a load that straddles two of them would wait for both).
+    float firstStage[maxChannels][lfoChunk + 8], secondStage[maxChannels][lfoChunk + 8];
     float filtered[maxChannels][lfoChunk + 8];
     float* rows[maxChannels];
+    const float* histories[maxChannels];
     for (int c = 0; c < nc; ++c)
     {
-        auto& state = chunkStates[c];
         const auto* r = read[c] + 8;
-        float firstStage[lfoChunk + 8], secondStage[lfoChunk + 8];
-        auto* s1 = firstStage + 8;
-        auto* s2 = secondStage + 8;
-        std::copy (std::begin (state.s1), std::end (state.s1), s1 - 2);
-        std::copy (std::begin (state.s2), std::end (state.s2), s2 - 4);
+        auto* s1 = firstStage[c] + 8;
+        std::copy (std::begin (chunkStates[c].s1), std::end (chunkStates[c].s1), s1 - 2);
         for (int i = 0; i < count; ++i)
             s1[i] = k.b0 * r[i] + k.b1 * r[i - 1] + k.b2 * r[i - 2];
+    }
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* s1 = firstStage[c] + 8;
+        auto* s2 = secondStage[c] + 8;
+        std::copy (std::begin (chunkStates[c].s2), std::end (chunkStates[c].s2), s2 - 4);
         for (int i = 0; i < count; ++i)
             s2[i] = (s1[i] - k.a1 * s1[i - 1]) + k.a2 * s1[i - 2];
+        std::copy (s1 + count - 2, s1 + count, chunkStates[c].s1);
+    }
+    for (int c = 0; c < nc; ++c)
+    {
+        const auto* s2 = secondStage[c] + 8;
         auto* f = filtered[c] + 8;
         for (int i = 0; i < count; ++i)
             f[i] = (s2[i] - d2 * s2[i - 2]) + d4 * s2[i - 4];
-        std::copy (s1 + count - 2, s1 + count, state.s1);
-        std::copy (s2 + count - 4, s2 + count, state.s2);
-        std::copy (std::begin (state.y), std::end (state.y), filtered[c]);
+        std::copy (s2 + count - 4, s2 + count, chunkStates[c].s2);
+        std::copy (std::begin (chunkStates[c].y), std::end (chunkStates[c].y), filtered[c]);
         rows[c] = filtered[c];
+        histories[c] = chunkStates[c].y;
     }
-    recurse (rows, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
+    recurse (rows, histories, nc, count, chunkCoefficients.q4, chunkCoefficients.q8);
 
     // Frames up to the ring's start write downwards from linePos, the rest downwards from its end.
     const auto beforeWrap = std::min (count, linePos + 1);
@@ -372,6 +388,36 @@ void ModulatedDelay::runChunk (float* const* channels, int startSample, int coun
     linePos -= count;
     if (linePos < 0)
         linePos += lineSize;
+}
+
+KELO_ALWAYS_INLINE void ModulatedDelay::runChunkOfAnySize (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    // Stereo, the common case, with its channel loops unrolled. (A chunk length known to the
+    // compiler as well lets it merge the stages' loops, which then read what the last stage
+    // has only just stored, and is slower.)
+    if (numChannels == 2)
+        runChunkOf<2> (channels, startSample, count, delays);
+    else
+        runChunkOf<0> (channels, startSample, count, delays);
+}
+
+#if KELO_WIDE_VECTORS
+KELO_WIDE_TARGET void ModulatedDelay::runChunkWide (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+    runChunkOfAnySize (channels, startSample, count, delays);
+}
+#endif
+
+void ModulatedDelay::runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept
+{
+#if KELO_WIDE_VECTORS
+    if (wideVectors())
+    {
+        runChunkWide (channels, startSample, count, delays);
+        return;
+    }
+#endif
+    runChunkOfAnySize (channels, startSample, count, delays);
 }
 
 } // namespace kelo

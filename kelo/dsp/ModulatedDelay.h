@@ -71,6 +71,14 @@ protected:
         chunkStates, not feedbackStates: an owner uses one of the two paths for a prepared line. */
     void runChunk (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
 
+    /** runChunk for a channel count known at compile time (when above 0). */
+    template <int fixedChannels>
+    void runChunkOf (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
+    /** runChunk picking runChunkOf's stereo build where it applies. */
+    void runChunkOfAnySize (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
+    /** runChunkOfAnySize compiled for AVX2 (see WideVectors.h). */
+    void runChunkWide (float* const* channels, int startSample, int count, const float* const* delays) noexcept;
+
     float mixValue = 0.0f;
     double sampleRate = 48000.0;
     int numChannels = 2;
