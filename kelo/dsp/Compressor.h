@@ -85,7 +85,7 @@ public:
         static void follow (F& ms, F x, const Curve<F>& k) noexcept
         {
             const F square = x * x;
-            ms = square + LevelMath::select (square > ms, k.attack, k.release) * (ms - square);
+            ms = square + LevelMath::select (LevelMath::less (ms, square), k.attack, k.release) * (ms - square);
         }
 
         /** The gain for an envelope whose square is ms: below the low threshold raised by
@@ -96,13 +96,13 @@ public:
         static F curveGain (F ms, const Curve<F>& k) noexcept
         {
             const F level = 0.5f * LevelMath::log2 (ms);
-            const auto below = ms < k.lowSquared;
+            const auto below = LevelMath::less (ms, k.lowSquared);
             const F exponent = LevelMath::select (below, k.upward * (level - k.log2Low),
-                                                  LevelMath::select (ms > k.highSquared, k.downward * (level - k.log2High), F {}));
+                                                  LevelMath::select (LevelMath::less (k.highSquared, ms), k.downward * (level - k.log2High), F {}));
             const F g = LevelMath::exp2 (exponent);
             // Near silence the upward gain fades back to 1, so noise floors are not raised without bound.
             const F fade = LevelMath::sqrt (ms) / k.fadeLevel;
-            return LevelMath::select (below & (ms < k.fadeSquared), fade * g + (1.0f - fade), g);
+            return LevelMath::select (below & LevelMath::less (ms, k.fadeSquared), fade * g + (1.0f - fade), g);
         }
 
     private:

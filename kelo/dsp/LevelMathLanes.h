@@ -38,13 +38,33 @@ inline WideLanes select (IntWideLanes mask, WideLanes a, WideLanes b) noexcept
     return (WideLanes) (((IntWideLanes) a & mask) | ((IntWideLanes) b & ~mask));
 }
 
+/** a < b per lane, all ones where true (and a plain bool on floats), so one template serves floats and lanes. */
+inline bool less (float a, float b) noexcept { return a < b; }
+inline IntLanes less (Lanes a, Lanes b) noexcept { return a < b; }
+
+/** The same on sixteen lanes, as four native comparisons: GCC would otherwise compare a vector
+    wider than the machine's lane by lane in scalar code. */
+inline IntWideLanes less (WideLanes a, WideLanes b) noexcept
+{
+    IntWideLanes result;
+    for (size_t i = 0; i < sizeof (WideLanes) / sizeof (Lanes); ++i)
+    {
+        Lanes qa, qb;
+        std::memcpy (&qa, reinterpret_cast<const char*> (&a) + i * sizeof qa, sizeof qa);
+        std::memcpy (&qb, reinterpret_cast<const char*> (&b) + i * sizeof qb, sizeof qb);
+        const IntLanes q = qa < qb;
+        std::memcpy (reinterpret_cast<char*> (&result) + i * sizeof q, &q, sizeof q);
+    }
+    return result;
+}
+
 namespace detail
 {
 template <typename V, typename I>
 inline V exp2 (V x) noexcept
 {
     const V low = V {} - 126.0f, high = V {} + 126.0f;
-    x = select (x < low, low, select (x > high, high, x));
+    x = select (less (x, low), low, select (less (high, x), high, x));
     constexpr float round = 12582912.0f;
     const V k = (x + round) - round;
     return exp2Fraction (x - k) * (V) ((__builtin_convertvector (k, I) + 127) << 23);
@@ -56,7 +76,7 @@ inline V log2 (V x) noexcept
     const auto bits = (I) x;
     V e = __builtin_convertvector (((bits >> 23) & 0xff) - 127, V);
     V m = (V) ((bits & 0x007fffff) | 0x3f800000);
-    const I high = m > 1.41421356f;
+    const I high = less (V {} + 1.41421356f, m);
     m *= select (high, V {} + 0.5f, V {} + 1.0f);
     e += select (high, V {} + 1.0f, V {});
     return e + log2OfMantissa (m);
