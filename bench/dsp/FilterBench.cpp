@@ -41,6 +41,23 @@ void runStereo (benchmark::State& state, PerFrame&& perFrame)
     bench::reportCoreFraction (state, audioSeconds);
 }
 
+/** Runs a kernel's stereo block path in place over a fresh copy of the 10 s input each
+    iteration: block (left, right) processes both channels. */
+template <typename Block>
+void runStereoBlock (benchmark::State& state, Block&& block)
+{
+    juce::ScopedNoDenormals noDenormals;
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input(), true);
+        block (buffer.getWritePointer (0), buffer.getWritePointer (1));
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    bench::reportCoreFraction (state, audioSeconds);
+}
+
 void multiChannelFilter (benchmark::State& state)
 {
     const bool sweeping = state.range (0) != 0;
@@ -112,13 +129,7 @@ void threeBandEqStereo (benchmark::State& state)
     eq.setAmount (1.0f);
     eq.resetRamps();
 
-    juce::ScopedNoDenormals noDenormals;
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input(), true);
-        auto* l = buffer.getWritePointer (0);
-        auto* r = buffer.getWritePointer (1);
+    runStereoBlock (state, [&] (float* l, float* r) {
         eq.processStereo (
             l, r, numSamples,
             [&] (int)
@@ -131,10 +142,7 @@ void threeBandEqStereo (benchmark::State& state)
                 l[i] = yl;
                 r[i] = yr;
             });
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    bench::reportCoreFraction (state, audioSeconds);
+    });
 }
 
 void compressor (benchmark::State& state)
@@ -151,6 +159,25 @@ void compressor (benchmark::State& state)
         outR = comp.processSample (1, r);
     });
 }
+
+void compressorStereo (benchmark::State& state)
+{
+    // The block path the effect takes: both channels per frame, the amount set per channel.
+    kelo::Compressor comp;
+    comp.prepare ({ bench::sampleRate, (juce::uint32) bench::blockSize, 2 });
+    comp.setOutputGain (0.5f);
+    comp.resetRamps();
+
+    runStereoBlock (state, [&] (float* l, float* r) {
+        comp.processStereo (
+            l, r, numSamples, [&] (int, int) { comp.setAmount (1.0f); },
+            [&] (int i, float yl, float yr)
+            {
+                l[i] = yl;
+                r[i] = yr;
+            });
+    });
+}
 } // namespace
 
 BENCHMARK (multiChannelFilter)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
@@ -158,5 +185,6 @@ BENCHMARK (filterBank)->Unit (benchmark::kMillisecond);
 BENCHMARK (threeBandEq)->Unit (benchmark::kMillisecond);
 BENCHMARK (threeBandEqStereo)->Unit (benchmark::kMillisecond);
 BENCHMARK (compressor)->Unit (benchmark::kMillisecond);
+BENCHMARK (compressorStereo)->Unit (benchmark::kMillisecond);
 
 } // namespace filter_bench

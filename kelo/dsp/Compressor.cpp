@@ -85,7 +85,7 @@ void Compressor::prepare (const juce::dsp::ProcessSpec& spec)
         bands[b].prepare (spec);
         gainsA[b] = 1.0f;
         bandGains[b].setCurrentAndTargetValue (1.0f);
-        bandOn[b] = true;
+        bandOn[b] = 1.0f;
     }
 
     splitter.prepare (spec);
@@ -96,6 +96,7 @@ void Compressor::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Compressor::setDefaults() noexcept
 {
+    curvesStale = true;
     splitter.setLowCrossover (83.3f);
     splitter.setHighCrossover (2500.0f);
 
@@ -120,6 +121,33 @@ void Compressor::setDefaults() noexcept
         band.setUpwardRatio (d.upwardRatio);
         band.setDownwardRatio (d.downwardRatio);
     }
+}
+
+void Compressor::gatherCurves() noexcept
+{
+    const Band::Curve<float> one[numBands] { bands[0].curve(), bands[1].curve(), bands[2].curve() };
+    // Lane 3 carries no signal; a fade level of 1 keeps its unused fade finite.
+    using C = Band::Curve<float>;
+    using L = Band::Curve<Lanes>;
+    using W = Band::Curve<WideLanes>;
+    auto gather = [&] (float C::*field, Lanes L::*lanes, WideLanes W::*wide, float idle)
+    {
+        const Lanes v { one[0].*field, one[1].*field, one[2].*field, idle };
+        curves.*lanes = v;
+        for (int i = 0; i < 16; ++i)
+            (wideCurves.*wide)[i] = v[i % 4];
+    };
+    gather (&C::attack, &L::attack, &W::attack, 0.0f);
+    gather (&C::release, &L::release, &W::release, 0.0f);
+    gather (&C::lowSquared, &L::lowSquared, &W::lowSquared, 0.0f);
+    gather (&C::highSquared, &L::highSquared, &W::highSquared, 0.0f);
+    gather (&C::log2Low, &L::log2Low, &W::log2Low, 0.0f);
+    gather (&C::log2High, &L::log2High, &W::log2High, 0.0f);
+    gather (&C::upward, &L::upward, &W::upward, 0.0f);
+    gather (&C::downward, &L::downward, &W::downward, 0.0f);
+    gather (&C::fadeLevel, &L::fadeLevel, &W::fadeLevel, 1.0f);
+    gather (&C::fadeSquared, &L::fadeSquared, &W::fadeSquared, 1.0f);
+    curvesStale = false;
 }
 
 void Compressor::resetRamps() noexcept

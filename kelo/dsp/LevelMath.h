@@ -36,6 +36,33 @@ inline float select (bool c, float a, float b) noexcept
     return fromBits ((toBits (a) & mask) | (toBits (b) & ~mask));
 }
 
+// These two also serve the wide lanes of LevelMathLanes.h, inline: GCC's note on how 64-byte
+// vectors are passed never applies to them.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+/** The Taylor polynomial of 2^f for |f| <= 0.5 to degree 7 (truncation below 3e-9); on a
+    float or on float lanes (LevelMathLanes.h), with the same bits in every lane. */
+template <typename F>
+inline F exp2Fraction (F f) noexcept
+{
+    constexpr float c1 = 0.693147180559945f, c2 = 0.240226506959101f, c3 = 0.0555041086648216f,
+                    c4 = 0.00961812910762848f, c5 = 0.00133335581464284f, c6 = 0.000154035303933816f,
+                    c7 = 1.52527338040598e-05f;
+    return 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * c7))))));
+}
+
+/** log2 (m) for m in [sqrt 0.5, sqrt 2): 2 atanh (s) / ln 2, s = (m - 1) / (m + 1), by its
+    series to s^11; on a float or on float lanes, with the same bits in every lane. */
+template <typename F>
+inline F log2OfMantissa (F m) noexcept
+{
+    const F s = (m - 1.0f) / (m + 1.0f);
+    const F s2 = s * s;
+    const F series = 1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f + s2 * (1.0f / 11.0f)))));
+    constexpr float twoOverLn2 = 2.88539008177793f;
+    return twoOverLn2 * s * series;
+}
+
 /** 2^x: the nearest integer k by the 1.5 x 2^23 rounding trick, then the Taylor
     polynomial of 2^f for |f| <= 0.5 to degree 7 (truncation below 3e-9). */
 inline float exp2 (float x) noexcept
@@ -43,13 +70,7 @@ inline float exp2 (float x) noexcept
     x = select (x < -126.0f, -126.0f, select (x > 126.0f, 126.0f, x));
     constexpr float round = 12582912.0f;
     const float k = (x + round) - round;
-    const float f = x - k;
-
-    constexpr float c1 = 0.693147180559945f, c2 = 0.240226506959101f, c3 = 0.0555041086648216f,
-                    c4 = 0.00961812910762848f, c5 = 0.00133335581464284f, c6 = 0.000154035303933816f,
-                    c7 = 1.52527338040598e-05f;
-    const float p = 1.0f + f * (c1 + f * (c2 + f * (c3 + f * (c4 + f * (c5 + f * (c6 + f * c7))))));
-    return p * fromBits (((std::int32_t) k + 127) << 23);
+    return exp2Fraction (x - k) * fromBits (((std::int32_t) k + 127) << 23);
 }
 
 /** log2 (x) for a normal positive x: exponent plus ln (m) / ln 2 with the mantissa m
@@ -65,11 +86,7 @@ inline float log2 (float x) noexcept
     m *= select (high, 0.5f, 1.0f);
     e += select (high, 1.0f, 0.0f);
 
-    const float s = (m - 1.0f) / (m + 1.0f);
-    const float s2 = s * s;
-    const float series = 1.0f + s2 * (1.0f / 3.0f + s2 * (0.2f + s2 * (1.0f / 7.0f + s2 * (1.0f / 9.0f + s2 * (1.0f / 11.0f)))));
-    constexpr float twoOverLn2 = 2.88539008177793f;
-    return e + twoOverLn2 * s * series;
+    return e + log2OfMantissa (m);
 }
 
 /** tanh (x): its odd Taylor series to x^17 below |x| = 0.5 (truncation below 1e-8
