@@ -13,6 +13,10 @@ run_tests=0
 
 work="$root/build/windows"
 out="$work/out"
+# The libraries built from Debian's source packages are kept per user, like
+# installed packages, so that a fresh clone does not build them again; each
+# stays until its source version or its recipe changes (scripts/windows-deps.sh).
+deps="${VANDREL_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vandrel/windows-deps}"
 archs=(x86_64 i686)
 
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
@@ -47,10 +51,12 @@ for arch in "${archs[@]}"; do
         targets+=(vandrel_host_test vandrel_windows_tests)
         tests=ON
     fi
-    ./scripts/windows-deps.sh "$arch" "$work"
+    mkdir -p "$deps"
+    # One build of them at a time, also across checkouts.
+    flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-        -DVANDREL_WINDOWS_DEPS="$work/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
+        -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
         -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 done
