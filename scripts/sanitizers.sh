@@ -14,7 +14,8 @@ source "$(dirname "$0")/clang-tree.sh"
 # run_tests EXECUTABLE [gtest args...]: in VANDREL_TEST_SHARDS processes at
 # once (default: one per core, at most four), since a sanitized run is slow
 # and each test runs on one thread. Every process writes into a temporary data
-# folder of its own, never the user's; a failing shard prints its whole log.
+# folder of its own, never the user's, and its pictures beside its log; a
+# failing shard prints its whole log.
 run_tests() {
     local executable="$1"; shift
     local shards="${VANDREL_TEST_SHARDS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
@@ -22,7 +23,7 @@ run_tests() {
     echo "== $(basename "$executable") $*, $shards shards"
     rm -rf "$logs" && mkdir -p "$logs"
     for ((i = 0; i < shards; ++i)); do
-        GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" \
+        GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$i" VANDREL_CONTACT_SHEET_DIR="$logs/contact-sheet" \
             "$executable" --gtest_brief=1 "$@" >"$logs/$i.log" 2>&1 &
         pids+=($!)
     done
