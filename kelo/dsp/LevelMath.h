@@ -37,7 +37,8 @@ inline float select (bool c, float a, float b) noexcept
 }
 
 // These two also serve the wide lanes of LevelMathLanes.h, inline: GCC's note on how 64-byte
-// vectors are passed never applies to them.
+// vectors are passed never applies to them or to the lane functions. The note comes at the end
+// of the file, where a pop would have turned it back on, so it stays off from here on.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 /** The Taylor polynomial of 2^f for |f| <= 0.5 to degree 7 (truncation below 3e-9); on a

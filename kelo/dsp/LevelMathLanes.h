@@ -10,10 +10,9 @@
     root the level stages need. Every lane gets the bits of the scalar function on its value,
     so a kernel may run one channel on lanes and another sample by sample and still agree.
     The lanes are GCC/Clang vectors: SSE registers on x86-64, plain code elsewhere. */
-// GCC notes, once per file, that 64-byte vectors are passed differently with AVX-512. Every
-// lane function is inline and none crosses a library boundary, so that never applies; the
-// note comes at the end of the file, so it stays off from here on.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// GCC's note that 64-byte vectors are passed differently with AVX-512 is turned off in
+// LevelMath.h, for the rest of the file: every lane function is inline and none crosses a
+// library boundary, so it never applies.
 
 namespace LevelMath
 {
