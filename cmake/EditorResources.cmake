@@ -105,7 +105,9 @@ add_custom_command (OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_VandrelE
     APPEND DEPENDS ${VANDREL_EDITOR_RESOURCES})
 add_dependencies (VandrelEditorResources vandrel_editor_art_files)
 
-set_target_properties (VandrelEditorResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# A hundred generated sources of one array each: compiled in a few batches, they
+# do not pay the compiler's start-up a hundred times (about 40 s of CPU per build).
+set_target_properties (VandrelEditorResources PROPERTIES POSITION_INDEPENDENT_CODE TRUE UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
 target_link_libraries (Vandrel PRIVATE VandrelEditorResources)
 
 # The typefaces' licence travels with the modules: inside the VST3 bundle's

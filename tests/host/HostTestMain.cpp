@@ -15,6 +15,8 @@ int main (int argc, char** argv)
             host_test::modulePaths().vst3 = arg.fromFirstOccurrenceOf ("=", false, false);
         else if (arg.startsWith ("--vst2="))
             host_test::modulePaths().vst2 = arg.fromFirstOccurrenceOf ("=", false, false);
+        else if (arg.startsWith ("--state-blobs="))
+            host_test::stateBlobsPerFormat() = juce::jmax (100, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;

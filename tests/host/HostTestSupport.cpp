@@ -13,6 +13,12 @@ ModulePaths& modulePaths()
     return paths;
 }
 
+int& stateBlobsPerFormat()
+{
+    static int count = 1500;
+    return count;
+}
+
 juce::File& scratchFolder()
 {
     static juce::File folder;

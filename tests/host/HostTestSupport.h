@@ -19,6 +19,10 @@ struct ModulePaths
 
 ModulePaths& modulePaths();
 
+/** Damaged states each fuzz case feeds its format (--state-blobs=N, default 1500;
+    a build whose host runs under an emulator passes fewer). */
+int& stateBlobsPerFormat();
+
 /** A temporary folder of this test process, removed at exit. */
 juce::File& scratchFolder();
 

@@ -13,7 +13,6 @@ using namespace host_test;
 
 namespace
 {
-constexpr int blobsPerFormat = 1500;
 constexpr juce::int64 seed = 0x5eed5eed;
 
 /** What the fuzzing needs of a loaded plug-in, whatever its format (message thread). */
@@ -48,6 +47,7 @@ void feedDamagedStates (StateTarget& target, bool isVst3)
     target.load (withLevels (loadedBase, 81.0, -20.0));
     ASSERT_NE (withoutStatus (target.save()), withoutStatus (loadedBase)) << "the levels are not part of the state";
 
+    const auto blobsPerFormat = stateBlobsPerFormat();
     int numRefused = 0, numPluginPart = 0;
     for (const auto& damaged : damageStateBlob (base, blobsPerFormat, seed))
     {
