@@ -295,4 +295,75 @@ TEST (ThreadModelBuild, AProcessorBuiltWhileTheMessageThreadRunsSavesEveryValue)
     }
 }
 
+TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsTimers)
+{
+    // A Linux VST3 host builds the plug-in and calls it from its own thread
+    // while JUCE's message thread, until an editor attaches the host's run
+    // loop, runs the plug-in's timers; a third thread processes. Under
+    // ThreadSanitizer it must report nothing.
+    constexpr int block = 256;
+    std::atomic<Vandrel*> shared { nullptr };
+    std::atomic<bool> stop { false }, finite { true };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> b (4, block);
+        juce::MidiBuffer m;
+        const auto noise = fixtures::noise (block * 4);
+        while (! stop.load())
+        {
+            auto* processor = shared.load();
+            if (processor == nullptr)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            for (int c = 0; c < 4; ++c)
+                b.copyFrom (c, 0, noise.data() + c * block, block);
+            processor->processBlock (b, m);
+            if (! fixtures::allFinite (b))
+                finite.store (false);
+        }
+    });
+
+    std::thread host ([&]
+    {
+        Vandrel processor;
+        processor.setPlayConfigDetails (2, 2, 48000.0, block);
+        processor.prepareToPlay (48000.0, block);
+
+        juce::MemoryBlock savedA, savedB, saved;
+        processor.getStateInformation (savedA);
+        processor.getParameterMap().setValue ("Gain", -12.0f);
+        processor.getCustomState().setValue ("ROn", 4);
+        processor.getCustomState().setValue ("Proc", juce::JSON::parse ("[3, 0, -1, -1, -1, -1, -1]"));
+        processor.getStateInformation (savedB);
+
+        std::vector<juce::RangedAudioParameter*> all;
+        for (const auto& entry : processor.getParameterMap().entries())
+            all.push_back (entry.second);
+
+        shared.store (&processor);
+        juce::Random r (3);
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto& blob = i % 2 == 0 ? savedA : savedB;
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+            for (int k = 0; k < 20; ++k)
+                all[(size_t) r.nextInt ((int) all.size())]->setValueNotifyingHost (r.nextFloat());
+            processor.getStateInformation (saved);
+            juce::Thread::sleep (5);
+        }
+        stop.store (true);
+        audio.join();
+        shared.store (nullptr);
+        processor.releaseResources();
+    });
+
+    while (! stop.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    EXPECT_TRUE (finite.load());
+}
+
 } // namespace thread_model_test
