@@ -4,9 +4,38 @@
 #include "HostTestSupport.h"
 #include <cstdlib>
 
+#if JUCE_LINUX
+ #include <csignal>
+ #include <execinfo.h>
+ #include <unistd.h>
+
+namespace
+{
+/** A write to a closed pipe or socket ends the process without a word: first
+    say which thread's code made it (SIGPIPE goes to the writing thread), then
+    end the process as the signal would have. */
+void reportBrokenPipe (int)
+{
+    constexpr char text[] = "SIGPIPE: a write to a closed pipe or socket, from:\n";
+    [[maybe_unused]] const auto written = write (STDERR_FILENO, text, sizeof (text) - 1);
+    void* frames[64];
+    backtrace_symbols_fd (frames, backtrace (frames, 64), STDERR_FILENO);
+    signal (SIGPIPE, SIG_DFL);
+    raise (SIGPIPE);
+}
+} // namespace
+#endif
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+   #if JUCE_LINUX
+    // The first backtrace loads the unwinder; a signal handler must not be the one to do it.
+    void* frame[1];
+    backtrace (frame, 1);
+    signal (SIGPIPE, reportBrokenPipe);
+   #endif
 
     for (int i = 1; i < argc; ++i)
     {
