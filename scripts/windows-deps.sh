@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# windows-deps.sh ARCH WORK_DIR: builds the static libraries a Windows build
-# links besides the MinGW runtime (JPEG and PNG for JUCE's image loaders, FFTW
-# in single precision) from Debian's source packages, and GoogleTest for the
-# tests from the googletest package's sources, for ARCH (x86_64 or i686), into
+# windows-deps.sh ARCH WORK_DIR [--no-gtest]: builds the static libraries a
+# Windows build links besides the MinGW runtime (JPEG and PNG for JUCE's image
+# loaders, FFTW in single precision) from Debian's source packages, and
+# GoogleTest for the tests from the googletest package's sources (unless
+# --no-gtest: a build without tests), for ARCH (x86_64 or i686), into
 # WORK_DIR/ARCH/deps. The source packages are fetched once into
 # WORK_DIR/sources; a library whose stamp matches its source version and this
-# recipe is not built again. zlib comes from libz-mingw-w64-dev.
+# recipe is not built again. zlib comes from libz-mingw-w64-dev. Builds for
+# the two architectures may run at the same time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 arch="$1"
 work="$(mkdir -p "$2" && cd "$2" && pwd)"
+with_gtest=1
+[ "${3:-}" != "--no-gtest" ] || with_gtest=0
 
 case "$arch" in
     x86_64) triple=x86_64-w64-mingw32 ;;
@@ -147,9 +151,14 @@ build_gtest() {
 recipe="$( (declare -f cmake_build build_jpeg build_png build_fftw build_gtest
             cat "$toolchain" "$root/cmake/toolchains/mingw-common.cmake") | sha1sum | cut -c1-12)"
 
-fetch_sources
+# One process fetches and unpacks the shared sources while the other waits.
+(
+    flock 8
+    fetch_sources
+    for p in "${packages[@]}"; do source_dir "$p" >/dev/null; done
+) 8>"$work/sources.lock"
 mkdir -p "$prefix" "$builds"
 build_jpeg
 build_png
 build_fftw
-build_gtest
+[ $with_gtest -eq 0 ] || build_gtest

@@ -43,6 +43,21 @@ runs_tests_for() {
     [ "$1" = x86_64 ] || /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
+# The libraries of both architectures build side by side: much of each build
+# is configure steps that use one core. One build per architecture at a time,
+# also across checkouts.
+mkdir -p "$deps"
+deps_pids=()
+for arch in "${archs[@]}"; do
+    gtest=(--no-gtest)
+    runs_tests_for "$arch" && gtest=()
+    flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps" "${gtest[@]}" &
+    deps_pids+=($!)
+done
+for pid in "${deps_pids[@]}"; do
+    wait "$pid"
+done
+
 for arch in "${archs[@]}"; do
     echo "== Windows $arch"
     targets=(Vandrel_VST3 Vandrel_VST)
@@ -51,9 +66,6 @@ for arch in "${archs[@]}"; do
         targets+=(vandrel_host_test vandrel_windows_tests)
         tests=ON
     fi
-    mkdir -p "$deps"
-    # One build of them at a time, also across checkouts.
-    flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
         -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
