@@ -50,7 +50,9 @@ endif()
 # juce_audio_basics and juce_graphics: the convolution, the FFT and the vector
 # operations run inside our kernels, and the PNG decoder and the renderer inside
 # every editor test; at -O0 one test of the speaker emulation alone took four
-# minutes, and decoding the editor's pictures 40 s.
+# minutes, and decoding the editor's pictures 40 s. The first two compile at
+# -O2: the convolution's vector operations under ASan take half the time they
+# take at -O1 (that test: 79 s at -O1, 41 s at -O2).
 if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
     # ccache takes precompiled headers only with these two.
     list (TRANSFORM CMAKE_CXX_COMPILER_LAUNCHER REPLACE "^CCACHE_SLOPPINESS=" "CCACHE_SLOPPINESS=pch_defines,")
@@ -59,6 +61,9 @@ if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
     function (vandrel_tune_sanitizer_build)
         vandrel_collect_linked_sources (Vandrel juce_sources)
         set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set (kernels ${juce_sources})
+        list (FILTER kernels INCLUDE REGEX "/juce_(dsp|audio_basics)/[^/]+$")
+        set_source_files_properties (${kernels} TARGET_DIRECTORY Vandrel PROPERTIES COMPILE_OPTIONS -O2)
         list (FILTER juce_sources EXCLUDE REGEX "/juce_(dsp|audio_basics|graphics)/[^/]+$")
         set_source_files_properties (${juce_sources} TARGET_DIRECTORY Vandrel PROPERTIES COMPILE_OPTIONS -O0)
         target_precompile_headers (Vandrel PRIVATE <JuceHeader.h>)

@@ -12,17 +12,13 @@ set -euo pipefail
 source "$(dirname "$0")/clang-tree.sh"
 
 # run_tests EXECUTABLE [gtest args...]: in VANDREL_TEST_SHARDS processes at
-# once, since a sanitized run is slow and each test runs on one thread. The
-# default is three per core (of at most four cores): one case takes over a
-# minute under ASan (the speaker emulation at every rate and block size), and
-# with one shard per core its shard ran twice as long as the others while
-# their cores idled; with more shards than cores, all running, the cores stay
-# shared until the last one ends. Every process writes into a temporary data
+# once (default: one per core, at most four), since a sanitized run is slow
+# and each test runs on one thread. Every process writes into a temporary data
 # folder of its own, never the user's, and its pictures beside its log; a
 # failing shard prints its whole log.
 run_tests() {
     local executable="$1"; shift
-    local shards="${VANDREL_TEST_SHARDS:-$(( 3 * ($(nproc) < 4 ? $(nproc) : 4) ))}"
+    local shards="${VANDREL_TEST_SHARDS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
     local logs="$executable.logs" pids=() failed=0 i
     echo "== $(basename "$executable") $*, $shards shards"
     rm -rf "$logs" && mkdir -p "$logs"
