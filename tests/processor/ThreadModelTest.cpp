@@ -21,6 +21,25 @@ std::unique_ptr<VProcessor> threadStubFactory (int id)
     return std::make_unique<StubEffect> (juce::StringArray {}, juce::StringArray {});
 }
 
+/** Every parameter of the map, for picking one at random. */
+std::vector<juce::RangedAudioParameter*> allParameters (const kelo::ParameterMap& map)
+{
+    std::vector<juce::RangedAudioParameter*> all;
+    for (const auto& entry : map.entries())
+        all.push_back (entry.second);
+    return all;
+}
+
+/** One block of the noise through the processor, as the audio thread runs it; true when the output is finite. */
+bool processNoiseBlock (Vandrel& processor, juce::AudioBuffer<float>& b, juce::MidiBuffer& m, const std::vector<float>& noise)
+{
+    const auto n = b.getNumSamples();
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        b.copyFrom (c, 0, noise.data() + c * n, n);
+    processor.processBlock (b, m);
+    return fixtures::allFinite (b);
+}
+
 struct ThreadModel : ::testing::Test
 {
     Vandrel processor { threadStubFactory };
@@ -220,9 +239,7 @@ TEST_F (ThreadModel, ConcurrentAutomationRestoresAndPresetsKeepTheOutputFinite)
     ASSERT_TRUE (presetFile.replaceWithText (processor.createPresetState().createXml()->toString()));
 
     std::atomic<bool> stop { false }, finite { true };
-    std::vector<juce::RangedAudioParameter*> all;
-    for (const auto& entry : map.entries())
-        all.push_back (entry.second);
+    const auto all = allParameters (map);
 
     std::thread audio ([&]
     {
@@ -232,12 +249,8 @@ TEST_F (ThreadModel, ConcurrentAutomationRestoresAndPresetsKeepTheOutputFinite)
         const auto noise = fixtures::noise (block * 4);
         while (! stop.load())
         {
-            for (int c = 0; c < 4; ++c)
-                b.copyFrom (c, 0, noise.data() + c * block, block);
-            auto* p = all[(size_t) r.nextInt ((int) all.size())];
-            p->setValueNotifyingHost (r.nextFloat());
-            processor.processBlock (b, m);
-            if (! fixtures::allFinite (b))
+            all[(size_t) r.nextInt ((int) all.size())]->setValueNotifyingHost (r.nextFloat());
+            if (! processNoiseBlock (processor, b, m, noise))
                 finite.store (false);
         }
     });
@@ -318,10 +331,7 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
                 std::this_thread::yield();
                 continue;
             }
-            for (int c = 0; c < 4; ++c)
-                b.copyFrom (c, 0, noise.data() + c * block, block);
-            processor->processBlock (b, m);
-            if (! fixtures::allFinite (b))
+            if (! processNoiseBlock (*processor, b, m, noise))
                 finite.store (false);
         }
     });
@@ -339,9 +349,7 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
         processor.getCustomState().setValue ("Proc", juce::JSON::parse ("[3, 0, -1, -1, -1, -1, -1]"));
         processor.getStateInformation (savedB);
 
-        std::vector<juce::RangedAudioParameter*> all;
-        for (const auto& entry : processor.getParameterMap().entries())
-            all.push_back (entry.second);
+        const auto all = allParameters (processor.getParameterMap());
 
         shared.store (&processor);
         juce::Random r (3);
