@@ -45,7 +45,9 @@ failed=0
 
 # Runs one Lua step; a run that dies before writing its results is tried
 # again, at most three times: Ardour 7.3's session tool sometimes dies of a
-# corrupted heap during an export or while closing, with no plug-in loaded too.
+# corrupted heap while closing, with no plug-in loaded too. (Its exports crash
+# far more often with a VST plug-in, so the steps render by bouncing the track:
+# tests/daw/common.lua.)
 run_step() {
     local step="$1" try rc results="$DAW_WORK/$1.results" log
     for try in 1 2 3; do
@@ -84,7 +86,7 @@ in_work_env() {
     env -u DISPLAY -u WAYLAND_DISPLAY \
         HOME="$DAW_WORK/home" XDG_CONFIG_HOME="$DAW_WORK/config" XDG_CACHE_HOME="$DAW_WORK/cache" \
         XDG_DATA_HOME="$DAW_WORK/data" DAW_FORMAT="$DAW_FORMAT" DAW_WORK="$DAW_WORK" \
-        DAW_LUA_DIR="$root/tests/daw" ARDOUR_EXPORT_FORMATS_PATH="$root/tests/daw/export" "$@"
+        DAW_LUA_DIR="$root/tests/daw" "$@"
 }
 
 # One format in its own folders, its folder the only plug-in folder searched.

@@ -12,9 +12,9 @@ M.trackName = "Tone"
 M.pluginName = "Vandrel 2"
 
 -- The test signal: a quiet part, silence, then a loud part; a different
--- frequency per channel so a swapped or summed pair shows. An export runs a
--- block or so past its end; the silence keeps the loud part out of the quiet
--- renders, whose limiter would otherwise recover from it for seconds.
+-- frequency per channel so a swapped or summed pair shows. The silence keeps
+-- the loud part out of the quiet renders, whose limiter would otherwise
+-- recover from it for seconds.
 M.quietSeconds = 2.0
 M.gapSeconds = 1.0
 M.loudSeconds = 1.0
@@ -92,7 +92,7 @@ function M.writeWav (path, samples)
     f:close()
 end
 
--- Reads a 32-bit float WAV, as the test's export preset writes it;
+-- Reads a 32-bit float WAV, as writeWav writes it;
 -- returns { channel1, channel2, ... }, or nil and a reason.
 function M.readWav (path)
     local f = io.open (path, "rb")
@@ -260,22 +260,48 @@ function M.findParameter (insert, prefix)
 end
 
 -- Lets the engine run a few cycles, so that a new insert or a parameter
--- change has reached the process thread before an export starts.
+-- change has reached the process thread before a render starts.
 function M.settle()
     M.check (ARDOUR.LuaAPI.wait_for_process_callback (8, 10000), "the engine runs")
 end
 
--- Exports [start, start + length) of the master bus to DAW_WORK/renders/<name>.wav
--- as 32-bit float; returns the channels read back, or nil after a failed check.
+-- Renders [start, start + length) of the track through its inserts (a
+-- bounce, as "Bounce with processing" does), keeps each channel in
+-- DAW_WORK/renders/<name>-<channel>.wav for a later step and returns the
+-- channels, or nil after a failed check. Not an export: Ardour 7.3's session
+-- tool corrupts its heap in a large share of exports once any VST plug-in is
+-- on the track (seen with other makers' plug-ins as much as with ours), and
+-- crashes in its export graph; a bounce runs the same inserts without it.
 function M.render (name, start, length)
-    local e = Session:simple_export()
-    e:set_name (name)
-    e:set_folder (M.work .. "/renders")
-    e:set_range (start, start + length)
-    if not M.check (e:set_preset ("74906e08-1e32-49eb-9905-ca81c33b4182"), "the float WAV export preset is found") then return nil end
-    if not M.check (e:run_export(), "Ardour exports " .. name) then return nil end
-    local render, err = M.readWav (M.work .. "/renders/" .. name .. ".wav")
-    if not M.check (render ~= nil, "the export of " .. name .. " is read back", err) then return nil end
+    local track = M.track()
+    local region = track:bounce_range (start, start + length, ARDOUR.InterThreadInfo(), track:main_outs(), false, name)
+    if not M.check (not region:isnil(), "Ardour renders " .. name) then return nil end
+    local readable = region:to_audioregion():to_readable()
+    local chunk = 8192
+    local memory = ARDOUR.DSP.DspShm (chunk)
+    local render = {}
+    for ch = 1, readable:n_channels() do
+        local samples, done = {}, 0
+        repeat
+            local n = readable:read (memory:to_float (0), done, chunk, ch - 1)
+            local block = memory:to_float (0):array()
+            for i = 1, n do samples[done + i] = block[i] end
+            done = done + n
+        until n < chunk
+        render[ch] = samples
+        M.writeWav (M.work .. "/renders/" .. name .. "-" .. ch .. ".wav", samples)
+    end
+    return render
+end
+
+-- A render an earlier step kept: { channel1, channel2 }, or nil and a reason.
+function M.readRender (name)
+    local render = {}
+    for ch = 1, 2 do
+        local wav, err = M.readWav (M.work .. "/renders/" .. name .. "-" .. ch .. ".wav")
+        if not wav then return nil, err end
+        render[ch] = wav[1]
+    end
     return render
 end
 

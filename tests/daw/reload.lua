@@ -20,7 +20,7 @@ c.require (output ~= nil, "the host sees parameter \"3. GLOBAL OUTPUT\"")
 local value = ARDOUR.LuaAPI.get_processor_param (proc, output)
 c.check (math.abs (value - c.outputValue (-6.0)) < 1e-6, "\"3. GLOBAL OUTPUT\" is still -6 dB", "normalised " .. value)
 
-local before = c.readWav (c.work .. "/renders/minus6-quiet.wav")
+local before = c.readRender ("minus6-quiet")
 local after = c.render ("reloaded-quiet", 0, c.quietSamples)
 c.compareToModel (after, -6.0, "the quiet sine at -6 dB after reload")
 local difference = c.maxDifference (before, after, c.settleSamples + 1)
