@@ -6,6 +6,7 @@
 #include "support/LockCounter.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <thread>
 
 namespace thread_model_test
@@ -308,12 +309,15 @@ TEST (ThreadModelBuild, AProcessorBuiltWhileTheMessageThreadRunsSavesEveryValue)
     }
 }
 
-TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsTimers)
+namespace
 {
-    // A Linux VST3 host builds the plug-in and calls it from its own thread
-    // while JUCE's message thread, until an editor attaches the host's run
-    // loop, runs the plug-in's timers; a third thread processes. Under
-    // ThreadSanitizer it must report nothing.
+/** A host thread builds a processor, prepares it and runs hostWork on it; an
+    audio thread meanwhile processes noise blocks, calling beforeBlock with the
+    block's index first, and this thread, the message thread, runs the timers.
+    True when every block's output was finite. */
+bool runHostAudioAndMessageThreads (const std::function<void (Vandrel&)>& hostWork,
+                                    const std::function<void (Vandrel&, int)>& beforeBlock = {})
+{
     constexpr int block = 256;
     std::atomic<Vandrel*> shared { nullptr };
     std::atomic<bool> stop { false }, finite { true };
@@ -323,7 +327,7 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
         juce::AudioBuffer<float> b (4, block);
         juce::MidiBuffer m;
         const auto noise = fixtures::noise (block * 4);
-        while (! stop.load())
+        for (int i = 0; ! stop.load();)
         {
             auto* processor = shared.load();
             if (processor == nullptr)
@@ -331,6 +335,8 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
                 std::this_thread::yield();
                 continue;
             }
+            if (beforeBlock)
+                beforeBlock (*processor, i++);
             if (! processNoiseBlock (*processor, b, m, noise))
                 finite.store (false);
         }
@@ -341,7 +347,29 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
         Vandrel processor;
         processor.setPlayConfigDetails (2, 2, 48000.0, block);
         processor.prepareToPlay (48000.0, block);
+        shared.store (&processor);
+        hostWork (processor);
+        stop.store (true);
+        audio.join();
+        shared.store (nullptr);
+        processor.releaseResources();
+    });
 
+    while (! stop.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    host.join();
+    return finite.load();
+}
+} // namespace
+
+TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsTimers)
+{
+    // A Linux VST3 host builds the plug-in and calls it from its own thread
+    // while JUCE's message thread, until an editor attaches the host's run
+    // loop, runs the plug-in's timers; a third thread processes. Under
+    // ThreadSanitizer it must report nothing.
+    EXPECT_TRUE (runHostAudioAndMessageThreads ([] (Vandrel& processor)
+    {
         juce::MemoryBlock savedA, savedB, saved;
         processor.getStateInformation (savedA);
         processor.getParameterMap().setValue ("Gain", -12.0f);
@@ -350,8 +378,6 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
         processor.getStateInformation (savedB);
 
         const auto all = allParameters (processor.getParameterMap());
-
-        shared.store (&processor);
         juce::Random r (3);
         for (int i = 0; i < 60; ++i)
         {
@@ -362,16 +388,38 @@ TEST (ThreadModelBuild, AHostThreadRestoresAndSavesWhileTheMessageThreadRunsItsT
             processor.getStateInformation (saved);
             juce::Thread::sleep (5);
         }
-        stop.store (true);
-        audio.join();
-        shared.store (nullptr);
-        processor.releaseResources();
-    });
+    }));
+}
 
-    while (! stop.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    host.join();
-    EXPECT_TRUE (finite.load());
+TEST (ThreadModelBuild, AnAudioThreadThatReactivatesBetweenBlocksRacesNothing)
+{
+    // Ardour deactivates and reactivates a plug-in on its processing thread at
+    // every locate and export (releaseResources, then prepareToPlay, between two
+    // blocks) while its own thread moves parameters and saves, and JUCE's
+    // message thread runs the plug-in's timers. Under ThreadSanitizer it must
+    // report nothing; under AddressSanitizer it must touch no freed buffer.
+    const auto reactivateEveryEighth = [] (Vandrel& processor, int i)
+    {
+        if (i % 8 != 0)
+            return;
+        processor.releaseResources();
+        processor.prepareToPlay (48000.0, 256);
+    };
+
+    EXPECT_TRUE (runHostAudioAndMessageThreads ([] (Vandrel& processor)
+    {
+        processor.getCustomState().setValue ("Proc", juce::JSON::parse ("[3, 0, 5, 9, -1, -1, -1]"));
+        juce::MemoryBlock saved;
+        const auto all = allParameters (processor.getParameterMap());
+        juce::Random r (4);
+        for (int i = 0; i < 60; ++i)
+        {
+            for (int k = 0; k < 20; ++k)
+                all[(size_t) r.nextInt ((int) all.size())]->setValueNotifyingHost (r.nextFloat());
+            processor.getStateInformation (saved);
+            juce::Thread::sleep (5);
+        }
+    }, reactivateEveryEighth));
 }
 
 } // namespace thread_model_test
