@@ -5,7 +5,8 @@
 #   build/tsan       ThreadSanitizer, for the threaded tests
 #
 # Only x86-64 and only what the tests need: no plug-in modules, no benchmarks.
-# -O1 -g1 compiles fast and still gives file and line in every report.
+# -O1 -g1 compiles fast and still gives file and line in every report; lld
+# links these executables in a few seconds where GNU ld takes four times as long.
 # VANDREL_JOBS limits the parallel compiles (default: ninja's own choice).
 
 clang_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,7 @@ tsan_build="$clang_root/build/tsan"
 # Debian's clang, its sanitizer and libFuzzer runtimes and its symbolizer,
 # installed when missing.
 ensure_clang() {
-    "$clang_root/scripts/setup.sh" clang libclang-rt-14-dev llvm-14
+    "$clang_root/scripts/setup.sh" clang libclang-rt-14-dev llvm-14 lld
 }
 
 # configure_clang_tree DIR SANITIZERS [cmake args...]
@@ -25,6 +26,7 @@ configure_clang_tree() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
         -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF -DVANDREL_UNITY_BUILD=ON "$@"
 }
 
