@@ -43,35 +43,46 @@ runs_tests_for() {
     [ "$1" = x86_64 ] || /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
-# The libraries of both architectures build side by side: much of each build
-# is configure steps that use one core. One build per architecture at a time,
-# also across checkouts.
-mkdir -p "$deps"
-deps_pids=()
-for arch in "${archs[@]}"; do
-    gtest=(--no-gtest)
-    runs_tests_for "$arch" && gtest=()
-    flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps" "${gtest[@]}" &
-    deps_pids+=($!)
-done
-for pid in "${deps_pids[@]}"; do
-    wait "$pid"
-done
-
-for arch in "${archs[@]}"; do
-    echo "== Windows $arch"
-    targets=(Vandrel_VST3 Vandrel_VST)
-    tests=OFF
+# build_arch ARCH: the architecture's libraries (kept, see above), then its
+# modules, and its tests where Wine can run them.
+build_arch() {
+    local arch="$1" gtest=(--no-gtest) targets=(Vandrel_VST3 Vandrel_VST) tests=OFF
     if runs_tests_for "$arch"; then
+        gtest=()
         targets+=(vandrel_host_test vandrel_windows_tests)
         tests=ON
     fi
+    # One build of an architecture's libraries at a time, also across checkouts.
+    flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps" "${gtest[@]}"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
         -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
         -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
+}
+
+# The two architectures build side by side, each into a log of its own, and
+# Wine makes its prefix meanwhile: much of each build is configure steps and
+# links that use one core.
+mkdir -p "$deps" "$work"
+build_pids=()
+for arch in "${archs[@]}"; do
+    build_arch "$arch" >"$work/$arch.log" 2>&1 &
+    build_pids+=($!)
 done
+[ $run_tests -eq 0 ] || WINEPREFIX="$work/wine" ./scripts/wine-run.sh --prefix-only >/dev/null 2>&1 &
+built=1
+for i in "${!archs[@]}"; do
+    if wait "${build_pids[$i]}"; then
+        echo "== Windows ${archs[$i]}: built ($(grep -c '^\[' "$work/${archs[$i]}.log" || true) build steps; log: $work/${archs[$i]}.log)"
+    else
+        built=0
+        echo "== Windows ${archs[$i]}: the build failed; the end of $work/${archs[$i]}.log:"
+        tail -n 80 "$work/${archs[$i]}.log"
+    fi
+done
+wait
+[ $built -eq 1 ] || exit 1
 
 # A module may import only DLLs every Windows installation has: the MinGW
 # runtime, FFTW, JPEG, PNG and zlib are linked in.

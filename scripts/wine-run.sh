@@ -3,6 +3,7 @@
 # under Wine; the MinGW toolchains name it as CMake's test emulator. The Wine
 # prefix lives in the build tree (build/windows/wine unless WINEPREFIX is set)
 # and is created on first use.
+#   wine-run.sh --prefix-only   only makes the prefix, ahead of the tests
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$root/build/windows/wine}"
@@ -26,6 +27,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
+
+[ "$1" != --prefix-only ] || exit 0
 
 # A 64-bit program runs under the 64-bit loader; a 32-bit one needs Wine's
 # i386 build, which needs a kernel that runs 32-bit programs.
