@@ -265,6 +265,11 @@ function M.settle()
     M.check (ARDOUR.LuaAPI.wait_for_process_callback (8, 10000), "the engine runs")
 end
 
+-- Where a render keeps one channel.
+local function renderPath (name, ch)
+    return M.work .. "/renders/" .. name .. "-" .. ch .. ".wav"
+end
+
 -- Renders [start, start + length) of the track through its inserts (a
 -- bounce, as "Bounce with processing" does), keeps each channel in
 -- DAW_WORK/renders/<name>-<channel>.wav for a later step and returns the
@@ -289,7 +294,7 @@ function M.render (name, start, length)
             done = done + n
         until n < chunk
         render[ch] = samples
-        M.writeWav (M.work .. "/renders/" .. name .. "-" .. ch .. ".wav", samples)
+        M.writeWav (renderPath (name, ch), samples)
     end
     return render
 end
@@ -298,7 +303,7 @@ end
 function M.readRender (name)
     local render = {}
     for ch = 1, 2 do
-        local wav, err = M.readWav (M.work .. "/renders/" .. name .. "-" .. ch .. ".wav")
+        local wav, err = M.readWav (renderPath (name, ch))
         if not wav then return nil, err end
         render[ch] = wav[1]
     end
