@@ -4,6 +4,9 @@
 # prefix lives in the build tree (build/windows/wine unless WINEPREFIX is set)
 # and is created on first use.
 #   wine-run.sh --prefix-only   only makes the prefix, ahead of the tests
+#   wine-run.sh --with-services COMMAND [ARGS...]
+#                               runs COMMAND (ctest) with Wine's services
+#                               already started, and stops them after it
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$root/build/windows/wine}"
@@ -29,6 +32,23 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 [ "$1" != --prefix-only ] || exit 0
+
+# Wine starts its own services (services.exe, the display's explorer.exe and
+# the like) from the first program it runs, and they inherit that program's
+# output: ctest, which waits for a test's output to close, then counts a test
+# of a second as running for a minute or two, until they end. Started here
+# first, with their output elsewhere, in a server that stays until COMMAND
+# ends, they serve every test.
+if [ "$1" = --with-services ]; then
+    shift
+    wineserver="$(dirname "$wine64")/wineserver"
+    "$wineserver" -p
+    "$wine64" wineboot </dev/null >/dev/null 2>&1 || true
+    status=0
+    "$@" || status=$?
+    "$wineserver" -k 2>/dev/null || true
+    exit $status
+fi
 
 # A 64-bit program runs under the 64-bit loader; a 32-bit one needs Wine's
 # i386 build, which needs a kernel that runs 32-bit programs.
