@@ -11,6 +11,29 @@ quick=0
 
 ./scripts/setup.sh
 build="$root/build/test"
+
+# The 32-bit x86 and Windows builds run meanwhile at the lowest priority, so
+# that they use only what the x86-64 legs leave idle (links, configure steps,
+# tests on fewer threads than cores); their tests run at the end, after the
+# builds they wait for.
+cross_pid=""
+if [ "$quick" -eq 0 ]; then
+    mkdir -p "$root/build"
+    # Half as many compiles per build as cores: they hold their memory even
+    # while they wait for a core.
+    cross_jobs="$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))"
+    # A process group of their own (job control) but the same session: the
+    # scheduler weighs nice values only within a session.
+    set -m
+    nice -n 19 env CMAKE_BUILD_PARALLEL_LEVEL="$cross_jobs" VANDREL_JOBS="$cross_jobs" \
+        bash -c './scripts/i386.sh build && ./scripts/windows.sh --test --build-only' \
+        >"$root/build/cross-builds.log" 2>&1 &
+    cross_pid=$!
+    set +m
+    echo "== the 32-bit x86 and Windows builds run meanwhile (log: build/cross-builds.log)"
+    # A failed leg ends the run: the builds meanwhile end with it.
+    trap '[ -z "$cross_pid" ] || kill -- -"$cross_pid" 2>/dev/null || true' EXIT
+fi
 # The shared code compiles in unity batches (cmake/Unity.cmake).
 ./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON -DVANDREL_UNITY_BUILD=ON
 cmake --build "$build"
@@ -35,3 +58,6 @@ VANDREL_FUZZ_SEED=1 VANDREL_FUZZ_SECONDS=30 "$root/scripts/fuzz.sh"
 
 # The Windows modules, both architectures, and their tests under Wine.
 "$root/scripts/windows.sh" --test
+# The builds meanwhile, if they failed, failed again above and said why.
+[ -z "$cross_pid" ] || wait "$cross_pid" || true
+cross_pid=""

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# i386.sh test|release: the 32-bit x86 modules, built from the same sources
-# with cmake/toolchains/linux-i686.cmake.
+# i386.sh test|build|release: the 32-bit x86 modules, built from the same
+# sources with cmake/toolchains/linux-i686.cmake.
 #   test     builds the 32-bit modules and the host-loading test, itself built
 #            32-bit (a 32-bit module needs a 32-bit host), in build/test-i386
 #            and runs that test against them. The unit tests run in the x86-64
 #            build only, to keep CI time low.
+#   build    only builds what test runs (./test.sh builds it meanwhile)
 #   release  builds the 32-bit modules in build/release-i386 and installs them
 #            for the current user beside the x86-64 ones.
 set -euo pipefail
@@ -23,11 +24,25 @@ configure() {
     ./scripts/configure.sh "$build" "${args[@]}" -DVANDREL_UNITY_BUILD=ON "$@"
 }
 
-case "$mode" in
-    test)
-        build="$root/build/test-i386"
+# The test build, one at a time: ./test.sh starts one meanwhile and then runs
+# the tests, whose build waits for it and finds nothing left to do.
+build_tests() {
+    local build="$1"
+    mkdir -p "$build"
+    (
+        flock 9
         configure "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=OFF
         cmake --build "$build" --target Vandrel_VST3 Vandrel_VST vandrel_host_test
+    ) 9>"$build.lock"
+}
+
+case "$mode" in
+    build)
+        build_tests "$root/build/test-i386"
+        ;;
+    test)
+        build="$root/build/test-i386"
+        build_tests "$build"
         cd "$build"
         # The editor tests open windows; xvfb-run gives them a display.
         xvfb-run -a -s "-screen 0 1920x1080x24" ctest -L host --output-on-failure -j "$(nproc)"
@@ -51,7 +66,7 @@ case "$mode" in
         echo "Installed the 32-bit VST2 module to $vst2/libVandrel 2.so"
         ;;
     *)
-        echo "usage: $0 test|release" >&2
+        echo "usage: $0 test|build|release" >&2
         exit 2
         ;;
 esac

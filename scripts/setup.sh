@@ -38,15 +38,21 @@ install_missing() {
         [ -n "${installed[$p]:-}" ] || [ -n "${installed[$p:$native_arch]:-}" ] || missing+=("$p")
     done
 
-    if [ ${#missing[@]} -gt 0 ]; then
+    [ ${#missing[@]} -gt 0 ] || return 0
+    # ./test.sh runs some scripts side by side: one of them installs at a time.
+    (
+        flock 9
+        # A package of the i386 architecture needs that architecture enabled.
+        if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+            $sudo_cmd dpkg --add-architecture i386
+        fi
         echo "Installing: ${missing[*]}"
         $sudo_cmd apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-    fi
+    ) 9>"${XDG_RUNTIME_DIR:-/tmp}/vandrel-setup-$(id -u).lock"
 }
 
 if [ "$i386" -eq 1 ]; then
-    dpkg --print-foreign-architectures | grep -qx i386 || $sudo_cmd dpkg --add-architecture i386
     packages+=(
         g++-multilib
         libfreetype-dev:i386 libjpeg62-turbo-dev:i386 libpng-dev:i386 zlib1g-dev:i386

@@ -37,7 +37,10 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 # apt-get source needs deb-src entries: a twin of the binary sources list.
+# Under the lock scripts/setup.sh installs under, since apt updates one at a time.
 add_source_entries() {
+    exec 9>"${XDG_RUNTIME_DIR:-/tmp}/vandrel-setup-$(id -u).lock"
+    flock 9
     local list=/etc/apt/sources.list.d/debian.sources twin=/etc/apt/sources.list.d/debian-src.sources
     if [ ! -e "$twin" ] && [ -e "$list" ]; then
         sed 's/^Types: deb$/Types: deb-src/' "$list" | as_root tee "$twin" >/dev/null
@@ -46,6 +49,7 @@ add_source_entries() {
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     fi
     as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+    exec 9>&-
 }
 
 # The release's own suite: the security suite's index can name versions whose

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# windows.sh [--test]: cross-builds the four Windows modules (VST3 and VST2,
-# x86-64 and 32-bit x86) with MinGW-w64 and gathers them in build/windows/out.
-# With --test it also builds the host-loading test and the Windows platform
-# tests and runs them under Wine, for each architecture Wine runs here: the
-# 64-bit ones always, the 32-bit ones where the kernel runs 32-bit programs.
+# windows.sh [--test] [--build-only]: cross-builds the four Windows modules
+# (VST3 and VST2, x86-64 and 32-bit x86) with MinGW-w64 and gathers them in
+# build/windows/out. With --test it also builds the host-loading test and the
+# Windows platform tests and runs them under Wine, for each architecture Wine
+# runs here: the 64-bit ones always, the 32-bit ones where the kernel runs
+# 32-bit programs. --build-only stops after the builds (./test.sh builds
+# meanwhile, then checks and tests).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 
 run_tests=0
-[ "${1:-}" = "--test" ] && run_tests=1
+build_only=0
+for arg in "$@"; do
+    case "$arg" in
+        --test) run_tests=1 ;;
+        --build-only) build_only=1 ;;
+        *) echo "usage: $0 [--test] [--build-only]" >&2; exit 2 ;;
+    esac
+done
 
 work="$root/build/windows"
 out="$work/out"
@@ -24,9 +33,6 @@ packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           nasm dpkg-dev googletest file)
 if [ $run_tests -eq 1 ]; then
     # Wine runs the 32-bit host from its i386 build.
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        if [ "$(id -u)" -eq 0 ]; then dpkg --add-architecture i386; else sudo dpkg --add-architecture i386; fi
-    fi
     packages+=(wine wine64 wine32:i386 xvfb xauth)
 fi
 ./scripts/setup.sh "${packages[@]}"
@@ -63,18 +69,23 @@ build_arch() {
 
 # The two architectures build side by side, each into a log of its own, and
 # Wine makes its prefix meanwhile: much of each build is configure steps and
-# links that use one core.
+# links that use one core. An architecture builds once at a time: a second
+# build waits for the first, finds nothing left to do and adds that to the log.
 mkdir -p "$deps" "$work"
 build_pids=()
 for arch in "${archs[@]}"; do
-    build_arch "$arch" >"$work/$arch.log" 2>&1 &
+    (
+        flock 9
+        echo "== $(date -u '+%F %T') windows.sh $*"
+        build_arch "$arch"
+    ) 9>"$work/$arch.lock" >>"$work/$arch.log" 2>&1 &
     build_pids+=($!)
 done
-[ $run_tests -eq 0 ] || WINEPREFIX="$work/wine" ./scripts/wine-run.sh --prefix-only >/dev/null 2>&1 &
+[ $run_tests -eq 0 ] || [ $build_only -eq 1 ] || WINEPREFIX="$work/wine" ./scripts/wine-run.sh --prefix-only >/dev/null 2>&1 &
 built=1
 for i in "${!archs[@]}"; do
     if wait "${build_pids[$i]}"; then
-        echo "== Windows ${archs[$i]}: built ($(grep -c '^\[' "$work/${archs[$i]}.log" || true) build steps; log: $work/${archs[$i]}.log)"
+        echo "== Windows ${archs[$i]}: built (log: $work/${archs[$i]}.log)"
     else
         built=0
         echo "== Windows ${archs[$i]}: the build failed; the end of $work/${archs[$i]}.log:"
@@ -83,6 +94,7 @@ for i in "${!archs[@]}"; do
 done
 wait
 [ $built -eq 1 ] || exit 1
+[ $build_only -eq 0 ] || exit 0
 
 # A module may import only DLLs every Windows installation has: the MinGW
 # runtime, FFTW, JPEG, PNG and zlib are linked in.
