@@ -2,7 +2,36 @@
 # setup.sh [--i386] [extra packages...]: installs the Debian packages the build
 # needs; runs apt-get only when one is missing. --i386 adds what the 32-bit x86
 # build and its tests need.
+#   setup.sh --deb-src   only adds deb-src twins of the binary package sources
+#                        (for apt-get source) and updates the package lists
 set -euo pipefail
+
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+
+# ./test.sh runs some scripts side by side: one of them runs apt at a time.
+with_apt_lock() {
+    (
+        flock 9
+        "$@"
+    ) 9>"${XDG_RUNTIME_DIR:-/tmp}/vandrel-setup-$(id -u).lock"
+}
+
+add_source_entries() {
+    local list=/etc/apt/sources.list.d/debian.sources twin=/etc/apt/sources.list.d/debian-src.sources
+    if [ ! -e "$twin" ] && [ -e "$list" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo_cmd tee "$twin" >/dev/null
+    elif [ ! -e "$list" ] && [ -e /etc/apt/sources.list ] && [ ! -e /etc/apt/sources.list.d/debian-src.list ]; then
+        # The older one-line format.
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo_cmd tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    fi
+    $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
+if [ "${1:-}" = "--deb-src" ]; then
+    with_apt_lock add_source_entries
+    exit 0
+fi
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
@@ -22,9 +51,6 @@ for arg in "$@"; do
     fi
 done
 
-sudo_cmd=""
-[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-
 # One query for every installed package: a call per package costs seconds.
 native_arch="$(dpkg --print-architecture)"
 declare -A installed=()
@@ -38,18 +64,17 @@ install_missing() {
         [ -n "${installed[$p]:-}" ] || [ -n "${installed[$p:$native_arch]:-}" ] || missing+=("$p")
     done
 
-    [ ${#missing[@]} -gt 0 ] || return 0
-    # ./test.sh runs some scripts side by side: one of them installs at a time.
-    (
-        flock 9
-        # A package of the i386 architecture needs that architecture enabled.
-        if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
-            $sudo_cmd dpkg --add-architecture i386
-        fi
-        echo "Installing: ${missing[*]}"
-        $sudo_cmd apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
-    ) 9>"${XDG_RUNTIME_DIR:-/tmp}/vandrel-setup-$(id -u).lock"
+    [ ${#missing[@]} -eq 0 ] || with_apt_lock apt_install "${missing[@]}"
+}
+
+apt_install() {
+    # A package of the i386 architecture needs that architecture enabled.
+    if printf '%s\n' "$@" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        $sudo_cmd dpkg --add-architecture i386
+    fi
+    echo "Installing: $*"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "$@"
 }
 
 if [ "$i386" -eq 1 ]; then

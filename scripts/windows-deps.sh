@@ -34,24 +34,6 @@ export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-
-# apt-get source needs deb-src entries: a twin of the binary sources list.
-# Under the lock scripts/setup.sh installs under, since apt updates one at a time.
-add_source_entries() {
-    exec 9>"${XDG_RUNTIME_DIR:-/tmp}/vandrel-setup-$(id -u).lock"
-    flock 9
-    local list=/etc/apt/sources.list.d/debian.sources twin=/etc/apt/sources.list.d/debian-src.sources
-    if [ ! -e "$twin" ] && [ -e "$list" ]; then
-        sed 's/^Types: deb$/Types: deb-src/' "$list" | as_root tee "$twin" >/dev/null
-    elif [ ! -e "$list" ] && [ -e /etc/apt/sources.list ] && [ ! -e /etc/apt/sources.list.d/debian-src.list ]; then
-        # The older one-line format.
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | as_root tee /etc/apt/sources.list.d/debian-src.list >/dev/null
-    fi
-    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-    exec 9>&-
-}
-
 # The release's own suite: the security suite's index can name versions whose
 # files are not on the mirror.
 fetch_sources() {
@@ -63,7 +45,8 @@ fetch_sources() {
     suite="$(. /etc/os-release && echo "$VERSION_CODENAME")"
     mkdir -p "$sources"
     if ! apt-cache showsrc "${missing[0]}" 2>/dev/null | grep -q '^Package:'; then
-        add_source_entries
+        # apt-get source needs deb-src entries.
+        "$root/scripts/setup.sh" --deb-src
     fi
     echo "Fetching the source packages: ${missing[*]}"
     (cd "$sources" && apt-get source --download-only -qq "${missing[@]/%//$suite}") 2>&1 \

@@ -176,6 +176,4 @@ for arch in "${archs[@]}"; do
     (cd "$work/$arch/cmake" && xvfb-run -a -s "-screen 0 1280x1024x24" \
         "$root/scripts/wine-run.sh" --with-services ctest --output-on-failure -j "$(nproc)") || status=1
 done
-# Wine's server for the prefix exits a moment after its last program.
-wineserver -w 2>/dev/null || true
 exit $status

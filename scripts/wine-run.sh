@@ -43,11 +43,10 @@ if [ "$1" = --with-services ]; then
     shift
     wineserver="$(dirname "$wine64")/wineserver"
     "$wineserver" -p
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
     "$wine64" wineboot </dev/null >/dev/null 2>&1 || true
-    status=0
-    "$@" || status=$?
-    "$wineserver" -k 2>/dev/null || true
-    exit $status
+    "$@"
+    exit
 fi
 
 # A 64-bit program runs under the 64-bit loader; a 32-bit one needs Wine's
