@@ -399,7 +399,8 @@ void PresetWindowMenu::showExportPackPrompt()
 void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archives)
 {
     importErrors.clear();
-    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors));
+    juce::StringArray newPackNotes;
+    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors, newPackNotes));
     if (importErrors.isEmpty())
         return;
     importNotice.setErrors (importErrors);
