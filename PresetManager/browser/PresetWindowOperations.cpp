@@ -401,9 +401,9 @@ void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archiv
     importErrors.clear();
     juce::StringArray newPackNotes;
     revealImportedPacks (PackArchive::importArchives (library, archives, importErrors, newPackNotes));
-    if (importErrors.isEmpty())
+    if (importErrors.isEmpty() && newPackNotes.isEmpty())
         return;
-    importNotice.setErrors (importErrors);
+    importNotice.setReport (importErrors, newPackNotes);
     openPrompt (importNotice);
 }
 
