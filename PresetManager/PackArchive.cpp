@@ -223,14 +223,18 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         return fail ("was not imported: the pack folder cannot be created");
     }
 
-    // All presets go in, or none: a failure takes back what was moved and the folder made for them.
+    // All presets go in, or none: a failure takes back what was moved (a move between
+    // volumes may have left part of a copy) and the folder made for them.
     juce::Array<juce::File> installed;
     for (const auto& [file, isPreset] : staged)
     {
         if (! isPreset)
             continue;
         const auto target = pack.getChildFile (file.getFileName());
-        if (target.exists() || ! file.moveFileTo (target))
+        const bool free = ! target.exists();
+        if (free)
+            installed.add (target);
+        if (! free || ! file.moveFileTo (target))
         {
             for (const auto& f : installed)
                 f.deleteFile();
@@ -238,7 +242,6 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
             cleanUp();
             return fail ("was not imported: the pack folder cannot be written");
         }
-        installed.add (target);
     }
 
     for (const auto& target : installed)
