@@ -1,5 +1,6 @@
 #include "PackArchive.h"
 #include "PackImage.h"
+#include "PackOperations.h"
 #include "PresetNames.h"
 #include "Source/Parameters.h"
 #include "kelo/TextBytes.h"
@@ -38,12 +39,6 @@ namespace
         sink.flush();
         out.setSize (sink.getDataSize());
         return true;
-    }
-
-    bool copyThroughTemporary (const juce::File& source, const juce::File& target)
-    {
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-        return source.copyFileTo (temp.getFile()) && temp.overwriteTargetFileWithTemporary();
     }
 
     struct Accepted
@@ -139,11 +134,8 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
 
     const auto scratch = library.getScratchFolder();
     const auto unpack = scratch.getChildFile (packName);
-    const auto pack = library.getPresetsRoot().getChildFile (packName);
-    if (unpack.getParentDirectory() != scratch || pack.getParentDirectory() != library.getPresetsRoot()
-        || pack.isSymbolicLink() || (pack.exists() && ! pack.isDirectory()))
+    if (unpack.getParentDirectory() != scratch)
         return fail ("cannot become a pack: something of that name is in the way");
-    r.pack = pack;
 
     juce::ZipFile zip (archive);
     const auto numEntries = zip.getNumEntries();
@@ -169,6 +161,11 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         const bool isPreset = extension == Vandrel2::presetExtension;
         const bool isImage = isImageExtension (extension) && name.upToLastOccurrenceOf (".", false, false) == packName;
         if (! isPreset && ! isImage)
+            continue;
+
+        // Only the first of names that differ in case: where the system ignores case
+        // the second would replace it.
+        if (std::any_of (accepted.begin(), accepted.end(), [&name] (const Accepted& a) { return a.name.equalsIgnoreCase (name); }))
             continue;
 
         if (entry->uncompressedSize > limits.maxEntryBytes)
@@ -210,45 +207,67 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         staged.emplace_back (file, a.isPreset);
     }
 
-    const bool createdPack = ! pack.isDirectory();
-    if (createdPack && ! pack.createDirectory())
+    auto cleanUp = [&unpack] { unpack.deleteRecursively(); };
+    if (std::none_of (staged.begin(), staged.end(), [] (const auto& entry) { return entry.second; }))
     {
-        unpack.deleteRecursively();
+        cleanUp();
+        return fail ("holds no preset of " + Vandrel2::productName);
+    }
+
+    // Never into a folder that exists: a pack of the archive's name, a factory pack or
+    // an orphaned pack image keep what they hold, and the archive gets a pack of its own.
+    const auto pack = PackOperations::createUniquePack (library, packName);
+    if (pack == juce::File())
+    {
+        cleanUp();
         return fail ("was not imported: the pack folder cannot be created");
     }
 
+    // All presets go in, or none: a failure takes back what was moved (a move between
+    // volumes may have left part of a copy) and the folder made for them.
+    juce::Array<juce::File> installed;
     for (const auto& [file, isPreset] : staged)
     {
-        if (isPreset)
+        if (! isPreset)
+            continue;
+        const auto target = pack.getChildFile (file.getFileName());
+        const bool free = ! target.exists();
+        if (free)
+            installed.add (target);
+        if (! free || ! file.moveFileTo (target))
         {
-            const auto target = pack.getChildFile (file.getFileName());
-            if (copyThroughTemporary (file, target))
-            {
-                library.tagIfUntagged (target);
-                ++r.presetsInstalled;
-            }
-        }
-        else if (PackImage::checkFile (file).isEmpty())
-        {
-            const auto custom = library.getCustomImagesFolder();
-            if (custom.createDirectory() && copyThroughTemporary (file, custom.getChildFile (file.getFileName())))
-                r.imageInstalled = true;
+            for (const auto& f : installed)
+                f.deleteFile();
+            pack.deleteFile();
+            cleanUp();
+            return fail ("was not imported: the pack folder cannot be written");
         }
     }
 
-    // Only a pack this import made may go; an existing one stays even when empty.
-    if (createdPack && listEntries (pack, false, true).isEmpty() && listEntries (pack, true, true).isEmpty())
-        pack.deleteFile();
+    for (const auto& target : installed)
+        library.tagIfUntagged (target);
+    r.presetsInstalled = installed.size();
 
-    unpack.deleteRecursively();
+    // The image under the new pack's name, which no image in "custom" bears.
+    for (const auto& [file, isPreset] : staged)
+    {
+        if (isPreset || PackImage::checkFile (file).isNotEmpty())
+            continue;
+        const auto custom = library.getCustomImagesFolder();
+        const auto target = custom.getChildFile (pack.getFileName() + extensionOf (file.getFileName()));
+        if (custom.createDirectory() && ! target.exists() && file.moveFileTo (target))
+            r.imageInstalled = true;
+    }
 
-    if (r.presetsInstalled == 0)
-        return fail ("holds no preset of " + Vandrel2::productName);
+    cleanUp();
+    r.pack = pack;
+    if (pack.getFileName() != packName)
+        r.note = "\"" + archive.getFileName() + "\" was imported as the new pack \"" + pack.getFileName() + "\"";
     return r;
 }
 
 juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
-                                        juce::StringArray& errors, const Limits& limits)
+                                        juce::StringArray& errors, juce::StringArray& notes, const Limits& limits)
 {
     juce::Array<juce::File> packs;
     if (! library.isUsable())
@@ -267,7 +286,11 @@ juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce
         if (r.result.failed())
             errors.add (r.result.getErrorMessage());
         else
+        {
             packs.add (r.pack);
+            if (r.note.isNotEmpty())
+                notes.add (r.note);
+        }
     }
     return packs;
 }

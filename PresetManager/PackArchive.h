@@ -8,9 +8,11 @@ namespace PresetManager
 /** Pack archives (".zkelo"): a zip of a pack's presets and its custom image, entries
     stored uncompressed under bare file names. The import trusts nothing in the
     archive: it reads only top-level entries that are no links, with a preset or
-    image extension, within bounds of size and count, straight from the archive,
-    and writes each through a temporary file and a rename, only into the pack
-    named after the archive and into "custom". Message thread only. */
+    image extension, within bounds of size and count, straight from the archive
+    into the scratch folder. Then it moves them into a pack folder it has just made,
+    named after the archive unless that name is taken, and the image into "custom"
+    under that pack's name: it never writes over or into anything that was there.
+    Message thread only. */
 namespace PackArchive
 {
     struct Limits
@@ -27,19 +29,22 @@ namespace PackArchive
     struct ImportResult
     {
         juce::Result result = juce::Result::ok();
-        juce::File pack;             // the pack folder named after the archive (set once the name is accepted)
+        juce::File pack;             // the new pack folder, set once the import succeeded
         int presetsInstalled = 0;
         bool imageInstalled = false;
+        juce::String note;           // for the user when the pack took another name than the archive's
     };
 
-    /** Installs one archive as the pack named after its base name (message thread). */
+    /** Installs one archive as a new pack named after its base name, or after it with a
+        number when that name is taken (message thread). */
     ImportResult importArchive (const PresetLibrary& library, const juce::File& archive, const Limits& limits = {});
 
     /** Clears what a crashed import left in "tmp_op", then imports each archive in turn.
-        Returns the packs imported; each failure adds one message to errors, starting
-        with the archive's file name in quotes (message thread). */
+        Returns the packs imported; each failure adds one message to errors and each
+        pack that took another name one to notes, both starting with the archive's
+        file name in quotes (message thread). */
     juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
-                                            juce::StringArray& errors, const Limits& limits = {});
+                                            juce::StringArray& errors, juce::StringArray& notes, const Limits& limits = {});
 
     /** Writes bytes to the target through a temporary file beside it (message thread). */
     bool writeThroughTemporary (const juce::File& target, const void* data, size_t size);

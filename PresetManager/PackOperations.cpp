@@ -1,5 +1,6 @@
 #include "PackOperations.h"
 #include "PackImage.h"
+#include <filesystem>
 
 namespace PresetManager::PackOperations
 {
@@ -29,6 +30,27 @@ namespace
             if (getBaseName (f) == baseName)
                 result.add (f);
         return result;
+    }
+
+    juce::StringArray takenPackNames (const PresetLibrary& library)
+    {
+        juce::StringArray taken;
+        for (const auto& f : library.getFactoryPacks())
+            taken.add (f.getFileName());
+        // Files, links and hidden entries too: each would stand in the new pack's way.
+        for (const auto& f : library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+            taken.add (f.getFileName());
+        for (const auto& folder : { library.getCustomImagesFolder(), library.getThumbnailsFolder() })
+            for (const auto& f : listEntries (folder, false, true))
+                taken.add (getBaseName (f));
+        return taken;
+    }
+
+    // Fails when anything is at the path already, so a folder of someone else's is never taken over.
+    bool createNewDirectory (const juce::File& folder)
+    {
+        std::error_code error;
+        return std::filesystem::create_directory (std::filesystem::u8path (folder.getFullPathName().toStdString()), error);
     }
 }
 
@@ -63,6 +85,35 @@ Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
 
     library.assignStockImage (check.name);
     return { juce::Result::ok(), pack };
+}
+
+juce::File createUniquePack (const PresetLibrary& library, const juce::String& wanted)
+{
+    if (! library.isUsable())
+        return {};
+
+    const auto taken = takenPackNames (library);
+    const auto root = library.getPresetsRoot();
+    if (! root.createDirectory())
+        return {};
+    for (int n = 1; n <= 1000; ++n)
+    {
+        const auto suffix = n == 1 ? juce::String() : " " + juce::String (n);
+        const auto name = wanted.substring (0, maxNameLength - suffix.length()).trimEnd() + suffix;
+        const auto check = checkName (name);
+        if (! check.isValid() || check.name != name || taken.contains (name, true))
+            continue;
+
+        const auto pack = root.getChildFile (name);
+        if (pack.getParentDirectory() != root)
+            continue;
+        if (createNewDirectory (pack))
+            return pack;
+        if (! pack.exists())
+            return {}; // the folder cannot be made at all
+        // Made by someone else since the listing: the next name.
+    }
+    return {};
 }
 
 juce::Result deletePack (const PresetLibrary& library, const juce::File& pack)

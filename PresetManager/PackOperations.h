@@ -6,8 +6,9 @@
 namespace PresetManager
 {
 
-/** The browser's pack operations without the window: create, delete, rename and a
-    new image, each confined to the library's own folders (message thread only). */
+/** The browser's pack operations without the window: create, delete, rename, a
+    new image and the new folder of an imported pack, each confined to the library's
+    own folders (message thread only). */
 namespace PackOperations
 {
     /** The shown flags carried over by path to a freshly listed pack list; new packs start hidden. */
@@ -22,6 +23,14 @@ namespace PackOperations
 
     /** Makes the pack folder (an existing one keeps its presets) and gives it the next stock image. */
     Outcome createPack (const PresetLibrary& library, const juce::String& typedName);
+
+    /** Makes a new, empty pack folder for an import: the wanted name when nothing bears it,
+        else the first free of "wanted 2", "wanted 3", ... A name is taken by any entry of the
+        presets root, a factory pack (installed or not) and a pack image in "custom" or
+        "thumbnails", compared ignoring case as the library compares names, so the new pack
+        can neither merge into another nor inherit or replace its image. Never returns a
+        folder that existed before; an empty file when none could be made (message thread). */
+    juce::File createUniquePack (const PresetLibrary& library, const juce::String& wanted);
 
     /** Deletes a listed pack with its presets and its thumbnails (same base name). */
     juce::Result deletePack (const PresetLibrary& library, const juce::File& pack);

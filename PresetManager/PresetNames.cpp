@@ -5,9 +5,6 @@ namespace PresetManager
 {
 namespace
 {
-    // Longer names would not survive the stored pack selection, which cuts paths at 150 characters.
-    constexpr int maxNameLength = 100;
-
     bool isDeviceName (const juce::String& name)
     {
         // Windows refuses these with any extension: "nul.kelo" names the device too.

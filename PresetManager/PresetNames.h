@@ -5,6 +5,9 @@
 namespace PresetManager
 {
 
+/** Longer names would not survive the stored pack selection, which cuts paths at 150 characters. */
+inline constexpr int maxNameLength = 100;
+
 /** The outcome of checking a typed name: the name to use, or why it is refused. */
 struct NameCheck
 {

@@ -13,28 +13,34 @@ ImportNoticePanel::ImportNoticePanel()
     confirmButton.onClick = [this] { setVisible (false); };
 }
 
-void ImportNoticePanel::setErrors (const juce::StringArray& newErrors)
+void ImportNoticePanel::setReport (const juce::StringArray& newErrors, const juce::StringArray& newNotes)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     errors = newErrors;
+    notes = newNotes;
     resized();
     repaint();
 }
 
 juce::String ImportNoticePanel::getHeadline() const
 {
+    if (errors.isEmpty())
+        return notes.size() == 1 ? juce::String ("1 archive was imported as a new pack")
+                                 : juce::String (notes.size()) + " archives were imported as new packs";
     return errors.size() == 1 ? juce::String ("1 archive was not imported")
                               : juce::String (errors.size()) + " archives were not imported";
 }
 
 juce::StringArray ImportNoticePanel::getShownLines() const
 {
-    if (errors.size() <= maxLines)
-        return errors;
+    auto all = errors;
+    all.addArray (notes);
+    if (all.size() <= maxLines)
+        return all;
     juce::StringArray lines;
     for (int i = 0; i < maxLines - 1; ++i)
-        lines.add (errors[i]);
-    lines.add ("and " + juce::String (errors.size() - (maxLines - 1)) + " more");
+        lines.add (all[i]);
+    lines.add ("and " + juce::String (all.size() - (maxLines - 1)) + " more");
     return lines;
 }
 
@@ -56,13 +62,14 @@ void ImportNoticePanel::paint (juce::Graphics& g)
     g.setFont (regularFont (24.0f));
     g.drawText (getHeadline(), 0, 0, 626, headlineHeight, juce::Justification::centred, true);
 
-    // The reasons in the refusal colour of the name prompts; a long archive name
-    // shrinks its line a little before it is cut.
-    g.setColour (juce::Colour (0xFFF2822E));
+    // The reasons in the refusal colour of the name prompts, the new packs in the
+    // headline's white: nothing went wrong there. A long archive name shrinks its
+    // line a little before it is cut.
     g.setFont (regularFont (18.0f));
-    int y = headlineHeight;
+    int y = headlineHeight, index = 0;
     for (const auto& line : getShownLines())
     {
+        g.setColour (index++ < errors.size() ? juce::Colour (0xFFF2822E) : juce::Colours::white);
         g.drawFittedText (line, 24, y, boxWidth - 48, lineHeight, juce::Justification::centred, 1, 0.8f);
         y += lineHeight;
     }

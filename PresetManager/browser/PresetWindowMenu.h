@@ -44,7 +44,7 @@ public:
     juce::File subjectPack, chosenImage;
     std::unique_ptr<juce::FileChooser> importChooser;
     ConfirmActionPanel createPackPrompt;
-    /** Says which archives of the last import were skipped and why. */
+    /** Says which archives of the last import were skipped and why, and which went into new packs. */
     ImportNoticePanel importNotice;
     juce::TextEditor searchField;
     juce::String searchText;

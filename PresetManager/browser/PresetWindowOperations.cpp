@@ -399,10 +399,11 @@ void PresetWindowMenu::showExportPackPrompt()
 void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archives)
 {
     importErrors.clear();
-    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors));
-    if (importErrors.isEmpty())
+    juce::StringArray newPackNotes;
+    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors, newPackNotes));
+    if (importErrors.isEmpty() && newPackNotes.isEmpty())
         return;
-    importNotice.setErrors (importErrors);
+    importNotice.setReport (importErrors, newPackNotes);
     openPrompt (importNotice);
 }
 

@@ -93,8 +93,9 @@ TEST_F (LibraryFixture, ARenamedArchiveBecomesItsOwnPackAndLeavesTheOldOneAlone)
     pack ("Leads");
     preset ("Leads", "Saw.kelo");
     write (settings.getChildFile ("custom/Leads.png"), "the old pack's image");
-    const auto keptTag = preset ("Leads 2", "Kept.kelo");
-    library.writeTag (keptTag, "r");
+    // The tag a preset of that name kept from a pack deleted outside the browser.
+    const auto keptTag = presets.getChildFile ("Leads 2/Kept.kelo");
+    write (tagFile (keptTag), "r");
 
     const auto archive = makeArchive (incoming.getChildFile ("Leads 2.zkelo"),
                                       { text ("Saw.kelo"), text ("Kept.kelo"), text ("Foreign.kelo", "<Other/>"),
@@ -106,7 +107,8 @@ TEST_F (LibraryFixture, ARenamedArchiveBecomesItsOwnPackAndLeavesTheOldOneAlone)
     EXPECT_FALSE (result.imageInstalled);
 
     const auto target = presets.getChildFile ("Leads 2");
-    EXPECT_EQ (result.pack, target);
+    EXPECT_EQ (result.pack.getFullPathName(), target.getFullPathName());
+    EXPECT_EQ (result.note, "");
     EXPECT_TRUE (target.getChildFile ("Saw.kelo").existsAsFile());
     EXPECT_FALSE (target.getChildFile ("Foreign.kelo").exists());
     EXPECT_FALSE (target.getChildFile ("readme.txt").exists());
@@ -115,8 +117,87 @@ TEST_F (LibraryFixture, ARenamedArchiveBecomesItsOwnPackAndLeavesTheOldOneAlone)
     EXPECT_EQ (settings.getChildFile ("tmp_op").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 
     for (const auto& path : changes (before, snapshot()))
-        EXPECT_TRUE (path.startsWith ("presets/Vandrel 2/Leads 2/") || path.startsWith ("settings/Vandrel 2/custom_tags")
+        EXPECT_TRUE (path.startsWith ("presets/Vandrel 2/Leads 2") || path.startsWith ("settings/Vandrel 2/custom_tags")
                      || path.startsWith ("settings/Vandrel 2/tmp_op")) << path;
+}
+
+TEST_F (LibraryFixture, AnArchiveOverATakenNameBecomesANewPackAndTouchesNoUserFile)
+{
+    // The user's own pack of the archive's name: its preset, image and tag must stay as they are.
+    const auto usersSaw = preset ("Leads", "Saw.kelo", "<Vandrel2 mine=\"1\"/>");
+    write (settings.getChildFile ("custom/Leads.png"), "the user's image");
+    library.writeTag (usersSaw, "r");
+    pack ("leads 2"); // taken too, whatever its case
+
+    // The archive's own copy of Saw.kelo differs from the user's.
+    const auto archive = makeArchive (incoming.getChildFile ("Leads.zkelo"),
+                                      { text ("Saw.kelo"), text ("Pluck.kelo"), { "Leads.png", pngBytes() } });
+    const auto before = snapshot();
+    const auto result = PackArchive::importArchive (library, archive);
+    ASSERT_TRUE (result.result.wasOk()) << result.result.getErrorMessage();
+
+    const auto fresh = presets.getChildFile ("Leads 3");
+    EXPECT_EQ (result.pack.getFullPathName(), fresh.getFullPathName());
+    EXPECT_EQ (result.presetsInstalled, 2);
+    EXPECT_TRUE (result.imageInstalled);
+    EXPECT_EQ (result.note, "\"Leads.zkelo\" was imported as the new pack \"Leads 3\"");
+    EXPECT_EQ (fresh.getChildFile ("Saw.kelo").loadFileAsString(), presetText);
+    EXPECT_TRUE (fresh.getChildFile ("Pluck.kelo").existsAsFile());
+    EXPECT_TRUE (settings.getChildFile ("custom/Leads 3.png").existsAsFile());
+    EXPECT_EQ (library.readTagText (fresh.getChildFile ("Saw.kelo")), "g");
+
+    // Nothing that was there before changed or went; everything new belongs to the new pack.
+    const auto after = snapshot();
+    for (const auto& [path, what] : before)
+        EXPECT_EQ (after.count (path) == 1 ? after.at (path) : juce::String ("gone"), what) << path;
+    for (const auto& path : changes (before, after))
+        EXPECT_TRUE (path.startsWith ("presets/Vandrel 2/Leads 3") || path == "settings/Vandrel 2/custom/Leads 3.png"
+                     || path.startsWith ("settings/Vandrel 2/custom_tags/Leads 3 ") || path == "settings/Vandrel 2/tmp_op") << path;
+}
+
+TEST_F (LibraryFixture, AnImportedPackTakesANameNoPackFactoryPackOrPackImageBears)
+{
+    const auto factory = library.getFactoryPacks();
+    preset (factory[0].getFileName(), "Init.kelo"); // an installed factory pack
+    write (presets.getChildFile ("Loose"), "a file, not a folder");
+    write (incoming.getChildFile ("elsewhere/keep.kelo"), "outside");
+    incoming.getChildFile ("elsewhere").createSymbolicLink (presets.getChildFile ("Linked"), true);
+    write (settings.getChildFile ("custom/Orphan.jpg"), "the image of a pack deleted long ago");
+    write (settings.getChildFile ("thumbnails/Stock.png"), "a stock thumbnail");
+    const auto longName = juce::String::repeatedString ("L", 100);
+    pack (longName);
+
+    struct Case
+    {
+        juce::String archiveName, packName;
+    };
+    const std::vector<Case> cases = {
+        { "Fresh", "Fresh" },                                                       // free: its own name, no note
+        { factory[0].getFileName(), factory[0].getFileName() + " 2" },             // an installed factory pack
+        { factory[4].getFileName().toLowerCase(), factory[4].getFileName().toLowerCase() + " 2" }, // a factory name, not installed
+        { "LOOSE", "LOOSE 2" },
+        { "Linked", "Linked 2" },
+        { "orphan", "orphan 2" },
+        { "Stock", "Stock 2" },
+        { longName, longName.dropLastCharacters (2) + " 2" },                      // kept within the name limit
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto archive = makeArchive (incoming.getChildFile (c.archiveName + ".zkelo"), { text ("One.kelo") });
+        const auto before = snapshot();
+        const auto result = PackArchive::importArchive (library, archive);
+        ASSERT_TRUE (result.result.wasOk()) << c.archiveName << ": " << result.result.getErrorMessage();
+        EXPECT_EQ (result.pack.getFullPathName(), presets.getChildFile (c.packName).getFullPathName()) << c.archiveName;
+        EXPECT_TRUE (result.pack.getChildFile ("One.kelo").existsAsFile()) << c.archiveName;
+        EXPECT_EQ (result.note.isEmpty(), c.archiveName == c.packName) << c.archiveName;
+
+        const auto after = snapshot();
+        for (const auto& [path, what] : before)
+            if (path != "settings/Vandrel 2/custom_tags" && (after.count (path) == 0 || after.at (path) != what))
+                ADD_FAILURE() << c.archiveName << " changed " << path;
+    }
+    EXPECT_EQ (incoming.getChildFile ("elsewhere").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
 TEST_F (LibraryFixture, ImportInstallsThePackImageOfEachAcceptedKind)
@@ -132,8 +213,10 @@ TEST_F (LibraryFixture, ImportInstallsThePackImageOfEachAcceptedKind)
     // A crashed import's leftovers go first.
     write (settings.getChildFile ("tmp_op/Stale/old.kelo"), presetText);
 
-    const auto packs = PackArchive::importArchives (library, archives, errors);
+    juce::StringArray notes;
+    const auto packs = PackArchive::importArchives (library, archives, errors, notes);
     EXPECT_EQ (errors, juce::StringArray());
+    EXPECT_EQ (notes, juce::StringArray());
     EXPECT_EQ (packs.size(), 3);
     for (const auto* name : { "Png.png", "Jpg.jpg", "Jpeg.jpeg" })
         EXPECT_TRUE (settings.getChildFile ("custom").getChildFile (name).existsAsFile()) << name;
@@ -166,7 +249,8 @@ TEST_F (LibraryFixture, HostileArchivesAreRefusedAndTouchNothingOutsideTheirPack
 
     const std::vector<Case> cases = {
         { "Escape.zkelo", { text ("../escape.kelo"), text ("../../escape2.kelo"), text ("/tmp/abs.kelo"),
-                            text ("sub/inner.kelo"), text ("..\\win.kelo"), text ("./dot.kelo"), text (".."), text ("") } },
+                            text ("sub/inner.kelo"), text ("..\\win.kelo"), text ("./dot.kelo"), text (".."), text (""),
+                            text ("C:drive.kelo"), text ("C:\\drive2.kelo"), text ("//server/share.kelo") } },
         { "Links.zkelo", {}, true },
         { "Huge.zkelo", { text ("Big.kelo", presetText + juce::String::repeatedString ("x", 2000)) }, false, small },
         { "Many.zkelo", many, false, small },
@@ -179,7 +263,8 @@ TEST_F (LibraryFixture, HostileArchivesAreRefusedAndTouchNothingOutsideTheirPack
         { "wavetables.kelo.zkelo", { text ("A.kelo") } },
         { "nul.zkelo", { text ("A.kelo") } },
         { " Spaced.zkelo", { text ("A.kelo") } },
-        { "Keep.zkelo", { text ("NotOurs.kelo", "<Other/>") } },
+        { "Keep.zkelo", { text ("NotOurs.kelo", "<Other/>"), { "Keep.png", pngBytes() } } },
+        { "Fresh.zkelo", { text ("NotOurs.kelo", "<Other/>"), { "Fresh.png", pngBytes() } } },
     };
 
     for (const auto& c : cases)
@@ -240,13 +325,26 @@ TEST_F (LibraryFixture, CorruptArchivesAreRefused)
 
 TEST_F (LibraryFixture, AMixedArchiveInstallsOnlyItsSafeEntries)
 {
+    // A link entry whose target text would pass the product word check, and a
+    // second "Good.kelo" in another case, which would replace the first where
+    // names ignore case.
+    const auto outside = incoming.getChildFile ("Vandrel outside.kelo");
+    write (outside, presetText);
+    const auto link = incoming.getChildFile ("Linked.kelo");
+    ASSERT_TRUE (outside.createSymbolicLink (link, true));
     const auto archive = makeArchive (incoming.getChildFile ("Mixed.zkelo"),
-                                      { text ("../escape.kelo"), text ("Good.kelo"), text ("sub/inner.kelo"), text ("/abs.kelo") });
+                                      { text ("../escape.kelo"), text ("Good.kelo"), text ("sub/inner.kelo"), text ("/abs.kelo"),
+                                        text ("GOOD.kelo", presetText + "<!-- second -->") },
+                                      { { link, "Linked.kelo" } });
     const auto before = snapshot();
     const auto result = PackArchive::importArchive (library, archive);
     ASSERT_TRUE (result.result.wasOk());
     EXPECT_EQ (result.presetsInstalled, 1);
-    EXPECT_EQ (presets.getChildFile ("Mixed").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    const auto installed = presets.getChildFile ("Mixed").findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no);
+    ASSERT_EQ (installed.size(), 1);
+    EXPECT_EQ (installed[0].getFileName(), "Good.kelo");
+    EXPECT_FALSE (installed[0].isSymbolicLink());
+    EXPECT_EQ (installed[0].loadFileAsString(), presetText);
 
     for (const auto& path : changes (before, snapshot()))
         EXPECT_TRUE (path.startsWith ("presets/Vandrel 2/Mixed") || path.startsWith ("settings/Vandrel 2/custom_tags")
@@ -256,8 +354,8 @@ TEST_F (LibraryFixture, AMixedArchiveInstallsOnlyItsSafeEntries)
 TEST (PackArchiveNoLibrary, WithoutADataFolderNothingIsImportedOrExported)
 {
     const PresetLibrary none { {}, {} };
-    juce::StringArray errors;
-    EXPECT_TRUE (PackArchive::importArchives (none, { juce::File::getCurrentWorkingDirectory().getChildFile ("x.zkelo") }, errors).isEmpty());
+    juce::StringArray errors, notes;
+    EXPECT_TRUE (PackArchive::importArchives (none, { juce::File::getCurrentWorkingDirectory().getChildFile ("x.zkelo") }, errors, notes).isEmpty());
     EXPECT_TRUE (PackArchive::importArchive (none, juce::File ("/tmp/x.zkelo")).result.failed());
     EXPECT_TRUE (PackArchive::exportPack (none, juce::File ("/tmp"), juce::File ("/tmp")).failed());
 }

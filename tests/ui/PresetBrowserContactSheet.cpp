@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "ContactSheet.h"
 #include "UiTestSupport.h"
+#include "PresetManager/PackArchive.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "Source/ui/EditorResources.h"
 
@@ -82,9 +83,16 @@ TEST_F (BrowserSheetFixture, DISABLED_OpenBrowserSheet)
 
         const auto broken = incoming.getChildFile ("Broken Pack.zkelo");
         broken.replaceWithText ("no zip");
-        window.importPackArchives ({ broken, incoming.getChildFile ("A Pack Whose Archive Went Missing Meanwhile.zkelo") });
+        // An archive of a pack the library holds goes into a new pack, which the notice names.
+        PackArchive::exportPack (library, presets.getChildFile ("Drum Bus"), incoming);
+        window.importPackArchives ({ broken, incoming.getChildFile ("A Pack Whose Archive Went Missing Meanwhile.zkelo"),
+                                     incoming.getChildFile ("Drum Bus.zkelo") });
         render ("import");
         window.importNotice.confirmButton.onClick();
+        presets.getChildFile ("Drum Bus 2").deleteRecursively();
+        library.getCustomImagesFolder().getChildFile ("Drum Bus 2.png").deleteFile();
+        window.presetMenu.refreshPacks();
+        window.presetMenu.updateLists();
 
         window.saveButton.onClick();
         window.namePrompt.textBox.setText ("Lo-Fi 1", false);

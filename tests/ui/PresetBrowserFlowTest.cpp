@@ -509,23 +509,60 @@ TEST_F (BrowserFixture, FailedImportsAreListedInANoticeAndChangeNothing)
     uitest::click (notice.confirmButton);
     EXPECT_FALSE (notice.isVisible());
 
-    // A clean import opens no notice.
+    // The same archive again goes into a pack of its own beside "Good", and the
+    // notice says so, in white.
+    const auto beforeAgain = snapshot();
     chosenFiles = { good };
+    uitest::click (window->importButton);
+    ASSERT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.getHeadline(), "1 archive was imported as a new pack");
+    EXPECT_EQ (notice.getShownLines(), juce::StringArray ({ "\"Good.zkelo\" was imported as the new pack \"Good 2\"" }));
+    EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Good 2")));
+    for (const auto& path : LibraryFixture::changes (beforeAgain, snapshot()))
+        EXPECT_TRUE (path.contains ("Good 2")) << path;
+    const auto noteImage = notice.createComponentSnapshot (notice.getLocalBounds(), true, 1.0f);
+    int white = 0, orange = 0;
+    for (int y = 60; y < 60 + 26; ++y)
+        for (int x = 24; x < 609; ++x)
+        {
+            const auto p = noteImage.getPixelAt (x, y);
+            white += p.getRed() > 200 && p.getGreen() > 200 && p.getBlue() > 200;
+            orange += p.getRed() > 150 && p.getGreen() > 80 && p.getBlue() < 100;
+        }
+    EXPECT_GT (white, 200);
+    EXPECT_EQ (orange, 0);
+    uitest::click (notice.confirmButton);
+
+    // A clean import opens no notice.
+    const auto fresh = incoming.getChildFile ("Fresh.zkelo");
+    ASSERT_TRUE (good.copyFileTo (fresh));
+    chosenFiles = { fresh };
     uitest::click (window->importButton);
     EXPECT_FALSE (notice.isVisible());
 }
 
-TEST (ImportNotice, ManyFailuresEndInACount)
+TEST (ImportNotice, FailuresComeFirstAndManyLinesEndInACount)
 {
     ImportNoticePanel notice;
-    juce::StringArray errors;
-    for (int i = 0; i < 11; ++i)
+    juce::StringArray errors, notes;
+    for (int i = 0; i < 9; ++i)
         errors.add ("\"" + juce::String (i) + ".zkelo\" is no pack archive");
-    notice.setErrors (errors);
+    notes.add ("\"Leads.zkelo\" was imported as the new pack \"Leads 2\"");
+    notes.add ("\"Pads.zkelo\" was imported as the new pack \"Pads 2\"");
+    notice.setReport (errors, notes);
+    EXPECT_EQ (notice.getHeadline(), "9 archives were not imported");
     const auto lines = notice.getShownLines();
     ASSERT_EQ (lines.size(), ImportNoticePanel::maxLines);
     EXPECT_EQ (lines[ImportNoticePanel::maxLines - 2], errors[ImportNoticePanel::maxLines - 2]);
     EXPECT_EQ (lines.strings.getLast(), "and 4 more");
+
+    notice.setReport ({ errors[0] }, notes);
+    EXPECT_EQ (notice.getHeadline(), "1 archive was not imported");
+    juce::StringArray expected (errors[0]);
+    expected.addArray (notes);
+    EXPECT_EQ (notice.getShownLines(), expected);
+    notice.setReport ({}, notes);
+    EXPECT_EQ (notice.getHeadline(), "2 archives were imported as new packs");
 }
 
 TEST_F (BrowserFixture, MpePresetsCarryTheBadgeWithItsLettersCutOut)
