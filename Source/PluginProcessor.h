@@ -29,8 +29,9 @@
     sample is processed. Setters that write custom state, set other parameters
     or randomise ("4. BYPASS", "5. RANDOM", the note switches, "Gate Trigger")
     run on the message thread from every source, including host automation
-    inside the audio callback; publishStatus hands them over every 20 ms, and
-    reports a new latency to the host there too. */
+    inside the audio callback and a Linux VST3 host's own thread, which is not
+    JUCE's message thread while no plug-in window is open; publishStatus hands
+    them over every 20 ms, and reports a new latency to the host there too. */
 class Vandrel : public kelo::EasyAudioProcessor,
                 public PresetManager::PresetManagerProcessor,
                 public kelo::MidiLearn
