@@ -183,14 +183,16 @@ TEST (Vst3Threads, ProcessingAutomationStatesAndTheEditorAtOnceRaceNothing)
             sleepMs (25);
         });
 
-        // The GUI thread: the window open for a second, then closed for a second.
+        // The GUI thread: the window open for a second, then closed for a second;
+        // a slow machine (an emulator) gets another minute for the first one.
         int openings = 0, restoresSeen = 0, latencyChanges = 0;
         std::set<int> latencies;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) threadTestSeconds() * 1000;
+        const auto latest = end + 60000;
         auto nextToggle = juce::Time::getMillisecondCounter();
-        while (juce::Time::getMillisecondCounter() < end || openings == 0)
+        for (auto now = nextToggle; now < end || (openings == 0 && now < latest); now = juce::Time::getMillisecondCounter())
         {
-            if (juce::Time::getMillisecondCounter() >= nextToggle)
+            if (now >= nextToggle)
             {
                 if (host.isEditorOpen())
                     host.closeEditor();
