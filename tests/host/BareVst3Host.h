@@ -96,8 +96,6 @@ public:
 
     /** The restartComponent flags the plug-in sent since the last call (any thread). */
     int takeRestartFlags() noexcept;
-    /** performEdit calls the plug-in made so far (any thread). */
-    int getPerformedEdits() const noexcept;
 
     //==============================================================================
     /** Creates the plug-in's view and attaches it to a window of its size below
