@@ -74,6 +74,7 @@ finish_threaded_host_case() {
         cat "$host_case_log"
         return 1
     fi
+    grep -h ' blocks, ' "$host_case_log" || true
     tail -n 1 "$host_case_log"
 }
 
