@@ -2,6 +2,7 @@
 
 #include "kelo/OrderedListenerList.h"
 #include "kelo/Updaters.h"
+#include <atomic>
 
 /** One moving value shown by the editor: a listener list on the message
     thread and the publisher that carries the value there from the audio
@@ -12,20 +13,25 @@ class AmountChannel
 public:
     AmountChannel() : publisher ([this] (float v) { list.call ([v] (ListenerType& l) { (l.*callback) (v); }); }) {}
 
-    /** Registers a listener once and calls it at once with the current value (message thread). */
-    void add (ListenerType* listener, float currentValue)
+    /** Registers a listener once and calls it at once with the value published last,
+        0 before the first (message thread). */
+    void add (ListenerType* listener)
     {
         jassert (listener != nullptr);
         list.add (listener);
         if (listener != nullptr)
-            (listener->*callback) (currentValue);
+            (listener->*callback) (latest.load (std::memory_order_relaxed));
     }
 
     /** Removes a listener; safe during a delivery (message thread). */
     void remove (ListenerType* listener) { list.remove (listener); }
 
     /** Stores a new value for the next delivery (audio thread). */
-    void publish (float value) noexcept { publisher.setValue (value); }
+    void publish (float value) noexcept
+    {
+        latest.store (value, std::memory_order_relaxed);
+        publisher.setValue (value);
+    }
 
     /** Delivers a pending value now (message thread); the timer does this every 20 ms. */
     void deliver() { publisher.timerCallback(); }
@@ -33,4 +39,7 @@ public:
 private:
     kelo::OrderedListenerList<ListenerType> list;
     kelo::TimerUpdater<float> publisher;
+    // What a new listener starts from: the audio thread's own copy of the value
+    // is its alone, and the editor registers while the audio thread runs.
+    std::atomic<float> latest { 0.0f };
 };

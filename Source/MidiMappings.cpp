@@ -25,7 +25,6 @@ void Vandrel::initialiseMidiLearn()
 
     setLearnMode ((bool) getCustomState().getValue (ParamIds::MidiLearnOnOff));
     setCcEnabled ((bool) getCustomState().getValue (ParamIds::MidiCCOnOff));
-    midiHandOverTimer.startTimer (20);
 }
 
 void Vandrel::handleMidi (juce::MidiBuffer& midi) noexcept

@@ -23,52 +23,60 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 {
     random.setSeedRandomly();
 
-    for (int id = 0; id < NumProcessorIds; ++id)
-        if (auto effect = factory (id))
-            effects.add (effect.release());
-
-    lfoWaveNames = { "SIN", "TRI", "SAW", "RND" };
-    // Beats of "LFO Rate Sync", in the order the control steps through them.
-    lfoSyncTable = { 32.0, 24.0, 16.0, 12.0, 8.0, 6.0, 4.0, 3.0, 2.0, 1.5, (double) 0.6666f, 1.0, 0.75,
-                     (double) 0.33f, 0.5, 0.375, (double) 0.16666f, 0.25, 0.125, 0.015625 };
-
-    // Before any registration: the file's values are the defaults of their keys.
-    loadSettings();
-
-    kelo::ParameterList visible, hidden;
-    buildGlobalParameters (visible, hidden);
-
-    // The chain does not exist yet; the enable switches reach it once it does.
-    for (int i = 0; i < effects.size(); ++i)
-        EffectRegistration::appendEffectParameters (*this, i, *effects[i], visible,
-                                                    [this] (int id, bool on) { if (effectChain != nullptr) effectChain->setEnabled (id, on); });
-
-    addParameters (visible, true, false);
-    addParameters (hidden, false, true);
-    addCustomParameters();
-    EffectRegistration::linkFreeAndSyncedKeys (getCustomState(), linkListeners);
-
-    effectChain = std::make_unique<EffectChain> (effects, &hostInfo);
-
-    for (auto* effect : effects)
-        effect->prepareProcessor (48000.0, 512, 2);
-
-    resetToInit();
-    initPresetText = createPresetState().createXml()->toString();
-    if (startupPresetFile.existsAsFile())
-        loadPresetFile (startupPresetFile);
-    applyDefaultRanges();
-    initialiseMidiLearn();
-
     {
-        // Every field follows the registered values from the start, so a state
-        // saved before the first prepare restores to the same state.
-        const TriggerMute mute (muteTriggers);
-        resendAllValues();
-        resendKnobs();
+        // A host builds the plug-in on its own thread while JUCE's message
+        // thread may be another: what the constructor sets acts at once all the
+        // same, and the timers that hand changes over start afterwards.
+        const ConstructionScope constructing (*this);
+
+        for (int id = 0; id < NumProcessorIds; ++id)
+            if (auto effect = factory (id))
+                effects.add (effect.release());
+
+        lfoWaveNames = { "SIN", "TRI", "SAW", "RND" };
+        // Beats of "LFO Rate Sync", in the order the control steps through them.
+        lfoSyncTable = { 32.0, 24.0, 16.0, 12.0, 8.0, 6.0, 4.0, 3.0, 2.0, 1.5, (double) 0.6666f, 1.0, 0.75,
+                         (double) 0.33f, 0.5, 0.375, (double) 0.16666f, 0.25, 0.125, 0.015625 };
+
+        // Before any registration: the file's values are the defaults of their keys.
+        loadSettings();
+
+        kelo::ParameterList visible, hidden;
+        buildGlobalParameters (visible, hidden);
+
+        // The chain does not exist yet; the enable switches reach it once it does.
+        for (int i = 0; i < effects.size(); ++i)
+            EffectRegistration::appendEffectParameters (*this, i, *effects[i], visible,
+                                                        [this] (int id, bool on) { if (effectChain != nullptr) effectChain->setEnabled (id, on); });
+
+        addParameters (visible, true, false);
+        addParameters (hidden, false, true);
+        addCustomParameters();
+        EffectRegistration::linkFreeAndSyncedKeys (getCustomState(), linkListeners);
+
+        effectChain = std::make_unique<EffectChain> (effects, &hostInfo);
+
+        for (auto* effect : effects)
+            effect->prepareProcessor (48000.0, 512, 2);
+
+        resetToInit();
+        initPresetText = createPresetState().createXml()->toString();
+        if (startupPresetFile.existsAsFile())
+            loadPresetFile (startupPresetFile);
+        applyDefaultRanges();
+        initialiseMidiLearn();
+
+        {
+            // Every field follows the registered values from the start, so a state
+            // saved before the first prepare restores to the same state.
+            const TriggerMute mute (muteTriggers);
+            resendAllValues();
+            resendKnobs();
+        }
     }
 
     statusTimer.startTimer (20);
+    midiHandOverTimer.startTimer (20);
 
     if (wrapperType == wrapperType_AAX)
     {

@@ -29,8 +29,9 @@
     sample is processed. Setters that write custom state, set other parameters
     or randomise ("4. BYPASS", "5. RANDOM", the note switches, "Gate Trigger")
     run on the message thread from every source, including host automation
-    inside the audio callback; publishStatus hands them over every 20 ms, and
-    reports a new latency to the host there too. */
+    inside the audio callback and a Linux VST3 host's own thread, which is not
+    JUCE's message thread while no plug-in window is open; publishStatus hands
+    them over every 20 ms, and reports a new latency to the host there too. */
 class Vandrel : public kelo::EasyAudioProcessor,
                 public PresetManager::PresetManagerProcessor,
                 public kelo::MidiLearn
@@ -79,33 +80,36 @@ public:
     void loadState (const juce::ValueTree& state) override;
 
     //==============================================================================
-    // Amount listeners: registered and called on the message thread.
-    /** Registers a follower of the global amount (message thread). */
     /** The Gate panel that shows the held buttons, or null; replaces any earlier one (message thread). */
     void setGateButtonDisplay (GateButtonDisplay* display)         { gateButtonDisplay = display; }
     /** Forgets the display if it is this one (message thread). */
     void clearGateButtonDisplay (GateButtonDisplay* display)       { if (gateButtonDisplay == display) gateButtonDisplay = nullptr; }
-    void addGlobalAmountListener (GlobalAmountListener* l)          { amountChannel.add (l, amount); }
+
+    // Amount listeners: registered and called on the message thread, each called
+    // at once with the value its channel published last. The audio thread only
+    // publishes; a 20 ms timer delivers.
+    /** Registers a follower of the global amount (message thread). */
+    void addGlobalAmountListener (GlobalAmountListener* l)          { amountChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalAmountListener (GlobalAmountListener* l)       { amountChannel.remove (l); }
     /** Registers a follower of the envelope follower's value (message thread). */
-    void addGlobalEVFAmountListener (GlobalEVFAmountListener* l)    { followerChannel.add (l, followerValue); }
+    void addGlobalEVFAmountListener (GlobalEVFAmountListener* l)    { followerChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalEVFAmountListener (GlobalEVFAmountListener* l) { followerChannel.remove (l); }
     /** Registers a follower of the sequencer's value (message thread). */
-    void addGlobalSeqAmountListener (GlobalSeqAmountListener* l)    { sequencerChannel.add (l, sequencerValue); }
+    void addGlobalSeqAmountListener (GlobalSeqAmountListener* l)    { sequencerChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalSeqAmountListener (GlobalSeqAmountListener* l) { sequencerChannel.remove (l); }
     /** Registers a follower of the Gate's value (message thread). */
-    void addGlobalLiveAmountListener (GlobalLiveAmountListener* l)    { gateChannel.add (l, gateValue); }
+    void addGlobalLiveAmountListener (GlobalLiveAmountListener* l)    { gateChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalLiveAmountListener (GlobalLiveAmountListener* l) { gateChannel.remove (l); }
     /** Registers a follower of the LFO's value (message thread). */
-    void addGlobalLFOAmountListener (GlobalLFOAmountListener* l)    { lfoChannel.add (l, lfoValue); }
+    void addGlobalLFOAmountListener (GlobalLFOAmountListener* l)    { lfoChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalLFOAmountListener (GlobalLFOAmountListener* l) { lfoChannel.remove (l); }
     /** Registers a follower of the side-chain value (message thread). */
-    void addGlobalSCAmountListener (GlobalSCAmountListener* l)      { sideChainChannel.add (l, sideChainValue); }
+    void addGlobalSCAmountListener (GlobalSCAmountListener* l)      { sideChainChannel.add (l); }
     /** Unregisters it (message thread). */
     void removeGlobalSCAmountListener (GlobalSCAmountListener* l)   { sideChainChannel.remove (l); }
 

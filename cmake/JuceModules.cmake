@@ -215,6 +215,139 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
             return;
 ]==])
 
+#==============================================================================
+# Threads of a Linux VST3 host. The host calls the plug-in from its GUI thread,
+# which JUCE makes its message thread only while a plug-in window has the
+# host's run loop; until then JUCE's message thread is a thread of its own
+# ("JUCE Plugin Message Thread"), running the plug-in's timers beside the
+# host's thread.
+
+# The host reads the latency on any thread while the message thread sets it.
+vandrel_patch_juce ("juce_audio_processors/processors/juce_AudioProcessor.h"
+    [==[    int blockSize = 0, latencySamples = 0;]==]
+    [==[    int blockSize = 0;
+    std::atomic<int> latencySamples { 0 };]==])
+
+# The controller's values and the host's component handler belong to the
+# host's thread: a change the plug-in makes on JUCE's own message thread wrote
+# the value the host's thread reads and writes, and called the host from a
+# thread it does not know. Such a change now reaches the host as the next
+# process call's output parameter change, as one from any other thread does;
+# the host then sets the controller's value on its own thread.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[        JUCE_ASSERT_MESSAGE_THREAD
+    }
+
+private:
+    HostMessageThreadAttached state = HostMessageThreadAttached::no;]==]
+    [==[        JUCE_ASSERT_MESSAGE_THREAD
+    }
+
+    bool isHostMessageThread()
+    {
+        const std::lock_guard<std::mutex> lock { m };
+        return state == HostMessageThreadAttached::yes && MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+private:
+    HostMessageThreadAttached state = HostMessageThreadAttached::no;]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    static void assertHostMessageThread()
+    {
+        hostMessageThreadState.assertHostMessageThread();
+    }
+]==]
+    [==[    static void assertHostMessageThread()
+    {
+        hostMessageThreadState.assertHostMessageThread();
+    }
+
+    /* True on JUCE's message thread while it is the host's, a host run loop attached. */
+    static bool isHostMessageThread()
+    {
+        return hostMessageThreadState.isHostMessageThread();
+    }
+]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[static void assertHostMessageThread()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    EventHandler::assertHostMessageThread();
+   #else
+    JUCE_ASSERT_MESSAGE_THREAD
+   #endif
+}
+]==]
+    [==[static void assertHostMessageThread()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    EventHandler::assertHostMessageThread();
+   #else
+    JUCE_ASSERT_MESSAGE_THREAD
+   #endif
+}
+
+static bool isHostMessageThread()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    return EventHandler::isHostMessageThread();
+   #else
+    return MessageManager::getInstance()->isThisTheMessageThread();
+   #endif
+}
+]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    void beginGesture (Vst::ParamID vstParamId)
+    {
+        if (! inSetState && MessageManager::getInstance()->isThisTheMessageThread())
+            beginEdit (vstParamId);
+    }
+
+    void endGesture (Vst::ParamID vstParamId)
+    {
+        if (! inSetState && MessageManager::getInstance()->isThisTheMessageThread())
+            endEdit (vstParamId);
+    }
+
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
+
+        if (MessageManager::getInstance()->isThisTheMessageThread())]==]
+    [==[    void beginGesture (Vst::ParamID vstParamId)
+    {
+        if (! inSetState && isHostMessageThread())
+            beginEdit (vstParamId);
+    }
+
+    void endGesture (Vst::ParamID vstParamId)
+    {
+        if (! inSetState && isHostMessageThread())
+            endEdit (vstParamId);
+    }
+
+    void paramChanged (Steinberg::int32 parameterIndex, Vst::ParamID vstParamId, double newValue)
+    {
+        if (inParameterChangedCallback || inSetState)
+            return;
+
+        if (isHostMessageThread())]==])
+
+# A restore on the host's thread marks the controller as restoring while JUCE's
+# message thread reads the mark.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    bool inSetState = false;]==]
+    [==[    std::atomic<bool> inSetState { false };]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[        bool unusedState = false;
+        auto& flagToSet = juceVST3EditController != nullptr ? juceVST3EditController->inSetState : unusedState;
+        const ScopedValueSetter<bool> scope (flagToSet, true);]==]
+    [==[        std::atomic<bool> unusedState { false };
+        auto& flagToSet = juceVST3EditController != nullptr ? juceVST3EditController->inSetState : unusedState;
+        const auto wasInSetState = flagToSet.exchange (true);
+        const ScopeGuard scope { [&] { flagToSet = wasInSetState; } };]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.

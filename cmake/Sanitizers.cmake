@@ -73,6 +73,19 @@ if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
                 target_precompile_headers (${tests} PRIVATE <JuceHeader.h> <gtest/gtest.h>)
             endif()
         endforeach()
+
+        # A sanitized module takes the sanitizer's runtime from the sanitized
+        # host that loads it (the host-loading test), so its undefined symbols
+        # stay undefined until then; JUCE links modules with --no-undefined.
+        foreach (module IN ITEMS Vandrel_VST3 Vandrel_VST)
+            if (TARGET ${module})
+                get_target_property (options ${module} LINK_OPTIONS)
+                if (options)
+                    list (REMOVE_ITEM options "-Wl,--no-undefined")
+                    set_target_properties (${module} PROPERTIES LINK_OPTIONS "${options}")
+                endif()
+            endif()
+        endforeach()
     endfunction()
     cmake_language (DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL vandrel_tune_sanitizer_build)
 endif()

@@ -136,15 +136,22 @@ void EasyAudioProcessor::assignSlots()
 
 void EasyAudioProcessor::resendAllValues()
 {
-    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-             || juce::MessageManager::existsAndIsCurrentThread());
-
     // The values sent here are the newest ones, so what waits is superseded.
     audioChanges.clear();
 
+    const bool messageSettersHere = runsMessageSettersHere();
+
     for (auto& [id, entry] : setters)
-        if (entry.setter != nullptr && entry.parameter != nullptr)
-            entry.setter (plainFromNormalised (*entry.parameter, entry.parameter->getValue()));
+    {
+        if (entry.setter == nullptr || entry.parameter == nullptr)
+            continue;
+
+        const auto plain = plainFromNormalised (*entry.parameter, entry.parameter->getValue());
+        if (entry.thread == ApplyThread::message && ! messageSettersHere)
+            messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
+        else
+            entry.setter (plain);
+    }
 
     for (auto& [id, entry] : customCallbacks)
         if (entry.callback)
@@ -179,6 +186,7 @@ void EasyAudioProcessor::applyAudioChanges() noexcept
 void EasyAudioProcessor::applyMessageChanges()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    lastMessageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
 
     messageChanges.drain ([this] (int slot, std::uint64_t payload)
     {
@@ -189,6 +197,18 @@ void EasyAudioProcessor::applyMessageChanges()
     });
 
     messageQuiet.store (false, std::memory_order_relaxed);
+}
+
+bool EasyAudioProcessor::runsMessageSettersHere() const noexcept
+{
+    const auto thread = juce::Thread::getCurrentThreadId();
+    if (thread == constructingThread.load (std::memory_order_relaxed))
+        return true;
+    if (thread == audioCallbackThread.load (std::memory_order_relaxed))
+        return false;
+    if (thread != creatorThread && thread != lastMessageThread.load (std::memory_order_relaxed))
+        return false;
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 bool EasyAudioProcessor::isApplyingQuietChange() const noexcept
@@ -227,8 +247,7 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
         case ApplyThread::message:
             // On the message thread it acts at once, as a click does; from any
             // other thread it waits for the next hand-over there.
-            const auto thread = juce::Thread::getCurrentThreadId();
-            if (thread == messageThread && audioCallbackThread.load (std::memory_order_relaxed) != thread)
+            if (runsMessageSettersHere())
                 entry.setter (plain);
             else
                 messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));

@@ -56,7 +56,14 @@ public:
     audio thread calls the setter in applyAudioChanges() before the next block.
     Setters that write custom state or other parameters run on the message
     thread instead (ApplyThread::message), and setters that only store atomics
-    run at once (ApplyThread::caller). Custom keys choose the same way. */
+    run at once (ApplyThread::caller). Custom keys choose the same way.
+
+    The message thread is JUCE's, the one MessageManager names, and it alone
+    runs message-thread setters. A Linux VST3 host calls in from its own GUI
+    thread, which becomes JUCE's message thread only while a plug-in window
+    has the host's run loop; until then JUCE runs a thread of its own. A
+    message-thread setter reached from the host's thread (or any other) is
+    therefore handed over like one from the audio thread, never run there. */
 class EasyAudioProcessor : public juce::AudioProcessor,
                            public CustomState::Listener
 {
@@ -108,8 +115,9 @@ public:
                              ApplyThread thread = ApplyThread::caller);
 
     /** Calls every setter, then every custom callback, with the current value, in id order,
-        and drops the changes waiting for the audio thread, which this supersedes
-        (message thread, never during processing). */
+        and drops the changes waiting for the audio thread, which this supersedes. Off the
+        message thread the message-thread setters are handed over to it instead (message
+        thread or the host's thread, never during processing). */
     void resendAllValues();
 
     /** Calls the setters and callbacks of the changes stored since the last call (audio thread,
@@ -134,6 +142,27 @@ public:
         ~AudioCallbackScope() { processor.audioCallbackThread.store (nullptr, std::memory_order_relaxed); }
         EasyAudioProcessor& processor;
     };
+
+    /** For its scope the constructing thread runs message-thread setters at once, as the
+        message thread does: nothing else can reach a processor before its constructor
+        returns, and what the constructor sets must be in place before the first save.
+        End it before starting a timer that hands changes over (message thread or the
+        host's thread, construction only). */
+    struct ConstructionScope
+    {
+        explicit ConstructionScope (EasyAudioProcessor& p) noexcept : processor (p)
+        {
+            processor.constructingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        }
+        ~ConstructionScope() { processor.constructingThread.store (nullptr, std::memory_order_relaxed); }
+        EasyAudioProcessor& processor;
+    };
+
+    /** True where a message-thread setter may run at once: on the message thread
+        outside an audio callback, or inside a ConstructionScope. Lock-free on every
+        thread that never was the message thread, the audio threads among them
+        (any thread). */
+    bool runsMessageSettersHere() const noexcept;
 
     /** True while changes must not act as triggers, e.g. during a restore; captured with
         each stored change (any thread). */
@@ -218,10 +247,13 @@ private:
     std::vector<CallbackEntry*> audioCallbacks;
     PendingChanges audioChanges, messageChanges;
     std::atomic<bool> audioQuiet { false }, messageQuiet { false };
-    std::atomic<juce::Thread::ThreadID> audioCallbackThread { nullptr };
-    // Hosts create processors on their message thread; comparing with this id
-    // avoids the lock MessageManager takes to answer the same question.
-    const juce::Thread::ThreadID messageThread = juce::Thread::getCurrentThreadId();
+    std::atomic<juce::Thread::ThreadID> audioCallbackThread { nullptr }, constructingThread { nullptr };
+    // MessageManager answers "is this the message thread?" under a lock, which
+    // an audio thread must not take. Only two threads ask it: the one that built
+    // this (a host's GUI thread, which JUCE makes the message thread while a
+    // window is open) and the last one that drained the hand-over.
+    const juce::Thread::ThreadID creatorThread = juce::Thread::getCurrentThreadId();
+    std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EasyAudioProcessor)
 };

@@ -2,9 +2,10 @@
 #
 #   build/sanitize   ASan + UBSan with libFuzzer coverage: the tests and the
 #                    fuzzers share it, so JUCE is compiled once for both
-#   build/tsan       ThreadSanitizer, for the threaded tests
+#   build/tsan       ThreadSanitizer, for the threaded tests and the VST3
+#                    module that the threaded host case loads
 #
-# Only x86-64 and only what the tests need: no plug-in modules, no benchmarks.
+# Only x86-64 and only what the tests need: no VST2 module, no benchmarks.
 # -O1 -g1 compiles fast and still gives file and line in every report; lld
 # links these executables in a few seconds where GNU ld takes four times as long.
 # VANDREL_JOBS limits the parallel compiles (default: ninja's own choice).

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# sanitizers.sh [asan] [tsan]: the unit and processor tests (vandrel_tests)
-# once more under AddressSanitizer + UndefinedBehaviorSanitizer, and the
-# threaded tests under ThreadSanitizer, each in a clang build with JUCE
-# compiled the same way. Both by default. Fails on any finding.
+# sanitizers.sh [asan] [tsan-host] [tsan]: the unit and processor tests
+# (vandrel_tests) once more under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the real VST3 module in the threaded host case and the threaded tests under
+# ThreadSanitizer, each in a clang build with JUCE compiled the same way. All
+# three by default. Fails on any finding.
 #
 # The ThreadSanitizer build holds the test files that start threads of their
 # own (the thread-model suite, the message-thread updater, the MIDI-learn table
 # writer, the convolution's background loader); all their tests run, or those
 # VANDREL_TSAN_FILTER names (a gtest filter).
+#
+# tsan-host: the VST3 module and the host-loading test built with
+# ThreadSanitizer in the same tree, and the case that drives the module from a
+# DAW's four threads at once (processing, automation, saving and restoring,
+# the editor opened and closed) for VANDREL_TSAN_HOST_SECONDS (default 60) on
+# an X server of its own. It runs in the background while the modes after it
+# build and run; the script waits for it at the end.
 set -euo pipefail
 source "$(dirname "$0")/clang-tree.sh"
 
@@ -39,8 +47,39 @@ run_tests() {
     return "$failed"
 }
 
+# start_threaded_host_case: the threaded host case in the background; its pid
+# in host_case_pid, its log in host_case_log.
+host_case_pid="" host_case_log=""
+start_threaded_host_case() {
+    local host="$tsan_build/tests/host/vandrel_host_test_artefacts/RelWithDebInfo/vandrel_host_test"
+    local module="$tsan_build/Vandrel_artefacts/RelWithDebInfo/VST3/Vandrel 2.vst3"
+    host_case_log="$tsan_build/tests/host/threads.log"
+    echo "== the VST3 module's threads for ${VANDREL_TSAN_HOST_SECONDS:-60} s (log: $host_case_log)"
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$host" "--vst3=$module" \
+        --gtest_filter='Vst3Threads.*' "--thread-seconds=${VANDREL_TSAN_HOST_SECONDS:-60}" >"$host_case_log" 2>&1 &
+    host_case_pid=$!
+    # A mode that fails ends the run, and the case with it.
+    trap '[ -z "$host_case_pid" ] || kill "$host_case_pid" 2>/dev/null || true' EXIT
+}
+
+# finish_threaded_host_case: waits for it; a report, a failure or a skip (no X
+# server) fails the run.
+finish_threaded_host_case() {
+    [ -n "$host_case_pid" ] || return 0
+    local status=0
+    wait "$host_case_pid" || status=$?
+    host_case_pid=""
+    if [ "$status" -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$host_case_log" || grep -q 'SKIPPED' "$host_case_log"; then
+        echo "-- the threaded host case failed (exit $status):"
+        cat "$host_case_log"
+        return 1
+    fi
+    grep -h ' blocks, ' "$host_case_log" || true
+    tail -n 1 "$host_case_log"
+}
+
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(asan tsan)
+[ ${#modes[@]} -gt 0 ] || modes=(asan tsan-host tsan)
 
 ensure_clang
 for mode in "${modes[@]}"; do
@@ -49,6 +88,11 @@ for mode in "${modes[@]}"; do
             configure_sanitize_tree
             build_targets "$sanitize_build" vandrel_tests
             run_tests "$sanitize_build/tests/vandrel_tests"
+            ;;
+        tsan-host)
+            configure_clang_tree "$tsan_build" thread
+            build_targets "$tsan_build" Vandrel_VST3 vandrel_host_test
+            start_threaded_host_case
             ;;
         tsan)
             configure_clang_tree "$tsan_build" thread
@@ -60,8 +104,9 @@ for mode in "${modes[@]}"; do
             fi
             ;;
         *)
-            echo "usage: sanitizers.sh [asan] [tsan]" >&2
+            echo "usage: sanitizers.sh [asan] [tsan-host] [tsan]" >&2
             exit 2
             ;;
     esac
 done
+finish_threaded_host_case

@@ -42,7 +42,10 @@ void setCounting (bool shouldCount) noexcept
 
 bool HeapCallCounter::isSupported (const char*& reason)
 {
-   #if defined (__linux__) || defined (_WIN32)
+   #if ! VANDREL_HEAP_HOOKS
+    reason = "a sanitizer's runtime owns the allocator";
+    return false;
+   #elif defined (__linux__) || defined (_WIN32)
     reason = "";
     return true;
    #else
@@ -53,12 +56,18 @@ bool HeapCallCounter::isSupported (const char*& reason)
 
 bool HeapCallCounter::countsLocks()
 {
-   #if defined (__linux__)
+   #if defined (__linux__) && VANDREL_HEAP_HOOKS
     return true;
    #else
     return false;
    #endif
 }
+
+#if ! VANDREL_HEAP_HOOKS
+std::uintptr_t heap_call_hooks::currentThreadKey() noexcept { return 0; }
+
+HeapCallCounter::HeapCallCounter (const void*) {}
+#endif
 
 HeapCallCounter::~HeapCallCounter()
 {

@@ -2,6 +2,19 @@
 
 #include <cstdint>
 
+// In a sanitized build the sanitizer's runtime owns the allocator: hooks of
+// ours would go around it, so nothing is counted there.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define VANDREL_HEAP_HOOKS 0
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define VANDREL_HEAP_HOOKS 0
+ #endif
+#endif
+#ifndef VANDREL_HEAP_HOOKS
+ #define VANDREL_HEAP_HOOKS 1
+#endif
+
 namespace host_test
 {
 

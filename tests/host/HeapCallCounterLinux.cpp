@@ -5,7 +5,7 @@
 #include "HeapCallCounter.h"
 #include "HeapCallHooks.h"
 
-#if defined (__linux__)
+#if defined (__linux__) && VANDREL_HEAP_HOOKS
 
 #include <atomic>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "HeapCallCounter.h"
 #include "HeapCallHooks.h"
 
-#if defined (_WIN32)
+#if defined (_WIN32) && VANDREL_HEAP_HOOKS
 
 #include <windows.h>
 #include <cstdlib>

@@ -19,6 +19,12 @@ int& stateBlobsPerFormat()
     return count;
 }
 
+int& threadTestSeconds()
+{
+    static int seconds = 4;
+    return seconds;
+}
+
 juce::File& scratchFolder()
 {
     static juce::File folder;

@@ -23,6 +23,10 @@ ModulePaths& modulePaths();
     a build whose host runs under an emulator passes fewer). */
 int& stateBlobsPerFormat();
 
+/** How long the threaded VST3 case drives the module (--thread-seconds=N, default 4;
+    the ThreadSanitizer run gives 60). */
+int& threadTestSeconds();
+
 /** A temporary folder of this test process, removed at exit. */
 juce::File& scratchFolder();
 

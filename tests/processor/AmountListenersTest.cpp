@@ -28,13 +28,13 @@ TEST_F (VandrelFixture, AmountListenersGetTheCurrentValueAtOnceAndOncePerAdd)
     processor.removeGlobalAmountListener (&a); // not registered any more: nothing happens
 }
 
-TEST (AmountChannel, DeliversInOrderAndSurvivesRemovalDuringACall)
+TEST (AmountChannel, DeliversInOrderSurvivesRemovalDuringACallAndStartsLateListenersFromTheLastValue)
 {
     AmountChannel<Vandrel::GlobalAmountListener, &Vandrel::GlobalAmountListener::globalAmountChanged> channel;
     AmountRecorder first, second, third;
-    channel.add (&first, 0.0f);
-    channel.add (&second, 0.0f);
-    channel.add (&third, 0.0f);
+    channel.add (&first);
+    channel.add (&second);
+    channel.add (&third);
     first.onCall = [&] { channel.remove (&first); };
 
     channel.publish (0.25f);
@@ -50,6 +50,12 @@ TEST (AmountChannel, DeliversInOrderAndSurvivesRemovalDuringACall)
     channel.deliver();
     EXPECT_EQ (first.values.size(), 2u);
     EXPECT_EQ (third.values.back(), 0.75f);
+
+    // A listener added later (an editor opened meanwhile) starts from the value published last.
+    AmountRecorder late;
+    channel.publish (0.125f);
+    channel.add (&late);
+    EXPECT_EQ (late.values, (std::vector<float> { 0.125f }));
 }
 
 } // namespace amount_listeners_test

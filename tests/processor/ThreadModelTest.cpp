@@ -309,6 +309,38 @@ TEST (ThreadModelBuild, AProcessorBuiltWhileTheMessageThreadRunsSavesEveryValue)
     }
 }
 
+TEST (ThreadModelBuild, TheHostThreadThatBuiltTheProcessorHandsMessageThreadSettersOver)
+{
+    // A Linux VST3 host builds the plug-in and moves its parameters from its own
+    // thread while JUCE's message thread is another one: "5. RANDOM" and
+    // "4. BYPASS" wait for the message thread instead of running on the host's,
+    // where they raced with the same setters run by the message thread.
+    std::unique_ptr<Vandrel> built;
+    int randomisationsBefore = -1, randomisationsOnHostThread = -1;
+    bool bypassStateOnHostThread = true;
+    std::thread host ([&]
+    {
+        built = std::make_unique<Vandrel> (threadStubFactory);
+        built->setPlayConfigDetails (2, 2, 48000.0, 256);
+        built->prepareToPlay (48000.0, 256);
+        const auto& map = built->getParameterMap();
+        randomisationsBefore = built->getRandomisationCount();
+        map.getParameter ("GRand")->setValueNotifyingHost (1.0f);
+        map.getParameter ("Byp")->setValueNotifyingHost (1.0f);
+        randomisationsOnHostThread = built->getRandomisationCount();
+        bypassStateOnHostThread = (bool) built->getCustomState().getValue ("Byp");
+    });
+    host.join();
+
+    EXPECT_EQ (randomisationsOnHostThread, randomisationsBefore);
+    EXPECT_FALSE (bypassStateOnHostThread);
+
+    built->publishStatus();
+    EXPECT_EQ (built->getRandomisationCount(), randomisationsBefore + 1);
+    EXPECT_TRUE ((bool) built->getCustomState().getValue ("Byp"));
+    EXPECT_TRUE (built->isBypassed());
+}
+
 namespace
 {
 /** A host thread builds a processor, prepares it and runs hostWork on it; an
