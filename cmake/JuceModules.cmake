@@ -245,8 +245,13 @@ private:
 
     bool isHostMessageThread()
     {
+        // Asked on the audio thread too, for every change made there: that
+        // answer comes without this lock, so no other thread waits on it.
+        if (! MessageManager::getInstance()->isThisTheMessageThread())
+            return false;
+
         const std::lock_guard<std::mutex> lock { m };
-        return state == HostMessageThreadAttached::yes && MessageManager::getInstance()->isThisTheMessageThread();
+        return state == HostMessageThreadAttached::yes;
     }
 
 private:
