@@ -62,6 +62,13 @@ if (CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_compile_options (Vandrel_VST3 PRIVATE -include "${CMAKE_SOURCE_DIR}/kelo/platform/Vst3VersionX64.h")
 endif()
 
+if (VANDREL_SANITIZE)
+    # A sanitized module takes the sanitizer's runtime from the host that loads
+    # it (the load and unload cycles, tests/unload): its symbols are undefined
+    # until then, which JUCE's --no-undefined would refuse.
+    target_link_options (Vandrel_VST3 PRIVATE -Wl,-z,undefs)
+endif()
+
 if (WIN32)
     # Windows hosts list VST2 modules by file name: "Vandrel 2.dll", not "libVandrel 2.dll".
     set_target_properties (Vandrel_VST PROPERTIES PREFIX "")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# sanitizers.sh [asan] [tsan]: the unit and processor tests (vandrel_tests)
-# once more under AddressSanitizer + UndefinedBehaviorSanitizer, and the
-# threaded tests under ThreadSanitizer, each in a clang build with JUCE
-# compiled the same way. Both by default. Fails on any finding.
+# sanitizers.sh [asan] [tsan] [unload]: the unit and processor tests
+# (vandrel_tests) once more under AddressSanitizer + UndefinedBehaviorSanitizer,
+# the threaded tests under ThreadSanitizer, and ten load and unload cycles of
+# the VST3 module (built in the ASan tree) under LeakSanitizer, each in a clang
+# build with JUCE compiled the same way. All three by default. Fails on any
+# finding.
 #
 # The ThreadSanitizer build holds the test files that start threads of their
 # own (the thread-model suite, the message-thread updater, the MIDI-learn table
@@ -40,7 +42,7 @@ run_tests() {
 }
 
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(asan tsan)
+[ ${#modes[@]} -gt 0 ] || modes=(asan tsan unload)
 
 ensure_clang
 for mode in "${modes[@]}"; do
@@ -59,8 +61,13 @@ for mode in "${modes[@]}"; do
                 echo "note: no ThreadModel tests yet; ran the other threaded tests"
             fi
             ;;
+        unload)
+            configure_sanitize_tree
+            build_targets "$sanitize_build" vandrel_unload_cycles
+            (cd "$sanitize_build" && ctest -L unload --output-on-failure)
+            ;;
         *)
-            echo "usage: sanitizers.sh [asan] [tsan]" >&2
+            echo "usage: sanitizers.sh [asan] [tsan] [unload]" >&2
             exit 2
             ;;
     esac
