@@ -215,7 +215,7 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
             return;
 ]==])
 
-#==============================================================================
+#=======================================================================
 # Threads of a Linux VST3 host. The host calls the plug-in from its GUI thread,
 # which JUCE makes its message thread only while a plug-in window has the
 # host's run loop; until then JUCE's message thread is a thread of its own
@@ -352,6 +352,259 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
         auto& flagToSet = juceVST3EditController != nullptr ? juceVST3EditController->inSetState : unusedState;
         const auto wasInSetState = flagToSet.exchange (true);
         const ScopeGuard scope { [&] { flagToSet = wasInSetState; } };]==])
+=======
+# A damaged PNG crashed the host: the error callback set a jump target in its
+# own frame and returned, so libpng jumped into a dead stack frame. libpng must
+# never get control back from an error: the callback now jumps to the target
+# readHeader or readImageData set before calling into libpng, so the decode
+# ends there and reads as no image. A file cut short is such an error too (the
+# read callback left the rest of libpng's buffer as it was).
+vandrel_patch_juce ("juce_graphics/image_formats/juce_PNGLoader.cpp"
+    [==[
+       #ifdef PNG_SETJMP_SUPPORTED
+        setjmp(png_jmpbuf(p));
+       #else
+        longjmp (*(jmp_buf*) p->error_ptr, 1);
+       #endif
+]==]
+    [==[
+        longjmp (*(jmp_buf*) png_get_error_ptr (p), 1);
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_PNGLoader.cpp"
+    [==[        static_cast<InputStream*> (png_get_io_ptr (png))->read (data, (int) length);]==]
+    [==[        if (static_cast<InputStream*> (png_get_io_ptr (png))->read (data, (int) length) != (int) length)
+            png_error (png, "Read Error");]==])
+# A header can claim a picture far larger than its data could fill, and the
+# decoder allocated for the whole of it first: more than 2^26 pixels (64 M, a
+# quarter of a GiB per 32-bit copy, and the PNG decoder keeps two) reads as no image.
+vandrel_patch_juce ("juce_graphics/image_formats/juce_PNGLoader.cpp"
+    [==[                          &interlaceType, nullptr, nullptr);
+]==]
+    [==[                          &interlaceType, nullptr, nullptr);
+
+            if ((uint64) width * height > (uint64) 1 << 26)
+                return false;
+]==])
+
+# A damaged JPEG: libjpeg's error_exit returned to libjpeg, which went on with a
+# broken state, and corrupt data or a file cut short (a source that answered
+# "no more data" as if it could suspend) decoded as grey or garbled rows, or
+# rows never written. Now an error, a corrupt-data warning (not an unknown JFIF
+# or Adobe version code, which are harmless) and a read past the end jump back
+# to the target set before each call into libjpeg, and the picture reads as no
+# image. The same pixel limit as the PNG loader's.
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[namespace juce
+{
+
+JUCE_BEGIN_IGNORE_WARNINGS_MSVC (4365 6240]==]
+    [==[#include <setjmp.h>
+
+namespace juce
+{
+
+JUCE_BEGIN_IGNORE_WARNINGS_MSVC (4365 6240]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[
+    static void jpegSkip (j_decompress_ptr decompStruct, long num)
+    {
+        decompStruct->src->next_input_byte += num;
+
+        num = jmin (num, (long) decompStruct->src->bytes_in_buffer);
+        decompStruct->src->bytes_in_buffer -= (size_t) num;
+    }
+
+    static boolean jpegFill (j_decompress_ptr)
+    {
+        return 0;
+    }
+]==]
+    [==[
+    static void decodeErrorExit (j_common_ptr p)
+    {
+        longjmp (*(jmp_buf*) p->client_data, 1);
+    }
+
+    static void decodeMessage (j_common_ptr p, int level)
+    {
+        if (level < 0 && p->err->msg_code != JWRN_ADOBE_XFORM && p->err->msg_code != JWRN_JFIF_MAJOR)
+            decodeErrorExit (p);
+    }
+
+    // One call into libjpeg with the decoder's jump target set in this frame: an
+    // error inside it ends here, as false. Only plain data lives between the
+    // target and libjpeg, so the jump skips no destructor.
+    template <typename Call>
+    static bool callLibjpeg (jmp_buf& jump, Call&& call) noexcept
+    {
+        if (setjmp (jump) != 0)
+            return false;
+
+        call();
+        return true;
+    }
+
+    // The whole file is in the buffer: wanting more means it was cut short.
+    static void jpegSkip (j_decompress_ptr decompStruct, long num)
+    {
+        if (num <= 0)
+            return;
+
+        if ((unsigned long) num > decompStruct->src->bytes_in_buffer)
+            ERREXIT (decompStruct, JERR_INPUT_EOF);
+
+        decompStruct->src->next_input_byte += num;
+        decompStruct->src->bytes_in_buffer -= (size_t) num;
+    }
+
+    static boolean jpegFill (j_decompress_ptr decompStruct)
+    {
+        ERREXIT (decompStruct, JERR_INPUT_EOF);
+        return 0;
+    }
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[
+        struct jpeg_error_mgr jerr;
+        setupSilentErrorHandler (jerr);
+        jpegDecompStruct.err = &jerr;
+
+        jpeg_create_decompress (&jpegDecompStruct);
+
+        jpegDecompStruct.src = (jpeg_source_mgr*)(jpegDecompStruct.mem->alloc_small)
+            ((j_common_ptr)(&jpegDecompStruct), JPOOL_PERMANENT, sizeof (jpeg_source_mgr));
+
+        bool hasFailed = false;
+        jpegDecompStruct.client_data = &hasFailed;
+]==]
+    [==[
+        zerostruct (jpegDecompStruct);
+
+        struct jpeg_error_mgr jerr;
+        setupSilentErrorHandler (jerr);
+        jerr.error_exit   = decodeErrorExit;
+        jerr.emit_message = decodeMessage;
+        jpegDecompStruct.err = &jerr;
+
+        // Before jpeg_create_decompress, which keeps it.
+        jmp_buf jump;
+        jpegDecompStruct.client_data = &jump;
+
+        bool hasFailed = ! callLibjpeg (jump, [&]
+        {
+            jpeg_create_decompress (&jpegDecompStruct);
+
+            jpegDecompStruct.src = (jpeg_source_mgr*)(jpegDecompStruct.mem->alloc_small)
+                ((j_common_ptr)(&jpegDecompStruct), JPOOL_PERMANENT, sizeof (jpeg_source_mgr));
+        });
+
+        if (hasFailed)
+        {
+            jpeg_destroy_decompress (&jpegDecompStruct);
+            return image;
+        }
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[        jpeg_read_header (&jpegDecompStruct, TRUE);]==]
+    [==[        hasFailed = ! callLibjpeg (jump, [&] { jpeg_read_header (&jpegDecompStruct, TRUE); });]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[            jpeg_calc_output_dimensions (&jpegDecompStruct);
+]==]
+    [==[            hasFailed = ! callLibjpeg (jump, [&] { jpeg_calc_output_dimensions (&jpegDecompStruct); })
+                         || (uint64) jpegDecompStruct.output_width * jpegDecompStruct.output_height > (uint64) 1 << 26;
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[
+                JSAMPARRAY buffer
+                    = (*jpegDecompStruct.mem->alloc_sarray) ((j_common_ptr) &jpegDecompStruct,
+                                                             JPOOL_IMAGE,
+                                                             (JDIMENSION) width * 3, 1);
+
+                if (jpeg_start_decompress (&jpegDecompStruct) && ! hasFailed)
+]==]
+    [==[
+                JSAMPARRAY buffer = nullptr;
+
+                hasFailed = ! callLibjpeg (jump, [&]
+                {
+                    buffer = (*jpegDecompStruct.mem->alloc_sarray) ((j_common_ptr) &jpegDecompStruct,
+                                                                    JPOOL_IMAGE,
+                                                                    (JDIMENSION) width * 3, 1);
+                    jpeg_start_decompress (&jpegDecompStruct);
+                });
+
+                if (! hasFailed)
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[                        jpeg_read_scanlines (&jpegDecompStruct, buffer, 1);]==]
+    [==[                        hasFailed = ! callLibjpeg (jump, [&] { jpeg_read_scanlines (&jpegDecompStruct, buffer, 1); });]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_JPEGLoader.cpp"
+    [==[
+                    if (! hasFailed)
+                        jpeg_finish_decompress (&jpegDecompStruct);
+]==]
+    [==[
+                    if (! hasFailed)
+                        hasFailed = ! callLibjpeg (jump, [&] { jpeg_finish_decompress (&jpegDecompStruct); });
+
+                    if (hasFailed)
+                        image = {};
+]==])
+
+# A damaged GIF (pack pictures are decoded by content, whatever their name):
+# the LZW decoder read before its buffer on the first block and at the end of
+# the file, a code size past 12 bits made the table set-up write past the
+# decoder, a cycle in a damaged code table overran its stack, a raw code read
+# past the palette, and a zero or huge picture size wrote past the image or
+# allocated gigabytes. A picture whose data ends early was returned half
+# decoded. Each now reads as no image; the same pixel limit as the PNG loader's.
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[currentBit (0), lastBit (0), lastByteIndex (0),]==]
+    [==[currentBit (0), lastBit (0), lastByteIndex (2),]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[            const int n = readDataBlock (buffer + 2);]==]
+    [==[            const int n = jmax (0, readDataBlock (buffer + 2)); // the end of the file ends the data]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[            while (code >= clearCode)
+            {
+                *sp++ = table[1][code];]==]
+    [==[            while (code >= clearCode)
+            {
+                if (sp >= stack + numElementsInArray (stack) - 1)
+                    return -2;
+
+                *sp++ = table[1][code];]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[                imageWidth  = (int) ByteOrder::littleEndianShort (buf + 4);
+                imageHeight = (int) ByteOrder::littleEndianShort (buf + 6);
+]==]
+    [==[                imageWidth  = (int) ByteOrder::littleEndianShort (buf + 4);
+                imageHeight = (int) ByteOrder::littleEndianShort (buf + 6);
+
+                if (imageWidth <= 0 || imageHeight <= 0 || (uint64) imageWidth * (uint64) imageHeight > (uint64) 1 << 26)
+                    break;
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[                readImage ((buf[8] & 0x40) != 0, transparent);]==]
+    [==[                if (! readImage ((buf[8] & 0x40) != 0, transparent))
+                    image = {};]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[        initialise (c);
+]==]
+    [==[        if (c > 11)
+            return false;
+
+        initialise (c);
+]==])
+vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
+    [==[            const int index = readLZWByte();
+            if (index < 0)
+                break;
+]==]
+    [==[            const int index = readLZWByte();
+            if (! isPositiveAndBelow (index, numElementsInArray (palette)))
+                return false;
+]==])
 
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does

@@ -75,8 +75,9 @@ if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
         endforeach()
 
         # A sanitized module takes the sanitizer's runtime from the sanitized
-        # host that loads it (the host-loading test), so its undefined symbols
-        # stay undefined until then; JUCE links modules with --no-undefined.
+        # host that loads it (the host-loading test, the load and unload
+        # cycles), so its undefined symbols stay undefined until then; JUCE
+        # links modules with --no-undefined.
         foreach (module IN ITEMS Vandrel_VST3 Vandrel_VST)
             if (TARGET ${module})
                 get_target_property (options ${module} LINK_OPTIONS)

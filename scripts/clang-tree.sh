@@ -7,7 +7,8 @@
 #
 # Only x86-64 and only what the tests need: no VST2 module, no benchmarks.
 # -O1 -g1 compiles fast and still gives file and line in every report; lld
-# links these executables in a few seconds where GNU ld takes four times as long.
+# links these executables in a few seconds where GNU ld takes four times as long
+# (and the VST3 module in seconds where GNU ld took over a quarter of an hour).
 # VANDREL_JOBS limits the parallel compiles (default: ninja's own choice).
 
 clang_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -27,7 +28,7 @@ configure_clang_tree() {
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld \
+        -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
         -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF -DVANDREL_UNITY_BUILD=ON "$@"
 }
 

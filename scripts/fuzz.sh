@@ -2,7 +2,7 @@
 # fuzz.sh [target...]: builds the libFuzzer targets in the ASan/UBSan tree,
 # replays the kept crash inputs (tests/fuzz/crashes/<target>/), writes the seed
 # corpora from the processor itself and fuzzes each target for a bounded time.
-# Targets: state preset module settings midimap (all by default).
+# Targets: state preset module settings midimap image (all by default).
 #
 # A crash, leak, timeout or out-of-memory input is copied into
 # tests/fuzz/crashes/<target>/ as a fixture to commit with its fix, and the
@@ -19,11 +19,11 @@ seconds="${VANDREL_FUZZ_SECONDS:-60}"
 parallel="${VANDREL_FUZZ_PARALLEL:-$(nproc)}"
 seed="${VANDREL_FUZZ_SEED:-}"
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(state preset module settings midimap)
+[ ${#targets[@]} -gt 0 ] || targets=(state preset module settings midimap image)
 
 # Longest input per target: a few times the largest seed, so that libFuzzer can
 # grow a state, while a single run stays in the milliseconds.
-declare -A max_len=([state]=262144 [preset]=262144 [module]=16384 [settings]=4096 [midimap]=8192)
+declare -A max_len=([state]=262144 [preset]=262144 [module]=16384 [settings]=4096 [midimap]=8192 [image]=16384)
 
 ensure_clang
 configure_sanitize_tree

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# sanitizers.sh [asan] [tsan-host] [tsan]: the unit and processor tests
-# (vandrel_tests) once more under AddressSanitizer + UndefinedBehaviorSanitizer,
-# the real VST3 module in the threaded host case and the threaded tests under
-# ThreadSanitizer, each in a clang build with JUCE compiled the same way. All
-# three by default. Fails on any finding.
+# sanitizers.sh [asan] [tsan-host] [tsan] [unload]: the unit and processor
+# tests (vandrel_tests) once more under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the real VST3 module in the threaded host case and
+# the threaded tests under ThreadSanitizer, and ten load and unload cycles of
+# the VST3 module (built in the ASan tree) under LeakSanitizer, each in a clang
+# build with JUCE compiled the same way. All four by default. Fails on any
+# finding.
 #
 # The ThreadSanitizer build holds the test files that start threads of their
 # own (the thread-model suite, the message-thread updater, the MIDI-learn table
@@ -79,7 +81,7 @@ finish_threaded_host_case() {
 }
 
 modes=("$@")
-[ ${#modes[@]} -gt 0 ] || modes=(asan tsan-host tsan)
+[ ${#modes[@]} -gt 0 ] || modes=(asan tsan-host tsan unload)
 
 ensure_clang
 for mode in "${modes[@]}"; do
@@ -103,8 +105,13 @@ for mode in "${modes[@]}"; do
                 echo "note: no ThreadModel tests yet; ran the other threaded tests"
             fi
             ;;
+        unload)
+            configure_sanitize_tree
+            build_targets "$sanitize_build" vandrel_unload_cycles
+            (cd "$sanitize_build" && ctest -L unload --output-on-failure)
+            ;;
         *)
-            echo "usage: sanitizers.sh [asan] [tsan-host] [tsan]" >&2
+            echo "usage: sanitizers.sh [asan] [tsan-host] [tsan] [unload]" >&2
             exit 2
             ;;
     esac

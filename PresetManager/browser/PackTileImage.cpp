@@ -14,6 +14,14 @@ void PackTileImage::load (const PresetLibrary& library, const juce::File& packFo
     imageFile = library.findPackImage (packFolder.getFileName());
     auto decoded = PackImage::load (imageFile);
 
+    // A damaged picture reads as none: the pack shows the default one, as it
+    // does when it has no picture at all.
+    if (decoded.isNull() && imageFile != library.getDefaultThumbnail())
+    {
+        imageFile = library.getDefaultThumbnail();
+        decoded = PackImage::load (imageFile);
+    }
+
     // The cache hands back the same pixel data for an unchanged file: nothing to redo.
     if (decoded.isValid() && image.isValid() && decoded.getPixelData() == image.getPixelData())
         return;

@@ -13,8 +13,9 @@ struct PackTileImage
     juce::Image image, squareImage, tileImage;
     juce::Rectangle<int> cropArea;
 
-    /** Finds and decodes the pack's image (header checked before decoding) and
-        rebuilds the square and the tile picture when the image changed (message thread). */
+    /** Finds and decodes the pack's image (header checked before decoding), the
+        default image when that one does not decode, and rebuilds the square and
+        the tile picture when the image changed (message thread). */
     void load (const PresetLibrary& library, const juce::File& packFolder);
 
     /** After the pack's picture changed: lets go of the old pictures first, so the

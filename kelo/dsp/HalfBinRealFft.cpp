@@ -1,9 +1,8 @@
 #include "kelo/dsp/HalfBinRealFft.h"
 #include "kelo/dsp/ComplexMath.h"
-#include "kelo/dsp/FftwPlanLock.h"
+#include "kelo/dsp/FftwPlanner.h"
 #include <JuceHeader.h>
 #include <cmath>
-#include <fftw3.h>
 
 namespace kelo
 {
@@ -17,12 +16,8 @@ HalfBinRealFft::~HalfBinRealFft()
 
 void HalfBinRealFft::release() noexcept
 {
-    const std::lock_guard<std::mutex> guard (getFftwPlanLock());
-
-    if (forwardPlan != nullptr)
-        fftwf_destroy_plan (static_cast<fftwf_plan> (forwardPlan));
-    if (inversePlan != nullptr)
-        fftwf_destroy_plan (static_cast<fftwf_plan> (inversePlan));
+    fftwPlanner::destroy (static_cast<fftwf_plan> (forwardPlan));
+    fftwPlanner::destroy (static_cast<fftwf_plan> (inversePlan));
     if (work != nullptr)
         fftwf_free (work);
     if (transformed != nullptr)
@@ -40,20 +35,23 @@ void HalfBinRealFft::prepare (int newSize)
     if (newSize == size)
         return;
 
+    const auto half = newSize / 2;
+    const auto bytes = sizeof (std::complex<float>) * (size_t) half;
+    auto* newWork = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
+    auto* newTransformed = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
+    auto* in = reinterpret_cast<fftwf_complex*> (newWork);
+    auto* out = reinterpret_cast<fftwf_complex*> (newTransformed);
+    auto* newForward = fftwPlanner::makeComplex (half, in, out, FFTW_FORWARD);
+    auto* newInverse = fftwPlanner::makeComplex (half, in, out, FFTW_BACKWARD);
+
+    // The old plans go after the new ones exist: with none alive in between,
+    // the planner would forget everything and build it again at once.
     release();
 
-    const auto half = newSize / 2;
-    {
-        const std::lock_guard<std::mutex> guard (getFftwPlanLock());
-        const auto bytes = sizeof (std::complex<float>) * (size_t) half;
-        work = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
-        transformed = static_cast<std::complex<float>*> (fftwf_malloc (bytes));
-        auto* in = reinterpret_cast<fftwf_complex*> (work);
-        auto* out = reinterpret_cast<fftwf_complex*> (transformed);
-        forwardPlan = fftwf_plan_dft_1d (half, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
-        inversePlan = fftwf_plan_dft_1d (half, in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
-    }
-
+    work = newWork;
+    transformed = newTransformed;
+    forwardPlan = newForward;
+    inversePlan = newInverse;
     size = newSize;
     pairTwiddles.resize ((size_t) half);
     binTwiddles.resize ((size_t) half);

@@ -16,7 +16,7 @@ class HalfBinRealFft
 public:
     /** An unplanned transform (message thread, never during processing). */
     HalfBinRealFft() = default;
-    /** Destroys the plans under the planner lock (message thread). */
+    /** Destroys the plans through the planner (message thread). */
     ~HalfBinRealFft();
 
     /** Plans the transform and allocates its buffers (message thread, never during processing). */

@@ -1,3 +1,4 @@
+#include "kelo/dsp/FftwPlanner.h"
 #include "kelo/dsp/HalfBinRealFft.h"
 #include "kelo/dsp/SpectralStretcher.h"
 #include "tests/support/AllocationCounter.h"
@@ -41,6 +42,29 @@ struct StretcherFixture
 };
 
 std::vector<float> tail (const std::vector<float>& x, size_t from) { return { x.begin() + (long) from, x.end() }; }
+
+/** Forward against the direct sum on noise, then inverse back to size times the input. */
+void expectMatchesDirectSum (kelo::HalfBinRealFft& fft)
+{
+    const auto size = fft.getSize();
+    const auto x = fixtures::noise (size, size);
+    std::vector<std::complex<float>> spectrum ((size_t) size / 2);
+    fft.forward (x.data(), spectrum.data());
+
+    for (int k = 0; k < size / 2; ++k)
+    {
+        std::complex<double> expected;
+        for (int n = 0; n < size; ++n)
+            expected += (double) x[(size_t) n] * std::polar (1.0, -juce::MathConstants<double>::twoPi * (k + 0.5) * n / size);
+        EXPECT_NEAR (spectrum[(size_t) k].real(), expected.real(), 1.0e-4) << size << " bin " << k;
+        EXPECT_NEAR (spectrum[(size_t) k].imag(), expected.imag(), 1.0e-4) << size << " bin " << k;
+    }
+
+    std::vector<float> back ((size_t) size);
+    fft.inverse (spectrum.data(), back.data());
+    for (int n = 0; n < size; ++n)
+        EXPECT_NEAR (back[(size_t) n], (float) size * x[(size_t) n], 1.0e-4f * (float) size) << size << " sample " << n;
+}
 } // namespace
 
 TEST (HalfBinRealFft, MatchesTheDirectSumBothWays)
@@ -49,24 +73,32 @@ TEST (HalfBinRealFft, MatchesTheDirectSumBothWays)
     {
         kelo::HalfBinRealFft fft;
         fft.prepare (size);
-        const auto x = fixtures::noise (size, size);
-        std::vector<std::complex<float>> spectrum ((size_t) size / 2);
-        fft.forward (x.data(), spectrum.data());
-
-        for (int k = 0; k < size / 2; ++k)
-        {
-            std::complex<double> expected;
-            for (int n = 0; n < size; ++n)
-                expected += (double) x[(size_t) n] * std::polar (1.0, -juce::MathConstants<double>::twoPi * (k + 0.5) * n / size);
-            EXPECT_NEAR (spectrum[(size_t) k].real(), expected.real(), 1.0e-4) << size << " bin " << k;
-            EXPECT_NEAR (spectrum[(size_t) k].imag(), expected.imag(), 1.0e-4) << size << " bin " << k;
-        }
-
-        std::vector<float> back ((size_t) size);
-        fft.inverse (spectrum.data(), back.data());
-        for (int n = 0; n < size; ++n)
-            EXPECT_NEAR (back[(size_t) n], (float) size * x[(size_t) n], 1.0e-4f * (float) size) << size << " sample " << n;
+        expectMatchesDirectSum (fft);
     }
+}
+
+// The planner's memory is released with the last plan, never while one lives.
+TEST (HalfBinRealFft, PlansOutliveOtherTransformsAndThePlannerIsReleasedWithTheLast)
+{
+    const auto before = kelo::fftwPlanner::getNumLivePlans();
+    {
+        auto first = std::make_unique<kelo::HalfBinRealFft>();
+        kelo::HalfBinRealFft second;
+        first->prepare (64);
+        second.prepare (96);
+        EXPECT_EQ (kelo::fftwPlanner::getNumLivePlans(), before + 4);
+
+        first->prepare (36);
+        EXPECT_EQ (kelo::fftwPlanner::getNumLivePlans(), before + 4);
+        first.reset();
+        expectMatchesDirectSum (second);
+    }
+    EXPECT_EQ (kelo::fftwPlanner::getNumLivePlans(), before);
+
+    // After a release the planner starts afresh.
+    kelo::HalfBinRealFft again;
+    again.prepare (24);
+    expectMatchesDirectSum (again);
 }
 
 TEST (SpectralStretcher, TransformSizeIsMadeOfTwosAndThreesPerSampleRate)

@@ -4,6 +4,7 @@
 #include "FuzzHarness.h"
 #include "Source/ProcessorId.h"
 #include "Source/SettingsFile.h"
+#include "tests/support/TinyGif.h"
 #include <iostream>
 
 namespace
@@ -65,6 +66,42 @@ bool writeHostileSeeds (const juce::File& root, const juce::String& presetText)
     }
     return ok;
 }
+
+/** A few pixels with gradients and edges, so that the encoders write real image data. */
+juce::Image drawSeedPicture (juce::Image::PixelFormat format)
+{
+    juce::Image image (format, 32, 24, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::darkblue.withAlpha (0.5f), 32.0f, 24.0f, false));
+    g.fillAll();
+    g.setColour (juce::Colours::white);
+    g.drawLine (0.0f, 23.0f, 31.0f, 2.0f, 2.0f);
+    return image;
+}
+
+juce::MemoryBlock encoded (juce::ImageFileFormat& format, const juce::Image& image)
+{
+    juce::MemoryOutputStream out;
+    format.writeImageToStream (image, out);
+    return out.getMemoryBlock();
+}
+
+/** Pictures in every format the plug-in decodes from disk, as JUCE writes them. */
+bool writeImageSeeds (const juce::File& dir)
+{
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    juce::JPEGImageFormat roughJpeg;
+    roughJpeg.setQuality (0.2f);
+
+    const auto argb = drawSeedPicture (juce::Image::ARGB);
+    const auto rgb = drawSeedPicture (juce::Image::RGB);
+    return write (dir, "argb.png", encoded (png, argb))
+        && write (dir, "rgb.png", encoded (png, rgb))
+        && write (dir, "fine.jpg", encoded (jpeg, rgb))
+        && write (dir, "rough.jpg", encoded (roughJpeg, rgb))
+        && write (dir, "tiny.gif", testimages::tinyGif());
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -103,6 +140,7 @@ int main (int argc, char** argv)
     for (size_t i = 0; i < ids.size(); i += 37)
         mappings.push_back ({ ids[i], (int) (i % 130) });
     ok = ok && write (root.getChildFile ("midimap"), "bindings.txt", kelo::MidiLearn::mappingsToText (mappings));
+    ok = ok && writeImageSeeds (root.getChildFile ("image"));
 
     if (! ok)
     {
