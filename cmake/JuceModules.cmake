@@ -215,7 +215,7 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
             return;
 ]==])
 
-#=======================================================================
+#==============================================================================
 # Threads of a Linux VST3 host. The host calls the plug-in from its GUI thread,
 # which JUCE makes its message thread only while a plug-in window has the
 # host's run loop; until then JUCE's message thread is a thread of its own
@@ -352,7 +352,7 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
         auto& flagToSet = juceVST3EditController != nullptr ? juceVST3EditController->inSetState : unusedState;
         const auto wasInSetState = flagToSet.exchange (true);
         const ScopeGuard scope { [&] { flagToSet = wasInSetState; } };]==])
-=======
+
 # A damaged PNG crashed the host: the error callback set a jump target in its
 # own frame and returned, so libpng jumped into a dead stack frame. libpng must
 # never get control back from an error: the callback now jumps to the target
