@@ -127,4 +127,25 @@ INSTANTIATE_TEST_SUITE_P (SevenEffects, Chains,
                                              Case { "delays and filters, Sidechain", "[3, 14, 5, 18, 26, 27, 25]", 2, ModulationMode::Sidechain }),
                           [] (const auto& param) { return juce::String (param.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ").toStdString(); });
 
+TEST (NonFiniteInput, ASecondPrepareStartsTheLevelStagesAfresh)
+{
+    // A burst far over full scale drives the limiter and the follower deep; after a new
+    // prepare the output is the same, to the bit, as that of an instance that never heard it.
+    Instance hit ("[]", ModulationMode::Follower, true), twin ("[]", ModulationMode::Follower, true);
+    for (int i = 0; i < 4; ++i)
+        hit.run (true, 50.0f);
+    hit.processor.prepareToPlay (rate, block);
+    hit.random.setSeed (9);
+    twin.random.setSeed (9);
+    for (int i = 0; i < 10; ++i)
+    {
+        hit.run();
+        twin.run();
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < block; ++s)
+                ASSERT_EQ (hit.buffer.getSample (c, s), twin.buffer.getSample (c, s)) << "block " << i << ", channel " << c << ", sample " << s;
+        ASSERT_EQ (hit.processor.getFollowerValue(), twin.processor.getFollowerValue()) << "block " << i;
+    }
+}
+
 } // namespace non_finite_input_test
