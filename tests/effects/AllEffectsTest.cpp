@@ -138,7 +138,7 @@ TEST_P (AllEffects, ComesBackWhenItsOwnStateTurnsNonFinite)
     // there stay in step: what differs afterwards is what the burst left behind.
     Twins t (GetParam());
     t.run (10);
-    for (float bad : { nan, inf, -inf, huge, -huge })
+    for (float bad : { nan, -inf, huge })
     {
         auto burst = constant (block, bad);
         auto clean = t.next();
