@@ -1,5 +1,6 @@
 // What every effect owes the chain, whatever it does: bad parameter values and
-// hostile signals never make it emit NaN, inf or denormals.
+// hostile signals never make it emit NaN, inf or denormals, and a state gone
+// non-finite is gone after a prepare or a clearState.
 #include "EffectTestKit.h"
 
 namespace all_effects_test
