@@ -2,6 +2,7 @@
 // sum of dry, wet and smoothing paths through output gain, limiter and fade.
 #include "PluginProcessor.h"
 #include "kelo/BlockSlicer.h"
+#include "kelo/dsp/NonFiniteSamples.h"
 #include "main/VShifterPlus.h"
 
 namespace
@@ -56,6 +57,9 @@ void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
         return;
 
     juce::ScopedNoDenormals noDenormals;
+    // Before anything reads the input, main and side chain: a single NaN or inf would stay
+    // in a filter, delay line or detector for good and mute everything after it.
+    kelo::NonFiniteSamples::silence (buffer, buffer.getNumSamples());
     const AudioCallbackScope inCallback (*this);
     // The MIDI buffer covers the whole host block, so it is handled once, before the slices;
     // what it and every other thread changed is applied before any sample is processed.

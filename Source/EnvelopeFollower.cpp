@@ -15,6 +15,7 @@ void EnvelopeFollower::prepare (const juce::dsp::ProcessSpec& spec)
     detector.slope = -1.0f;
     detector.setAttack (0.01f);
     detector.setRelease (0.01f);
+    detector.envelope = 0.0f;
 }
 
 void EnvelopeFollower::detect (const juce::AudioBuffer<float>& buffer) noexcept

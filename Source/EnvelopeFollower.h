@@ -6,7 +6,7 @@
     the threshold and rises towards 1 with the overshoot. */
 struct EnvelopeFollower
 {
-    /** Sizes the work buffers and sets the fixed settings (message thread). */
+    /** Sizes the work buffers, sets the fixed settings and clears the envelope (message thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Stereo-linked detection of channels 0 and 1; gains land in channel 1 of workBuffer (audio thread). */
     void detect (const juce::AudioBuffer<float>& buffer) noexcept;

@@ -30,6 +30,8 @@ void SafetyLimiter::prepare (const juce::dsp::ProcessSpec& spec)
     // tanh, which holds the ceiling, so any burst releases within the 3 s a full-scale
     // overload takes instead of the 3 ln (depth) s an unbounded envelope would need.
     detector.envelopeFloor = -3.0f;
+    // A new start holds no reduction from before it.
+    detector.envelope = 0.0f;
 }
 
 void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept

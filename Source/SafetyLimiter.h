@@ -6,7 +6,7 @@
     infinite-ratio detector, switched by "Safety" with a 0.12 s crossfade. */
 struct SafetyLimiter
 {
-    /** Sizes the work buffer and sets the fixed detector settings (message thread). */
+    /** Sizes the work buffer, sets the fixed detector settings and clears its envelope (message thread). */
     void prepare (const juce::dsp::ProcessSpec& spec);
     /** Ends the on/off crossfade at "Safety"'s setting, so a fresh start is limited from its first sample (audio thread). */
     void snapToTarget() noexcept { onOffRamp.setCurrentAndTargetValue (onTarget); }

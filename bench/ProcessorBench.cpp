@@ -1,6 +1,7 @@
 #include "BenchUtil.h"
 #include "Source/PluginProcessor.h"
 #include "kelo/Platform.h"
+#include "kelo/dsp/NonFiniteSamples.h"
 
 namespace processor_bench
 {
@@ -28,7 +29,24 @@ void processorBlock (benchmark::State& state)
 
     bench::reportCoreFraction (state, block / rate);
 }
+/** The search for NaN and inf that every block's input goes through (main and side chain,
+    four channels) and that every effect's output gets, on clean noise; arg: block size. */
+void nonFiniteSearch (benchmark::State& state)
+{
+    const auto block = (int) state.range (0);
+    auto buffer = bench::makeNoiseBuffer (4, block);
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (kelo::NonFiniteSamples::silence (buffer, block));
+        benchmark::ClobberMemory();
+    }
+
+    bench::reportCoreFraction (state, block / bench::sampleRate);
+}
 } // namespace
+
+BENCHMARK (nonFiniteSearch)->ArgName ("block")->Arg (32)->Arg (512)->Arg (2048);
 
 BENCHMARK (processorBlock)
     ->ArgNames ({ "rate", "block" })

@@ -66,6 +66,12 @@ void VDistortion::reset()
     engine.reset();
 }
 
+void VDistortion::clearState()
+{
+    engine.reset();
+    engine.resetRamps();
+}
+
 void VDistortion::resetOnActivation()
 {
     engine.resetRamps();

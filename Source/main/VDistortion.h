@@ -15,6 +15,8 @@ public:
     void reset() override;
     /** Resets the tone filters and snaps the gain ramps; oversamplers and mixer keep their state (audio thread). */
     void resetOnActivation() override;
+    /** Clears the oversamplers, the tone filters and the dry path (audio thread). */
+    void clearState() override;
     /** The oversampling latency in samples (audio thread). */
     float getLatencySamples() override;
     /** In place (audio thread). */

@@ -1,4 +1,5 @@
 #include "VProcessor.h"
+#include "kelo/dsp/NonFiniteSamples.h"
 
 VProcessor::VProcessor()
 {
@@ -50,6 +51,12 @@ void VProcessor::processWithMix (juce::AudioBuffer<float>& block)
     }
 
     process (block);
+
+    // The input is always finite, but a feedback path driven to extremes can overflow by
+    // itself: the effect then starts afresh instead of staying NaN for good, and hands
+    // the chain silence in place of what it could not compute.
+    if (kelo::NonFiniteSamples::silence (block, block.getNumSamples()))
+        clearState();
 
     // Taking the write pointers marks the block as not clear.
     auto* const* out = block.getArrayOfWritePointers();

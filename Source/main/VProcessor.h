@@ -22,6 +22,11 @@ public:
     virtual void reset() {}
     /** Called in the block in which the chain becomes active again (audio thread). */
     virtual void resetOnActivation() {}
+    /** Called when the effect's own output was not finite: clears every state that could hold
+        a NaN or inf, buffers and delay lines included, so that the effect starts afresh instead
+        of staying silent for good. Default: reset(), for effects whose reset clears it all
+        (audio thread). */
+    virtual void clearState() { reset(); }
     /** The latency the effect adds, in samples (audio thread). */
     virtual float getLatencySamples() { return 0.0f; }
     /** Processes one block in place (audio thread). */

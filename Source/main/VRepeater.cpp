@@ -140,6 +140,12 @@ void VRepeater::process (juce::AudioBuffer<float>& buffer)
     mixer.mixWetSamplesWithoutReport (block);
 }
 
+void VRepeater::clearState()
+{
+    engine.clear();
+    mixer.reset();
+}
+
 void VRepeater::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec.sampleRate, (int) spec.maximumBlockSize);

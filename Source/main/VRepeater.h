@@ -17,6 +17,8 @@ public:
     void onBlockHostInfo (const HostInfo* info) override;
     /** The loop restarts through the gate instead (audio thread). */
     void reset() override {}
+    /** Silences the recording and the dry path (audio thread). */
+    void clearState() override;
     /** Replaces the block with the loop, mixed with the input (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
     /** Sizes the engine and the mixer and closes the gate (message thread, never during processing). */

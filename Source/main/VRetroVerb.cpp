@@ -34,6 +34,11 @@ void VRetroVerb::reset()
     outputGain.setTargetValue (0.0f);
 }
 
+void VRetroVerb::clearState()
+{
+    clearEngine();
+}
+
 void VRetroVerb::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto rate = spec.sampleRate;

@@ -17,6 +17,8 @@ public:
     void reset() override;
     /** Same as reset (audio thread). */
     void resetOnActivation() override { reset(); }
+    /** Clears the engine, its lines included (audio thread). */
+    void clearState() override;
     /** Both channels in place (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
     /** Sizes the engine; mix and decay take their next values at once (preparing thread, never during processing). */

@@ -122,6 +122,12 @@ void VShifter::reset()
     engine.reset();
 }
 
+void VShifter::clearState()
+{
+    engine.reset();
+    mixer.reset();
+}
+
 void VShifter::resetOnActivation()
 {
     reset();

@@ -24,6 +24,8 @@ public:
     void reset() override;
     /** As reset (audio thread). */
     void resetOnActivation() override;
+    /** Clears the engine and the dry path (audio thread). */
+    void clearState() override;
     /** Half the shifter's window, in whole samples (audio thread). */
     float getLatencySamples() override;
     /** Shifts and mixes the block in place (audio thread). */

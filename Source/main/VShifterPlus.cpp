@@ -108,6 +108,12 @@ void VShifterPlus::reset()
     timeDomainEngine.reset();
 }
 
+void VShifterPlus::clearState()
+{
+    clearEngines();
+    mixer.reset();
+}
+
 float VShifterPlus::getLatencySamples()
 {
     const auto w = spectralEngine.getBlockSamples();

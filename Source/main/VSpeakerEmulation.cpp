@@ -24,6 +24,18 @@ void SpeakerToneStage::Shelf::flushTinyStates() noexcept
     }
 }
 
+void SpeakerToneStage::Shelf::clear() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        s1[c] = s2[c] = 0.0f;
+}
+
+void SpeakerToneStage::clear() noexcept
+{
+    low.clear();
+    high.clear();
+}
+
 SpeakerToneStage::Coefficients SpeakerToneStage::lowShelf (float c, float s, float decibels) noexcept
 {
     // RBJ low shelf, Q 0.1, for a gain factor of A squared.
@@ -71,6 +83,7 @@ void SpeakerToneStage::prepare (float sampleRate)
 
     compensation.reset (kelo::rampSteps (sampleRate, 0.02));
     compensation.setCurrentAndTargetValue (compensationFor());
+    clear();
 }
 
 void SpeakerToneStage::process (float* left, float* right, int numSamples) noexcept
@@ -171,6 +184,13 @@ void VSpeakerEmulation::process (juce::AudioBuffer<float>& buffer)
         tone.process (channels[0], channels[1], numSamples);
 
     mixer.mixWetSamplesWithoutReport (block);
+}
+
+void VSpeakerEmulation::clearState()
+{
+    engine.clear();
+    tone.clear();
+    mixer.reset();
 }
 
 void VSpeakerEmulation::prepare (const juce::dsp::ProcessSpec& spec)

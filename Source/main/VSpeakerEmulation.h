@@ -14,8 +14,10 @@ public:
     /** Follows the two linear gains (message thread, construction only). */
     SpeakerToneStage (const std::atomic<float>& lowGain, const std::atomic<float>& highGain);
 
-    /** Ramps snapped to the current gains (message thread, never during processing). */
+    /** Ramps snapped to the current gains, shelves cleared (message thread, never during processing). */
     void prepare (float sampleRate);
+    /** Zeroes both shelves' states (audio thread, or message thread while not processing). */
+    void clear() noexcept;
     /** Both channels in place (audio thread). */
     void process (float* left, float* right, int numSamples) noexcept;
 
@@ -42,6 +44,7 @@ private:
             return y;
         }
         void flushTinyStates() noexcept;
+        void clear() noexcept;
     };
 
     static Coefficients lowShelf (float cosW, float sinW, float decibels) noexcept;
@@ -71,6 +74,8 @@ public:
     void process (juce::AudioBuffer<float>& block) override;
     /** Loads the response for the rate and sizes everything (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
+    /** Clears the room, the speaker, the shelves and the dry path (audio thread). */
+    void clearState() override;
 
     // Setters (audio thread, or the preparing thread while not processing).
     /** Mix in %, 0..100. */

@@ -121,6 +121,13 @@ void VWarp::process (juce::AudioBuffer<float>& buffer)
     done = mixer.mixWetSamples (block);
 }
 
+void VWarp::clearState()
+{
+    engine.clear();
+    compensationShifter.reset();
+    mixer.reset();
+}
+
 void VWarp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec.sampleRate);

@@ -20,6 +20,8 @@ public:
     void reset() override {}
     /** Keeps the recording and the heads (audio thread). */
     void resetOnActivation() override { reset(); }
+    /** Silences the recording, the stretch shifter and the dry path (audio thread). */
+    void clearState() override;
     /** Replaces the block with the replay, mixed with the input (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
     /** Allocates the recording and prepares the shifter and mixer (message thread, never during processing). */

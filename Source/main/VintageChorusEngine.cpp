@@ -32,6 +32,8 @@ void VintageChorusEngine::Voice::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     output = 0.0f;
     writePosition = size - 1;
+    interpolatorState = 0.0f;
+    lowPassState = 0.0f;
 }
 
 //==============================================================================
@@ -56,12 +58,16 @@ void VintageChorusEngine::prepare (double sampleRate)
 
     voices[0].lfoStep = voices[1].lfoStep = 3.744f / s;
     voices[2].lfoStep = voices[3].lfoStep = 2.44f / s;
+    reset();
 }
 
 void VintageChorusEngine::reset() noexcept
 {
     for (auto& voice : voices)
         voice.clear();
+    for (auto* stage : { &afterVoice, &afterSum, &beforeLowPass })
+        stage->fill ({});
+    lowPassState.fill (0.0f);
 }
 
 void VintageChorusEngine::setRate (float hz) noexcept

@@ -37,9 +37,9 @@ public:
     /** Voices for 44.1 kHz (message thread, construction only). */
     VintageChorusEngine();
 
-    /** New voices for the rate, ramps of 0.12 s snapped (message thread, never during processing). */
+    /** New voices for the rate, ramps of 0.12 s snapped, then reset (message thread, never during processing). */
     void prepare (double sampleRate);
-    /** Silences the voices' lines (audio thread, or message thread while not processing). */
+    /** Silences the voices' lines and the filter states after them (audio thread, or message thread while not processing). */
     void reset() noexcept;
 
     /** LFO rate of the first pair in Hz; the second runs 1.2 times faster (audio thread). */

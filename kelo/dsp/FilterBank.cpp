@@ -54,7 +54,12 @@ void FilterBank::prepare (const juce::dsp::ProcessSpec& spec)
     {
         band.highPass.setSampleRate (sampleRate);
         band.lowPass.setSampleRate (sampleRate);
+        // The level path keeps its coefficient, but nothing of the signal before the prepare.
+        band.levelState = 0.0f;
+        band.levelOut = 0.0f;
     }
+    std::fill (bandOutputs.begin(), bandOutputs.end(), 0.0f);
+    sum = 0.0f;
 }
 
 void FilterBank::reset() noexcept

@@ -26,8 +26,9 @@ public:
         band (message thread, never during processing). */
     FilterBank (int numBands, const std::vector<float>& edges);
 
-    /** Unit gains, every band on, the filters at the process spec's rate with fresh 15 ms ramps.
-        Leaves the output ramp, the amount and the level paths alone (message thread, never during processing). */
+    /** Unit gains, every band on, the filters at the process spec's rate with fresh 15 ms ramps,
+        every state cleared. Leaves the output ramp, the amount and the level paths' coefficients
+        alone (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     /** Clears every filter and level path (coefficient and state), then snaps the output ramp

@@ -65,10 +65,11 @@ inline F log2OfMantissa (F m) noexcept
 }
 
 /** 2^x: the nearest integer k by the 1.5 x 2^23 rounding trick, then the Taylor
-    polynomial of 2^f for |f| <= 0.5 to degree 7 (truncation below 3e-9). */
+    polynomial of 2^f for |f| <= 0.5 to degree 7 (truncation below 3e-9). A NaN
+    reads as -126, so it never reaches the conversion to an integer. */
 inline float exp2 (float x) noexcept
 {
-    x = select (x < -126.0f, -126.0f, select (x > 126.0f, 126.0f, x));
+    x = select (-126.0f < x, select (x > 126.0f, 126.0f, x), -126.0f);
     constexpr float round = 12582912.0f;
     const float k = (x + round) - round;
     return exp2Fraction (x - k) * fromBits (((std::int32_t) k + 127) << 23);

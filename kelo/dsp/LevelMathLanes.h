@@ -63,7 +63,8 @@ template <typename V, typename I>
 inline V exp2 (V x) noexcept
 {
     const V low = V {} - 126.0f, high = V {} + 126.0f;
-    x = select (less (x, low), low, select (less (high, x), high, x));
+    // A NaN fails the first comparison and reads as the low end, as in the scalar exp2.
+    x = select (less (low, x), select (less (high, x), high, x), low);
     constexpr float round = 12582912.0f;
     const V k = (x + round) - round;
     return exp2Fraction (x - k) * (V) ((__builtin_convertvector (k, I) + 127) << 23);

@@ -49,6 +49,13 @@ void Repeater::clearLoop() noexcept
     readPosition = 0.0f;
 }
 
+void Repeater::clear() noexcept
+{
+    ring.audio.clear();
+    std::fill (ring.writePositions.begin(), ring.writePositions.end(), 0);
+    readPosition = 0.0f;
+}
+
 void Repeater::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numSamples = buffer.getNumSamples();

@@ -22,6 +22,8 @@ public:
     /** Drops the recording so the loop restarts from the next block; does nothing
         while the loop is already at its start (audio thread). */
     void clearLoop() noexcept;
+    /** Silences the whole recording and restarts the loop, wherever it is (audio thread). */
+    void clear() noexcept;
 
     /** Records the first two channels of the block and replaces them with the loop (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;

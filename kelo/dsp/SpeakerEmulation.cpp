@@ -98,6 +98,13 @@ void SpeakerEmulation::prepare (double newSampleRate, int blockSize)
     prepared = true;
 }
 
+void SpeakerEmulation::clear() noexcept
+{
+    room.reset();
+    convolution.reset();
+    mixer.reset();
+}
+
 void SpeakerEmulation::process (juce::dsp::AudioBlock<float>& block) noexcept
 {
     if (! prepared)

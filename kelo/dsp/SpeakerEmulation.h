@@ -42,6 +42,8 @@ public:
 
     /** In place; one or two channels get the room, every channel the speaker (audio thread). */
     void process (juce::dsp::AudioBlock<float>& block) noexcept;
+    /** Silences the room, the convolution and the mixer's dry path (audio thread). */
+    void clear() noexcept;
 
     /** Length in samples of the response the convolution is using: 0 or 1 until the
         background load has finished (audio thread). */

@@ -38,6 +38,12 @@ void Warp::resetPositions() noexcept
     readPosition = 0.0;
 }
 
+void Warp::clear() noexcept
+{
+    capture.clear();
+    resetPositions();
+}
+
 void Warp::process (float* const* channels, int numSamples, bool stopped) noexcept
 {
     if (bufferLength <= 0 || numSamples <= 0)

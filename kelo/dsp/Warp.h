@@ -24,6 +24,9 @@ public:
 
     /** Moves both heads back to the start of the buffer (audio thread, or message thread while not processing). */
     void resetPositions() noexcept;
+    /** Silences the whole recording and moves both heads back to its start: for a recording
+        that holds what cannot be played, as it writes 60 s of audio (audio thread). */
+    void clear() noexcept;
 
     /** Samples per channel in the capture buffer (audio thread). */
     int getBufferLength() const noexcept { return bufferLength; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace level_math_lanes_test
@@ -59,6 +60,18 @@ TEST (LevelMathLanes, EveryLaneGivesTheScalarBits)
         std::printf ("  %-34s lane results differing from the scalar bits: %d\n", names[i], mismatches[i]);
         EXPECT_EQ (mismatches[i], 0) << names[i];
     }
+}
+
+// A NaN never reaches the conversion to an integer: it reads as the low end, 2^-126, on both.
+TEST (LevelMathLanes, Exp2OfANaNIsTheSmallestNormal)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const LevelMath::Lanes lanes { nan, -nan, 1.0f, nan };
+    const auto y = LevelMath::exp2 (lanes);
+    for (int k : { 0, 1, 3 })
+        EXPECT_EQ (y[k], std::numeric_limits<float>::min()) << k;
+    EXPECT_EQ (y[2], LevelMath::exp2 (1.0f));
+    EXPECT_EQ (LevelMath::exp2 (nan), std::numeric_limits<float>::min());
 }
 
 } // namespace level_math_lanes_test

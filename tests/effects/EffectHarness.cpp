@@ -32,12 +32,23 @@ EffectHarness::EffectHarness (int processorId) : fx (createProcessor (processorI
 
 void EffectHarness::prepare (double sr, int maximumBlockSize, int numChannels)
 {
+    prepareAndResend (sr, maximumBlockSize, numChannels);
+    fx->reset();
+    fx->onHostInfoChanged (&host);
+}
+
+void EffectHarness::prepareAsProcessor (double sr, int maximumBlockSize, int numChannels)
+{
+    prepareAndResend (sr, maximumBlockSize, numChannels);
+    fx->onHostInfoChanged (&host);
+}
+
+void EffectHarness::prepareAndResend (double sr, int maximumBlockSize, int numChannels)
+{
     sampleRate = sr;
     blockSize = maximumBlockSize;
     fx->prepareProcessor (sr, maximumBlockSize, numChannels);
     resendAll();
-    fx->reset();
-    fx->onHostInfoChanged (&host);
 }
 
 void EffectHarness::resendAll()
@@ -100,6 +111,13 @@ void EffectHarness::process (juce::AudioBuffer<float>& block)
     fx->updateModulatedParameters();
     fx->onBlockHostInfo (&host);
     fx->processWithMix (block);
+}
+
+void EffectHarness::processRaw (juce::AudioBuffer<float>& block)
+{
+    fx->updateModulatedParameters();
+    fx->onBlockHostInfo (&host);
+    fx->process (block);
 }
 
 void EffectHarness::processInBlocks (juce::AudioBuffer<float>& buffer, int size)

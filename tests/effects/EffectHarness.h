@@ -19,6 +19,9 @@ public:
 
     /** Prepares, re-sends every parameter's current value, resets and hands over the host record. */
     void prepare (double sampleRate, int maximumBlockSize = 512, int numChannels = 2);
+    /** As the processor's prepareToPlay does it: prepares and re-sends every value, with no
+        reset, then hands over the host record as the next block does. */
+    void prepareAsProcessor (double sampleRate, int maximumBlockSize = 512, int numChannels = 2);
 
     /** A parameter's plain value by base id: a knob becomes static (not modulated) at the
         value (its range holds it inside, NaN passes), another entry goes to its setter as
@@ -36,6 +39,9 @@ public:
 
     /** One block: the knobs' values, onBlockHostInfo, processWithMix. */
     void process (juce::AudioBuffer<float>& block);
+    /** One block as process does it, but straight through the effect's own process: no mix
+        and none of the base's guards. */
+    void processRaw (juce::AudioBuffer<float>& block);
     /** The buffer in consecutive blocks of at most blockSize samples. */
     void processInBlocks (juce::AudioBuffer<float>& buffer, int blockSize);
 
@@ -52,6 +58,7 @@ private:
                    const kelo::ParameterSetter* setter = nullptr; float value = 0.0f; };
 
     Entry& entry (const juce::String& id);
+    void prepareAndResend (double sampleRate, int maximumBlockSize, int numChannels);
     void resendAll();
 
     std::unique_ptr<VProcessor> fx;
