@@ -359,6 +359,12 @@ void VSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
     gesture->mouseWheelMove (RangeGesture::eventFrom (e), wheel.deltaX, wheel.deltaY);
 }
 
+void VSlider::parentHierarchyChanged()
+{
+    // The view was taken out of its card (or put into one): no release may reach the knob.
+    gesture->cancelDrag();
+}
+
 void VSlider::visibilityChanged()
 {
     if (! isVisible())
