@@ -440,7 +440,7 @@ void VSlider::paint (juce::Graphics& g)
     const auto dotColour = lf->palette.isDark ? juce::Colours::white : lf->colour (4);
     const auto centre = knobArea.getCentre();
 
-    g.setColour (arcColour.withAlpha ((juce::uint8) 0x99));
+    g.setColour (lf->knobRingColour (arcColour));
     g.drawEllipse (ringArea, ringThickness);
 
     // Arc angles count clockwise from 12 o'clock; a half-turn makes them count from 6.

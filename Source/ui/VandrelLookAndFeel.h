@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArtSurfaces.h"
 #include <JuceHeader.h>
 #include <array>
 #include <memory>
@@ -92,6 +93,18 @@ public:
     juce::Drawable& getIcon (Icon which) const;
     /** The light or dark variant of a pair, by the current palette (message thread). */
     juce::Drawable& getThemedIcon (Icon light, Icon dark) const { return getIcon (palette.isDark ? dark : light); }
+
+    /** The colour an icon's art is drawn in: its first filled shape's, black when it has none (message thread). */
+    static juce::Colour inkOf (const juce::Drawable&);
+    /** An icon's opacity when shown dimmed over a surface of the pictures
+        (ArtSurfaces): the wanted one, or more where that would fall below the
+        contrast a shape needs (message thread). */
+    float dimmedOpacity (Icon which, std::uint32_t surface, float wanted) const;
+    /** The thin ring inside an effect knob's scale, in its arc's colour toned
+        down, yet clear of the knob's well by the contrast an outline needs (message thread). */
+    juce::Colour knobRingColour (juce::Colour arcColour) const;
+    /** The surfaces of the current theme (message thread). */
+    const ArtSurfaces::Set& surfaces() const noexcept { return ArtSurfaces::of (palette.isDark); }
 
     /** Draws an icon centred in the area with one colour swapped for another,
         then puts the art colour back (message thread). */
