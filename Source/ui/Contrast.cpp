@@ -10,8 +10,9 @@ double linear (juce::uint8 channel) noexcept
     return c <= 0.04045 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
 }
 
-// A little above the minimum: the renderer's 8-bit blending lands a shade lighter than the sum.
-constexpr double target = minimumRatio + 0.1;
+// A tenth above the minimum: the renderer's 8-bit blending, and the editor's
+// scaling that spreads a thin stroke over two pixels, land a shade fainter than the sum.
+constexpr double target = minimumRatio * 1.1;
 } // namespace
 
 double relativeLuminance (juce::Colour c)

@@ -1,6 +1,8 @@
 // Legibility of the editor's icons and outlines: the contrast of what each one
 // draws against the surface of the picture it sits on, in both themes, at
 // least 3 to 1 by relative luminance.
+#include "DrawnLayout.h"
+#include "EditorFixture.h"
 #include "Source/ui/Contrast.h"
 #include "Source/ui/VandrelLookAndFeel.h"
 #include "Source/ui/buttons/IconButtons.h"
@@ -86,6 +88,64 @@ TEST (Contrast, EveryIconAndOutlineStandsOutFromItsSurfaceInBothThemes)
             EXPECT_GE (Contrast::ratio (lf.knobRingColour (lf.colour (arc)), inset), Contrast::minimumRatio) << "ring " << arc;
         EXPECT_GE (Contrast::ratio (lf.colour (dark ? 6 : 4), panel), Contrast::minimumRatio) << "switch outline";
     }
+}
+
+} // namespace contrast_test
+
+namespace contrast_test
+{
+
+/** Every icon button shown in the editor, against what lies under it: the
+    editor rendered with all icon buttons hidden. All 28 views in four chains,
+    beside the macro panel and each mode panel, with the settings panel open. */
+TEST_F (EditorFixture, EveryIconButtonInTheEditorStandsOutFromWhatIsUnderIt)
+{
+    auto& e = open (true);
+    auto& r = root();
+    r.settingsMenu.setVisible (true);
+    const std::array<juce::var, 4> chains { chain ({ 0, 1, 2, 3, 4, 5, 6 }), chain ({ 7, 8, 9, 10, 11, 12, 13 }),
+                                            chain ({ 14, 15, 16, 17, 18, 19, 20 }), chain ({ 21, 22, 23, 24, 25, 26, 27 }) };
+
+    for (bool dark : { false, true })
+        for (int mode = 0; mode <= 5; ++mode)
+        {
+            SCOPED_TRACE ((dark ? "dark, mode " : "light, mode ") + juce::String (mode));
+            state().setValue ("Dark", dark);
+            state().setValue ("Proc", chains[(size_t) mode % chains.size()]);
+            state().setValue ("ROn", mode);
+            uitest::deliverPostedCalls();
+
+            // The icon buttons: buttons shown that draw no text.
+            std::vector<juce::Component*> icons;
+            const auto found = drawnlayout::look (e, e, [&r] (const juce::Component& c) { return &c == &r.tooltip; });
+            for (const auto& icon : found.icons)
+                icons.push_back (icon.drawer);
+            ASSERT_GT (icons.size(), 30u);
+
+            for (auto* c : icons)
+                c->setVisible (false);
+            const auto under = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+            for (auto* c : icons)
+                c->setVisible (true);
+
+            for (auto* c : icons)
+            {
+                const auto area = e.getLocalArea (c, c->getLocalBounds()).getIntersection (e.getLocalBounds());
+                const auto drawn = drawnlayout::paintAlone (e, *c, area);
+                double best = 1.0;
+                for (int y = 0; y < drawn.getHeight(); ++y)
+                    for (int x = 0; x < drawn.getWidth(); ++x)
+                    {
+                        const auto ink = drawn.getPixelAt (x, y);
+                        if (ink.getAlpha() == 0)
+                            continue;
+                        const auto ground = under.getPixelAt (area.getX() + x, area.getY() + y);
+                        best = juce::jmax (best, Contrast::ratio (ground.overlaidWith (ink), ground));
+                    }
+                EXPECT_GE (best, Contrast::minimumRatio) << drawnlayout::describe (*c) << " at " << area.toString();
+            }
+        }
+    state().setValue ("ROn", 0);
 }
 
 } // namespace contrast_test

@@ -143,18 +143,18 @@ inline void addRuns (const std::vector<RecordingRenderer::Glyph>& glyphs, juce::
     }
 }
 
-/** A component painted alone over a part of the top's image. */
+/** A component painted with its children, but nothing around it, over a part of the top's image. */
 inline juce::Image paintAlone (const juce::Component& top, juce::Component& c, juce::Rectangle<int> area)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
     juce::Graphics g (image);
     g.reduceClipRegion (clipIn (top, c).translated (-area.getX(), -area.getY()));
     g.addTransform (transformTo (top, c).translated ((float) -area.getX(), (float) -area.getY()));
-    c.paint (g);
+    c.paintEntireComponent (g, false);
     return image;
 }
 
-/** The pixels a component draws when painted alone, as a rectangle of the top's image. */
+/** The pixels a component and its children draw, as a rectangle of the top's image. */
 inline juce::Rectangle<float> drawnPixels (const juce::Component& top, juce::Component& c)
 {
     const auto area = top.getLocalArea (&c, c.getLocalBounds()).expanded (2).getIntersection (top.getLocalBounds());

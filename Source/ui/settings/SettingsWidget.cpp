@@ -140,8 +140,13 @@ void SettingsWidget::applyTheme (bool dark)
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     lookAndFeel.palette = dark ? VandrelLookAndFeel::makeDarkPalette() : VandrelLookAndFeel::makeLightPalette();
     linkLookAndFeel.palette = dark ? PresetManager::makeDarkPalette() : PresetManager::makeLightPalette();
+    // The links' green stands out on the dark panel only; on the light one it
+    // would all but vanish, so they take the row texts' dark grey there.
     for (auto& link : linkButtons)
+    {
+        link.accent = dark;
         link.repaint();
+    }
     repaint();
 }
 
