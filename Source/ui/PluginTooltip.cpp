@@ -75,8 +75,10 @@ juce::Component* PluginTooltip::findComponentUnderMainMouse()
 
 void PluginTooltip::timerCallback()
 {
-    // A bubble left at a drag's start would stay behind what is being dragged.
-    const auto isDragging = dragging ? dragging() : juce::Desktop::getInstance().getMainMouseSource().isDragging();
+    // A bubble left at a drag's start would stay behind what is being dragged;
+    // a plain click keeps it.
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto isDragging = dragging ? dragging() : mouse.isDragging() && mouse.hasMouseMovedSignificantlySincePressed();
     auto* under = isDragging ? nullptr : componentUnderMouse ? componentUnderMouse() : findComponentUnderMainMouse();
 
     if (auto* client = dynamic_cast<PluginTooltipClient*> (under))
