@@ -4,7 +4,7 @@ namespace Contrast
 {
 namespace
 {
-double linear (juce::uint8 channel) noexcept
+double linearChannel (juce::uint8 channel) noexcept
 {
     const auto c = (double) channel / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow ((c + 0.055) / 1.055, 2.4);
@@ -12,12 +12,12 @@ double linear (juce::uint8 channel) noexcept
 
 // A tenth above the minimum: the renderer's 8-bit blending, and the editor's
 // scaling that spreads a thin stroke over two pixels, land a shade fainter than the sum.
-constexpr double target = minimumRatio * 1.1;
+constexpr double wantedRatio = minimumRatio * 1.1;
 } // namespace
 
 double relativeLuminance (juce::Colour c)
 {
-    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    return 0.2126 * linearChannel (c.getRed()) + 0.7152 * linearChannel (c.getGreen()) + 0.0722 * linearChannel (c.getBlue());
 }
 
 double ratio (juce::Colour ink, juce::Colour background)
@@ -31,7 +31,7 @@ float legibleOpacity (juce::Colour ink, juce::Colour background, float wantedOpa
 {
     const auto opaque = ink.withAlpha (1.0f);
     for (auto percent = juce::jlimit (0, 100, (int) std::ceil (wantedOpacity * 100.0f - 0.001f)); percent < 100; ++percent)
-        if (ratio (opaque.withAlpha ((float) percent / 100.0f), background) >= target)
+        if (ratio (opaque.withAlpha ((float) percent / 100.0f), background) >= wantedRatio)
             return (float) percent / 100.0f;
     return 1.0f;
 }
@@ -40,7 +40,7 @@ juce::Colour legibleColour (juce::Colour ink, juce::Colour background)
 {
     const auto towardsBlack = relativeLuminance (background) > 0.5;
     auto c = ink;
-    for (int step = 0; step < 100 && ratio (c, background) < target; ++step)
+    for (int step = 0; step < 100 && ratio (c, background) < wantedRatio; ++step)
         c = towardsBlack ? c.darker (0.05f) : c.brighter (0.05f);
     return c;
 }

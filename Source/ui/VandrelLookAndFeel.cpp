@@ -138,12 +138,23 @@ juce::Colour VandrelLookAndFeel::inkOf (const juce::Drawable& d)
 
 juce::Colour VandrelLookAndFeel::knobRingColour (juce::Colour arcColour) const
 {
-    return Contrast::legibleColour (arcColour.withAlpha ((juce::uint8) 0x99), Contrast::surface (surfaces().inset));
+    const auto key = std::make_pair (arcColour.getARGB(), (juce::uint32) surfaces().inset);
+    if (auto found = ringCache.find (key); found != ringCache.end())
+        return found->second;
+    const auto ring = Contrast::legibleColour (arcColour.withAlpha ((juce::uint8) 0x99), Contrast::surface (surfaces().inset));
+    ringCache.emplace (key, ring);
+    return ring;
 }
 
 float VandrelLookAndFeel::dimmedOpacity (Icon which, std::uint32_t surface, float wanted) const
 {
-    return Contrast::legibleOpacity (inkOf (getIcon (which)), Contrast::surface (surface), wanted);
+    const auto ink = inkOf (getIcon (which));
+    const auto key = std::make_tuple (ink.getARGB(), (juce::uint32) surface, juce::roundToInt (wanted * 1000.0f));
+    if (auto found = opacityCache.find (key); found != opacityCache.end())
+        return found->second;
+    const auto opacity = Contrast::legibleOpacity (ink, Contrast::surface (surface), wanted);
+    opacityCache.emplace (key, opacity);
+    return opacity;
 }
 
 void VandrelLookAndFeel::drawTinted (juce::Graphics& g, juce::Drawable& drawable, juce::Rectangle<float> area,

@@ -3,7 +3,9 @@
 #include "ArtSurfaces.h"
 #include <JuceHeader.h>
 #include <array>
+#include <map>
 #include <memory>
+#include <tuple>
 
 /** The editor's look and feel: the theme palette, the icon drawables (parsed
     once from the embedded SVG art) and one drawing routine per kind of small
@@ -117,6 +119,10 @@ private:
                             juce::Rectangle<float> darkRing, float darkThickness, int lightInset, float lightThickness);
 
     std::array<std::unique_ptr<juce::Drawable>, (size_t) Icon::count> icons;
+    // The legible opacities and ring colours found so far: knobs repaint at the
+    // poll rate while automated, and the search is a hundred steps.
+    mutable std::map<std::tuple<juce::uint32, juce::uint32, int>, float> opacityCache;
+    mutable std::map<std::pair<juce::uint32, juce::uint32>, juce::Colour> ringCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
 };
