@@ -52,16 +52,54 @@ SliderParameterAttachment::SliderParameterAttachment (juce::RangedAudioParameter
     sendInitialUpdate();
     slider.valueChanged();
     slider.addListener (this);
+    slider.addComponentListener (this);
 }
 
 SliderParameterAttachment::~SliderParameterAttachment()
 {
+    slider.removeComponentListener (this);
     slider.removeListener (this);
 }
 
 void SliderParameterAttachment::sendInitialUpdate()
 {
     attachment.sendInitialUpdate();
+}
+
+void SliderParameterAttachment::setValueAsCompleteGesture (float newDenormalisedValue)
+{
+    attachment.setValueAsCompleteGesture (newDenormalisedValue);
+}
+
+void SliderParameterAttachment::sliderDragStarted (juce::Slider*)
+{
+    abandoned = false;
+    attachment.beginGesture();
+}
+
+void SliderParameterAttachment::sliderDragEnded (juce::Slider*)
+{
+    abandoned = false;
+    attachment.endGesture();
+}
+
+void SliderParameterAttachment::componentVisibilityChanged (juce::Component&)
+{
+    if (! slider.isVisible())
+        abandonDrag();
+}
+
+void SliderParameterAttachment::componentParentHierarchyChanged (juce::Component&)
+{
+    abandonDrag();
+}
+
+void SliderParameterAttachment::abandonDrag()
+{
+    if (! attachment.isGestureOpen())
+        return;
+    attachment.endGesture();
+    abandoned = true;
 }
 
 void SliderParameterAttachment::setValue (float newValue)
@@ -72,8 +110,16 @@ void SliderParameterAttachment::setValue (float newValue)
 
 void SliderParameterAttachment::sliderValueChanged (juce::Slider*)
 {
-    if (! ignoreCallbacks)
-        attachment.setValueAsPartOfGesture ((float) slider.getValue());
+    if (ignoreCallbacks)
+        return;
+
+    // The rest of an abandoned drag changes nothing: the slider goes back to the parameter.
+    if (abandoned)
+    {
+        sendInitialUpdate();
+        return;
+    }
+    attachment.setValueAsPartOfGesture ((float) slider.getValue());
 }
 
 //==============================================================================

@@ -63,6 +63,8 @@ ParameterAttachment::ParameterAttachment (juce::RangedAudioParameter& p,
 ParameterAttachment::~ParameterAttachment()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    // A control destroyed mid-drag gets no release; the host must not keep the gesture open.
+    endGesture();
     poll->remove (this);
 }
 
@@ -104,28 +106,55 @@ void ParameterAttachment::setValueAsCompleteGesture (float newDenormalisedValue)
 {
     writeIfChanged (newDenormalisedValue, [this] (float v)
     {
-        beginGesture();
+        if (gestureOpen)
+        {
+            sendGestureBegin();
+            parameter.setValueNotifyingHost (v);
+            return;
+        }
+        parameter.beginChangeGesture();
         parameter.setValueNotifyingHost (v);
-        endGesture();
+        parameter.endChangeGesture();
     });
 }
 
 void ParameterAttachment::beginGesture()
 {
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    if (gestureOpen)
+        return;
+
     if (undoManager != nullptr)
         undoManager->beginNewTransaction();
-
-    parameter.beginChangeGesture();
+    gestureOpen = true;
+    gestureSent = false;
 }
 
 void ParameterAttachment::setValueAsPartOfGesture (float newDenormalisedValue)
 {
-    writeIfChanged (newDenormalisedValue, [this] (float v) { parameter.setValueNotifyingHost (v); });
+    writeIfChanged (newDenormalisedValue, [this] (float v)
+    {
+        sendGestureBegin();
+        parameter.setValueNotifyingHost (v);
+    });
+}
+
+void ParameterAttachment::sendGestureBegin()
+{
+    if (gestureOpen && ! gestureSent)
+    {
+        gestureSent = true;
+        parameter.beginChangeGesture();
+    }
 }
 
 void ParameterAttachment::endGesture()
 {
-    parameter.endChangeGesture();
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    const auto sent = gestureSent;
+    gestureOpen = gestureSent = false;
+    if (sent)
+        parameter.endChangeGesture();
 }
 
 void ParameterAttachment::pollAll()

@@ -28,20 +28,28 @@ public:
     ParameterAttachment (juce::RangedAudioParameter& parameter,
                          std::function<void (float)> parameterChangedCallback,
                          juce::UndoManager* undoManager = nullptr);
-    /** Leaves the shared poll (message thread). */
+    /** Ends a gesture the host has seen begin, then leaves the shared poll (message thread). */
     ~ParameterAttachment();
 
     /** Calls the update function with the parameter's current value (message thread). */
     void sendInitialUpdate();
 
-    /** Begins a gesture, sets the value and ends it, unless the parameter already holds it (message thread). */
+    /** Begins a gesture, sets the value and ends it, unless the parameter already
+        holds it; inside an open gesture the value joins that one (message thread). */
     void setValueAsCompleteGesture (float newDenormalisedValue);
-    /** Starts a gesture (and an undo transaction when there is a manager) (message thread). */
+    /** Opens a gesture (and an undo transaction when there is a manager). The
+        host hears of it only with the first change it carries: hosts record
+        each begin/end pair as an undo step, so a click or a wheel step that
+        changes nothing must send none. A second begin while one is open
+        changes nothing (message thread). */
     void beginGesture();
     /** Sets the value inside a gesture, unless the parameter already holds it (message thread). */
     void setValueAsPartOfGesture (float newDenormalisedValue);
-    /** Ends the gesture (message thread). */
+    /** Ends the gesture; the host hears the end only if it heard the begin, and
+        an end with no gesture open does nothing (message thread). */
     void endGesture();
+    /** Whether a gesture is open, whether or not the host has heard of it yet (message thread). */
+    bool isGestureOpen() const noexcept { return gestureOpen; }
 
     /** Delivers the value if it moved since it was last shown (message thread). */
     void pollParameter();
@@ -58,6 +66,7 @@ public:
 
 private:
     void deliver (float normalisedValue);
+    void sendGestureBegin();
     template <typename Write>
     void writeIfChanged (float newDenormalisedValue, Write&& write);
 
@@ -68,6 +77,8 @@ private:
     std::function<void (float)> setValue;
     // What the control shows, normalised; read and written on the message thread only.
     float lastValue = 0.0f;
+    // Between beginGesture and endGesture; and whether the host was told of the begin.
+    bool gestureOpen = false, gestureSent = false;
     juce::SharedResourcePointer<Poll> poll;
 };
 

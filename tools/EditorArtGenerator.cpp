@@ -14,6 +14,7 @@
 // The output depends on nothing but this file (and, for the help pages, the
 // two font files and FreeType's rasteriser), byte for byte.
 
+#include "../Source/ui/ArtSurfaces.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <zlib.h>
@@ -354,12 +355,16 @@ struct Theme
     uint32_t knobBody, knobEdge, knobShadow, track, pointer;
 };
 
-const Theme darkTheme { true,
-    0xff1a1a1a, 0xff222222, 0xff2c2c2c, 0xff202020, 0xff2e2e2e, 0xff1d1d1d, 0xff292929,
-    0xff2f2f2f, 0xff3d3d3d, 0x80000000, 0xff3a3a3a, 0xffe6e6e6 };
-const Theme lightTheme { false,
-    0xffe4e4e4, 0xfff3f3f3, 0xffd2d2d2, 0xffededed, 0xffd0d0d0, 0xffe9e9e9, 0xffd8d8d8,
-    0xfffafafa, 0xffcdcdcd, 0x40000000, 0xffd2d2d2, 0xff333333 };
+// The surfaces come from the editor's own table, which its contrast checks read too.
+constexpr Theme themeOn (bool dark, uint32_t knobBody, uint32_t knobEdge, uint32_t knobShadow, uint32_t track, uint32_t pointer)
+{
+    const auto& s = ArtSurfaces::of (dark);
+    return { dark, s.base, s.header, s.headerEdge, s.panel, s.panelEdge, s.inset, s.insetEdge,
+             knobBody, knobEdge, knobShadow, track, pointer };
+}
+
+const Theme darkTheme = themeOn (true, 0xff2f2f2f, 0xff3d3d3d, 0x80000000, 0xff3a3a3a, 0xffe6e6e6);
+const Theme lightTheme = themeOn (false, 0xfffafafa, 0xffcdcdcd, 0x40000000, 0xffd2d2d2, 0xff333333);
 
 constexpr uint32_t accent = 0xffead03d;
 

@@ -140,13 +140,10 @@ void ChoiceSlider::mouseExit (const juce::MouseEvent& e)
 void ChoiceSlider::mouseDown (const juce::MouseEvent& e)
 {
     setStopAtEnd (true);
+    // A complete gesture of its own: the host sees the click's change inside one,
+    // and a click on the current choice sends none.
     if (hoveredChoice >= 0 && isEnabled())
-    {
-        // A complete gesture of its own: the host sees the click's change inside one.
-        parameter.beginChangeGesture();
-        setValue (hoveredChoice, juce::sendNotificationSync);
-        parameter.endChangeGesture();
-    }
+        attachment->setValueAsCompleteGesture ((float) hoveredChoice);
     juce::Slider::mouseDown (e);
 }
 

@@ -24,8 +24,17 @@ MainSlider::~MainSlider()
 
 void MainSlider::valueChanged()
 {
-    if (parameter != nullptr)
-        parameter->setValueNotifyingHost ((float) getValue());
+    if (parameter == nullptr || parameter->getValue() == (float) getValue())
+        return;
+
+    // The host hears of the drag's gesture with its first change only: a press or
+    // a wheel step that moves nothing must not leave an empty undo step.
+    if (dragging && ! gestureSent)
+    {
+        gestureSent = true;
+        parameter->beginChangeGesture();
+    }
+    parameter->setValueNotifyingHost ((float) getValue());
 }
 
 void MainSlider::startedDragging()
@@ -33,7 +42,7 @@ void MainSlider::startedDragging()
     if (dragging || parameter == nullptr)
         return;
     dragging = true;
-    parameter->beginChangeGesture();
+    gestureSent = false;
 }
 
 void MainSlider::stoppedDragging()
@@ -46,8 +55,9 @@ void MainSlider::closeGesture()
     if (! dragging)
         return;
     dragging = false;
-    if (parameter != nullptr)
+    if (parameter != nullptr && gestureSent)
         parameter->endChangeGesture();
+    gestureSent = false;
 }
 
 void MainSlider::visibilityChanged()

@@ -20,7 +20,7 @@ public:
 
     /** Writes the value to "Amount" and tells the host (message thread). */
     void valueChanged() override;
-    /** Opens the change gesture on "Amount" (message thread). */
+    /** Opens the change gesture on "Amount"; the host hears of it with the first change (message thread). */
     void startedDragging() override;
     /** Closes it (message thread). */
     void stoppedDragging() override;
@@ -40,7 +40,7 @@ private:
 
     Vandrel& processor;
     juce::RangedAudioParameter* parameter = nullptr;
-    bool dragging = false;
+    bool dragging = false, gestureSent = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainSlider)
 };

@@ -1,5 +1,7 @@
 #include "PluginTooltip.h"
 #include "VandrelLookAndFeel.h"
+#include "header/MenuBarTooltip.h"
+#include <array>
 
 namespace
 {
@@ -58,6 +60,11 @@ void PluginTooltip::setComponentUnderMouseSource (ComponentUnderMouseSource sour
     componentUnderMouse = std::move (source);
 }
 
+void PluginTooltip::setDraggingSource (DraggingSource source)
+{
+    dragging = std::move (source);
+}
+
 juce::Component* PluginTooltip::findComponentUnderMainMouse()
 {
     // No mouse source at all (a headless session) finds no client.
@@ -68,7 +75,11 @@ juce::Component* PluginTooltip::findComponentUnderMainMouse()
 
 void PluginTooltip::timerCallback()
 {
-    auto* under = componentUnderMouse ? componentUnderMouse() : findComponentUnderMainMouse();
+    // A bubble left at a drag's start would stay behind what is being dragged;
+    // a plain click keeps it.
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto isDragging = dragging ? dragging() : mouse.isDragging() && mouse.hasMouseMovedSignificantlySincePressed();
+    auto* under = isDragging ? nullptr : componentUnderMouse ? componentUnderMouse() : findComponentUnderMainMouse();
 
     if (auto* client = dynamic_cast<PluginTooltipClient*> (under))
     {
@@ -117,18 +128,91 @@ void PluginTooltip::updateBounds()
     const auto w = (int) std::ceil (getRegularFont().withHeight (22.0f).getStringWidthFloat (text)) + 20;
     const auto r = parent->getLocalArea (target, target->getLocalBounds());
 
-    auto x = r.getX() + (r.getWidth() - w) / 2;
-    auto y = r.getY() + 40 + (r.getHeight() - bubbleHeight) / 2;
+    setBounds (placeBubble (r, w, bubbleHeight, { parent->getWidth(), parent->getHeight() },
+                            findObstacles (*parent, target), verticalShiftFor (client->getTooltip())));
+}
 
-    // Keep the bubble 15 pixels inside the editor.
-    const auto availableW = juce::jmax (0, parent->getWidth() - 2 * edgeMargin);
-    const auto availableH = juce::jmax (0, parent->getHeight() - 2 * edgeMargin);
-    x = juce::jlimit (edgeMargin, edgeMargin + juce::jmax (availableW - w, 0), x);
-    y = juce::jlimit (edgeMargin, edgeMargin + juce::jmax (availableH - bubbleHeight, 0), y);
+juce::Rectangle<int> PluginTooltip::placeBubble (juce::Rectangle<int> r, int w, int h, juce::Point<int> parentSize,
+                                                 const std::vector<juce::Rectangle<int>>& obstacles, int verticalShift)
+{
+    const auto availableW = juce::jmax (0, parentSize.x - 2 * edgeMargin);
+    const auto availableH = juce::jmax (0, parentSize.y - 2 * edgeMargin);
+    const auto inside = [&] (int x, int y)
+    {
+        x = juce::jlimit (edgeMargin, edgeMargin + juce::jmax (availableW - w, 0), x);
+        y = juce::jlimit (edgeMargin, edgeMargin + juce::jmax (availableH - h, 0), y);
+        return juce::Rectangle<int> (x, y, juce::jmin (w, availableW), juce::jmin (h, availableH));
+    };
 
-    y += verticalShiftFor (client->getTooltip());
+    // The usual place, 40 below the middle and moved by the text's own shift,
+    // then the same distance above, then beside the target.
+    constexpr int gap = 6;
+    const auto centredX = r.getX() + (r.getWidth() - w) / 2;
+    const auto centredY = r.getY() + (r.getHeight() - h) / 2;
+    const std::array<juce::Rectangle<int>, 4> candidates {
+        inside (centredX, centredY + 40).translated (0, verticalShift),
+        inside (centredX, juce::jmin (centredY - 40, r.getY() - gap - h)),
+        inside (r.getRight() + gap, centredY),
+        inside (r.getX() - gap - w, centredY)
+    };
 
-    setBounds (x, y, juce::jmin (w, availableW), juce::jmin (bubbleHeight, availableH));
+    const auto covered = [&] (juce::Rectangle<int> bubble)
+    {
+        auto area = bubble.getIntersection (r).getWidth() * bubble.getIntersection (r).getHeight() * 4;
+        for (const auto& o : obstacles)
+        {
+            const auto i = bubble.getIntersection (o);
+            area += i.getWidth() * i.getHeight();
+        }
+        return area;
+    };
+
+    auto best = candidates[0];
+    auto bestCover = std::numeric_limits<int>::max();
+    for (const auto& c : candidates)
+    {
+        const auto cover = covered (c);
+        if (cover == 0)
+            return c;
+        if (cover < bestCover)
+        {
+            bestCover = cover;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component& parent, const juce::Component* target)
+{
+    std::vector<juce::Rectangle<int>> result;
+
+    // A control as large as this is a click catcher over a whole panel, not a thing a bubble could hide.
+    constexpr int largestWidth = 600, largestHeight = 400;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (! child->isVisible() || child->getAlpha() <= 0.0f || child == target
+                || dynamic_cast<PluginTooltip*> (child) != nullptr || dynamic_cast<MenuBarTooltip*> (child) != nullptr)
+                continue;
+
+            if (auto* painted = dynamic_cast<PaintedTextSource*> (child))
+                for (const auto& a : painted->getPaintedTextAreas())
+                    result.push_back (parent.getLocalArea (child, a));
+
+            const auto isThing = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+                                 || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<PluginTooltipClient*> (child) != nullptr;
+            const auto area = parent.getLocalArea (child, child->getLocalBounds());
+            if (isThing && ! area.isEmpty() && area.getWidth() <= largestWidth && area.getHeight() <= largestHeight
+                && ! child->isParentOf (target))
+                result.push_back (area);
+
+            walk (*child);
+        }
+    };
+    walk (parent);
+    return result;
 }
 
 void PluginTooltip::paint (juce::Graphics& g)

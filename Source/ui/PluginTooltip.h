@@ -14,10 +14,26 @@ public:
     virtual juce::String getTooltip() { return {}; }
 };
 
+/** A component that paints texts of its own (a panel's headings) tells the
+    bubbles where, so that no bubble is placed over them. */
+class PaintedTextSource
+{
+public:
+    virtual ~PaintedTextSource() = default;
+
+    /** The areas of the texts it paints, in its own coordinates (message thread). */
+    virtual std::vector<juce::Rectangle<int>> getPaintedTextAreas() const = 0;
+};
+
 /** The editor's one tooltip bubble: black with white text, placed below the
     PluginTooltipClient under the mouse, polled every 50 ms. Only the component
     under the mouse itself is asked (its parents are not searched). The owner
     adds it as a hidden, always-on-top child of the editor's root panel.
+
+    A bubble never covers its own control, nor another control, label or
+    painted text next to it where a free place exists: below the control as
+    usual, else above it, to its right or to its left. While the mouse drags
+    (a knob, a card on its way to another slot) no bubble shows.
     Message thread only. */
 class PluginTooltip : public juce::Component,
                       public juce::Timer
@@ -36,6 +52,23 @@ public:
     /** Replaces the finder of the component under the mouse; an empty function
         restores juce::Desktop's main mouse source (message thread). */
     void setComponentUnderMouseSource (ComponentUnderMouseSource source);
+
+    /** Tells whether the mouse is dragging; tests put their own in. */
+    using DraggingSource = std::function<bool()>;
+    /** Replaces the drag test; an empty function restores the main mouse source's (message thread). */
+    void setDraggingSource (DraggingSource source);
+
+    /** Where a bubble of the given size goes for a target area, inside a parent
+        of the given size: the first of the usual place below, above, right and
+        left that stays 15 pixels inside the parent and covers neither the
+        target nor any of the obstacles; with none free, the one that covers
+        the least (any thread). */
+    static juce::Rectangle<int> placeBubble (juce::Rectangle<int> target, int width, int height, juce::Point<int> parentSize,
+                                             const std::vector<juce::Rectangle<int>>& obstacles, int verticalShift);
+    /** What a bubble over the parent must leave uncovered, in the parent's
+        coordinates: every showing button, knob, label and client below it (but
+        the target and the bubbles), and the painted texts (message thread). */
+    static std::vector<juce::Rectangle<int>> findObstacles (juce::Component& parent, const juce::Component* target);
 
     /** One poll: follows the client under the mouse and its text (message thread). */
     void timerCallback() override;
@@ -56,6 +89,7 @@ private:
     void updateBounds();
 
     ComponentUnderMouseSource componentUnderMouse;
+    DraggingSource dragging;
     // Safe, so a target deleted under the mouse is never asked for its text.
     juce::Component::SafePointer<juce::Component> target;
     juce::String text;

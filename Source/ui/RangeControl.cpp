@@ -56,3 +56,8 @@ void RangeControl::visibilityChanged()
     if (! isVisible())
         gesture.cancelDrag();
 }
+
+void RangeControl::parentHierarchyChanged()
+{
+    gesture.cancelDrag();
+}

@@ -35,6 +35,8 @@ public:
 
     /** Hiding closes a running drag's gesture (message thread). */
     void visibilityChanged() override;
+    /** A move to another parent, or none, closes it too (message thread). */
+    void parentHierarchyChanged() override;
 
     /** Registered for no key; nothing to do (any thread). */
     void customStateChanged (const juce::String&, const juce::var&) override {}

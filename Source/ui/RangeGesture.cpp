@@ -95,6 +95,7 @@ void RangeGesture::mouseDown (const Event& e)
     // or write around its gesture.
     if (dragging)
         return;
+    abandoned = false;
     pressPoint = e.position;
 
     // A single static value has no pair to swap or spread.
@@ -116,7 +117,7 @@ void RangeGesture::mouseDown (const Event& e)
 
 void RangeGesture::mouseDrag (const Event& e)
 {
-    if (e.rightButton)
+    if (e.rightButton || abandoned)
         return;
 
     if (! dragging)
@@ -214,6 +215,7 @@ void RangeGesture::stepLinked (const Event& e)
 void RangeGesture::mouseUp (const Event&)
 {
     cancelDrag();
+    abandoned = false;
 }
 
 void RangeGesture::cancelDrag()
@@ -222,6 +224,7 @@ void RangeGesture::cancelDrag()
         target.endGesture (dragHandle);
     dragging = false;
     linked = false;
+    abandoned = true;
 }
 
 void RangeGesture::mouseDoubleClick (const Event& e)

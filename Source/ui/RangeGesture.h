@@ -90,8 +90,9 @@ public:
     void mouseDrag (const Event& e);
     /** Ends the drag's gesture (message thread). */
     void mouseUp (const Event& e);
-    /** Closes a running drag's gesture without a release, for a control hidden or
-        destroyed mid-drag: a host must never be left with a gesture open (message thread). */
+    /** Closes a running drag's gesture without a release, for a control hidden,
+        taken out of its panel or destroyed mid-drag: a host must never be left
+        with a gesture open. The rest of that press moves nothing (message thread). */
     void cancelDrag();
     /** Returns the nearest handle to its reset position (message thread). */
     void mouseDoubleClick (const Event& e);
@@ -134,6 +135,8 @@ private:
 
     juce::Point<float> pressPoint, lastMousePosition;
     bool dragging = false, fine = false, linked = false;
+    // Set by cancelDrag: the press's remaining drag events are ignored until the next press.
+    bool abandoned = false;
     int dragHandle = startHandle;
     float anchorValue = 0.0f, anchorY = 0.0f;
     float linkedOffset = 0.0f;

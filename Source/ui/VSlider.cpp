@@ -359,6 +359,12 @@ void VSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelD
     gesture->mouseWheelMove (RangeGesture::eventFrom (e), wheel.deltaX, wheel.deltaY);
 }
 
+void VSlider::parentHierarchyChanged()
+{
+    // The view was taken out of its card (or put into one): no release may reach the knob.
+    gesture->cancelDrag();
+}
+
 void VSlider::visibilityChanged()
 {
     if (! isVisible())
@@ -434,7 +440,7 @@ void VSlider::paint (juce::Graphics& g)
     const auto dotColour = lf->palette.isDark ? juce::Colours::white : lf->colour (4);
     const auto centre = knobArea.getCentre();
 
-    g.setColour (arcColour.withAlpha ((juce::uint8) 0x99));
+    g.setColour (lf->knobRingColour (arcColour));
     g.drawEllipse (ringArea, ringThickness);
 
     // Arc angles count clockwise from 12 o'clock; a half-turn makes them count from 6.

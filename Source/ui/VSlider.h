@@ -101,6 +101,8 @@ public:
 
     /** The caption and the motion switch follow; hiding closes a running drag (message thread). */
     void visibilityChanged() override;
+    /** A move to another parent, or none, closes a running drag (message thread). */
+    void parentHierarchyChanged() override;
     /** Ring, arc, markers and dot, or the motion switch's hover text (message thread). */
     void paint (juce::Graphics&) override;
     /** Lays out ring, orbit, handles and the curve control (message thread). */

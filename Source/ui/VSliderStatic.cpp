@@ -64,7 +64,7 @@ void VSliderStatic::paint (juce::Graphics& g)
     const auto colour = lf->colour (0);
     const auto dotColour = lf->palette.isDark ? juce::Colours::white : lf->colour (4);
 
-    g.setColour (colour.withAlpha ((juce::uint8) 0x99));
+    g.setColour (lf->knobRingColour (colour));
     g.drawEllipse (ringArea, 2.0f);
 
     juce::Path arc;

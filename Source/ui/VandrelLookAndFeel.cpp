@@ -1,4 +1,5 @@
 #include "VandrelLookAndFeel.h"
+#include "Contrast.h"
 #include "EditorResources.h"
 
 namespace
@@ -115,6 +116,45 @@ VandrelLookAndFeel::~VandrelLookAndFeel()
 juce::Drawable& VandrelLookAndFeel::getIcon (Icon which) const
 {
     return *icons[(size_t) which];
+}
+
+juce::Colour VandrelLookAndFeel::inkOf (const juce::Drawable& d)
+{
+    // Depth first, the first filled shape: our icons are drawn in one colour.
+    std::function<const juce::DrawableShape* (const juce::Component&)> findShape = [&] (const juce::Component& c) -> const juce::DrawableShape*
+    {
+        if (auto* shape = dynamic_cast<const juce::DrawableShape*> (&c))
+            if (shape->getFill().isColour() && ! shape->getFill().colour.isTransparent())
+                return shape;
+        for (auto* child : c.getChildren())
+            if (auto* found = findShape (*child))
+                return found;
+        return nullptr;
+    };
+
+    const auto* shape = findShape (d);
+    return shape != nullptr ? shape->getFill().colour : juce::Colours::black;
+}
+
+juce::Colour VandrelLookAndFeel::knobRingColour (juce::Colour arcColour) const
+{
+    const auto key = std::make_pair (arcColour.getARGB(), (juce::uint32) surfaces().inset);
+    if (auto found = ringCache.find (key); found != ringCache.end())
+        return found->second;
+    const auto ring = Contrast::legibleColour (arcColour.withAlpha ((juce::uint8) 0x99), Contrast::surface (surfaces().inset));
+    ringCache.emplace (key, ring);
+    return ring;
+}
+
+float VandrelLookAndFeel::dimmedOpacity (Icon which, std::uint32_t surface, float wanted) const
+{
+    const auto ink = inkOf (getIcon (which));
+    const auto key = std::make_tuple (ink.getARGB(), (juce::uint32) surface, juce::roundToInt (wanted * 1000.0f));
+    if (auto found = opacityCache.find (key); found != opacityCache.end())
+        return found->second;
+    const auto opacity = Contrast::legibleOpacity (ink, Contrast::surface (surface), wanted);
+    opacityCache.emplace (key, opacity);
+    return opacity;
 }
 
 void VandrelLookAndFeel::drawTinted (juce::Graphics& g, juce::Drawable& drawable, juce::Rectangle<float> area,
@@ -268,19 +308,22 @@ void VandrelLookAndFeel::drawModeMenuItem (juce::Graphics& g, juce::Rectangle<fl
 
 void VandrelLookAndFeel::drawLockIcon (juce::Graphics& g, juce::Rectangle<float> r, bool on)
 {
-    auto& icon = on ? getThemedIcon (Icon::lockOnLight, Icon::lockOnDark) : getThemedIcon (Icon::lockOffLight, Icon::lockOffDark);
-    icon.drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : 0.5f);
+    const auto which = on ? (palette.isDark ? Icon::lockOnDark : Icon::lockOnLight)
+                          : (palette.isDark ? Icon::lockOffDark : Icon::lockOffLight);
+    getIcon (which).drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.5f));
 }
 
 void VandrelLookAndFeel::drawSyncIcon (juce::Graphics& g, juce::Rectangle<float> r, bool on)
 {
-    getThemedIcon (Icon::syncLight, Icon::syncDark).drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : 0.4f);
+    const auto which = palette.isDark ? Icon::syncDark : Icon::syncLight;
+    getIcon (which).drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.4f));
 }
 
 void VandrelLookAndFeel::drawTailsIcon (juce::Graphics& g, juce::Rectangle<float> r, bool on)
 {
+    const auto ink = colour (12);
     drawTinted (g, getIcon (Icon::tails), r, juce::Colours::black,
-                on ? colour (12) : colour (12).withAlpha ((juce::uint8) 0x66));
+                on ? ink : ink.withAlpha (Contrast::legibleOpacity (ink, Contrast::surface (surfaces().panel), 0.4f)));
 }
 
 void VandrelLookAndFeel::drawEraseIcon (juce::Graphics& g, juce::Rectangle<float> r, bool armed)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ArtSurfaces.h"
 #include <JuceHeader.h>
 #include <array>
+#include <map>
 #include <memory>
+#include <tuple>
 
 /** The editor's look and feel: the theme palette, the icon drawables (parsed
     once from the embedded SVG art) and one drawing routine per kind of small
@@ -93,6 +96,18 @@ public:
     /** The light or dark variant of a pair, by the current palette (message thread). */
     juce::Drawable& getThemedIcon (Icon light, Icon dark) const { return getIcon (palette.isDark ? dark : light); }
 
+    /** The colour an icon's art is drawn in: its first filled shape's, black when it has none (message thread). */
+    static juce::Colour inkOf (const juce::Drawable&);
+    /** An icon's opacity when shown dimmed over a surface of the pictures
+        (ArtSurfaces): the wanted one, or more where that would fall below the
+        contrast a shape needs (message thread). */
+    float dimmedOpacity (Icon which, std::uint32_t surface, float wanted) const;
+    /** The thin ring inside an effect knob's scale, in its arc's colour toned
+        down, yet clear of the knob's well by the contrast an outline needs (message thread). */
+    juce::Colour knobRingColour (juce::Colour arcColour) const;
+    /** The surfaces of the current theme (message thread). */
+    const ArtSurfaces::Set& surfaces() const noexcept { return ArtSurfaces::of (palette.isDark); }
+
     /** Draws an icon centred in the area with one colour swapped for another,
         then puts the art colour back (message thread). */
     static void drawTinted (juce::Graphics&, juce::Drawable&, juce::Rectangle<float> area,
@@ -104,6 +119,10 @@ private:
                             juce::Rectangle<float> darkRing, float darkThickness, int lightInset, float lightThickness);
 
     std::array<std::unique_ptr<juce::Drawable>, (size_t) Icon::count> icons;
+    // The legible opacities and ring colours found so far: knobs repaint at the
+    // poll rate while automated, and the search is a hundred steps.
+    mutable std::map<std::tuple<juce::uint32, juce::uint32, int>, float> opacityCache;
+    mutable std::map<std::pair<juce::uint32, juce::uint32>, juce::Colour> ringCache;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
 };

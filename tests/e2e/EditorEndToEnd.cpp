@@ -3,10 +3,13 @@
 // effect switched off and on, every modulation mode picked from the mode
 // selector. Afterwards the processor must hold what the clicks asked for, in
 // its custom state, in its switches and in the chain its audio path plays.
+// Last, the change gestures a host would see from clicks, wheel steps and a
+// drag interrupted by the chain changing (GestureSteps.cpp).
 //
 //   vandrel_editor_e2e --xdotool=PATH [--renders=DIR]
 // Exit code 0 when every step held; the first step that fails ends the run and
 // leaves a picture of the window in DIR.
+#include "GestureSteps.h"
 #include "PointerDriver.h"
 #include "Source/EffectChain.h"
 #include "Source/PluginEditor.h"
@@ -80,7 +83,8 @@ public:
             && pickEveryMode()
             && step ("the window after the run: " + saveRender ("e2e-final.png"), true)
             && checkProcessor()
-            && checkAudioPath();
+            && checkAudioPath()
+            && e2e::checkGestures (processor, root(), driver, [this] (const juce::String& what, bool held) { return step (what, held); });
     }
 
 private:

@@ -190,4 +190,43 @@ bool PointerDriver::drag (juce::Component& from, juce::Component& to, const std:
     }
     return pressOrRelease (false);
 }
+
+bool PointerDriver::clickAt (juce::Component& target, juce::Point<float> localPoint)
+{
+    return moveTo (target, {}, localPoint) && pressOrRelease (true) && pressOrRelease (false);
+}
+
+bool PointerDriver::pressAt (juce::Component& target, juce::Point<float> localPoint)
+{
+    return moveTo (target, {}, localPoint) && pressOrRelease (true);
+}
+
+bool PointerDriver::moveBy (juce::Point<float> logicalDelta, int steps)
+{
+    const auto start = delivered.position;
+    for (int i = 1; i <= steps; ++i)
+        if (! moveToScreen (start + logicalDelta * ((float) i / (float) steps)))
+            return false;
+    return true;
+}
+
+bool PointerDriver::release()
+{
+    return pressOrRelease (false);
+}
+
+bool PointerDriver::wheel (juce::Component& target, bool up)
+{
+    if (! moveTo (target))
+        return false;
+
+    // X servers send the wheel as buttons 4 (up) and 5 (down).
+    const auto before = delivered.wheels;
+    if (! run ({ "click", up ? "4" : "5" }).hasValue())
+        return false;
+    if (waitUntil ([&] { return delivered.wheels > before; }))
+        return true;
+    std::cerr << "JUCE never saw the wheel\n";
+    return false;
+}
 } // namespace e2e

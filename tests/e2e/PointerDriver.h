@@ -40,11 +40,12 @@ struct DeliveredMouse : juce::MouseListener
     void mouseEnter (const juce::MouseEvent& e) override { record (e); }
     void mouseDown (const juce::MouseEvent& e) override { record (e); ++presses; }
     void mouseUp (const juce::MouseEvent& e) override { record (e); ++releases; }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override { record (e); ++wheels; }
 
     juce::Point<float> position;
     // Components come and go (a drag's image): a pointer that goes null with them.
     juce::WeakReference<juce::Component> under;
-    int presses = 0, releases = 0;
+    int presses = 0, releases = 0, wheels = 0;
 
 private:
     void record (const juce::MouseEvent& e)
@@ -82,6 +83,17 @@ public:
     /** Presses on one component, moves in steps to another and releases there;
         whileHeld is asked after every step and must hold before the release (message thread). */
     bool drag (juce::Component& from, juce::Component& to, const std::function<bool()>& whileHeld, int steps = 12);
+
+    /** moveTo a point of the component, then a left press and release (message thread). */
+    bool clickAt (juce::Component& target, juce::Point<float> localPoint);
+    /** moveTo a point of the component and press the left button, holding it (message thread). */
+    bool pressAt (juce::Component& target, juce::Point<float> localPoint);
+    /** Moves the pointer from where JUCE saw it last, in steps, button state as it is (message thread). */
+    bool moveBy (juce::Point<float> logicalDelta, int steps = 4);
+    /** Releases the left button (message thread). */
+    bool release();
+    /** moveTo the component, then one wheel step up or down, waiting until JUCE has had it (message thread). */
+    bool wheel (juce::Component& target, bool up);
 
 private:
     bool pointerIsAt (juce::Point<float> logical) const;

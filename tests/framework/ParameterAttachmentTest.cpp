@@ -63,7 +63,7 @@ TEST_F (ParameterAttachmentFixture, ChangesFromElsewhereShowAtThePollAndOwnWrite
     b.setValueAsPartOfGesture (0.8f);
     b.endGesture();
     EXPECT_EQ (gestures.writes, 1);
-    EXPECT_EQ (gestures.begins, 2); // the explicit one only
+    EXPECT_EQ (gestures.begins, 1); // a gesture that changes nothing reaches no host
 }
 
 // A view rebuilt from an update destroys other attachments and makes new ones

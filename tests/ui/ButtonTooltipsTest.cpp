@@ -40,7 +40,8 @@ TEST (ButtonTooltips, TextsFollowTheButtonsOwnState)
         { "PingPong", maker<PingPongButton>(), setToggle, "Ping-Pong: OFF", "Ping-Pong: ON" },
         { "Sync", maker<SyncButton>(), setToggle, "Sync: OFF", "Sync: ON" },
         { "PresetLock", maker<LockButtonMain> (1), setToggle, "Preset Lock: OFF", "Preset Lock: ON" },
-        { "RandomLock", maker<LockButtonMain> (0), setToggle, "Random Lock", "Random Lock" },
+        // The header's own bubble says "Random Lock"; the editor's stays silent.
+        { "RandomLock", maker<LockButtonMain> (0), setToggle, "", "" },
         { "Enable", maker<EnableButton>(), setToggle, "Module ON/OFF", "Module ON/OFF" },
         { "Reset", maker<ResetButton> (std::function<void()> {}),
           [] (juce::Component& c, bool on) { dynamic_cast<ResetButton&> (c).armed = on; }, "Erase Chain", "Confirm" },

@@ -19,10 +19,12 @@ struct EditorFixture : ::testing::Test
 
     static std::unique_ptr<VProcessor> bareEffect (int) { return std::make_unique<StubEffect> (juce::StringArray {}, juce::StringArray {}); }
 
-    /** Builds the processor (which reads the settings file) and opens its editor. */
-    VandrelEditor& open()
+    /** Builds the processor (which reads the settings file) and opens its editor;
+        with the real effects where a test needs their parameters, and so the
+        views with displays. */
+    VandrelEditor& open (bool realEffects = false)
     {
-        processor = std::make_unique<Vandrel> (bareEffect);
+        processor = realEffects ? std::make_unique<Vandrel>() : std::make_unique<Vandrel> (bareEffect);
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
         return *editor;

@@ -26,14 +26,20 @@ float brightnessDifference (juce::Colour a, juce::Colour b) { return std::abs (a
 
 TEST_F (EditorFixture, RendersBothThemesAtTheSmallestDefaultAndLargestSizes)
 {
-    auto& e = open();
+    // The real effects, so the EQ's view shows its display as a user sees it.
+    auto& e = open (true);
     processor->getParameterMap().setValue ("Amount", 60.0f);
     state().setValue ("Proc", chain ({ 4, 0, 2, -1, 14, 26, 21 }));
     uitest::deliverPostedCalls();
 
     struct Case { bool dark; int width, height; };
     std::map<bool, juce::Colour> backgroundProbe;
-    for (const auto& c : { Case { true, 1062, 683 }, Case { true, 1586, 1020 }, Case { false, 1062, 683 }, Case { false, 793, 510 } })
+    // The smallest, the default, a fractional scale and the largest, in both themes.
+    std::vector<Case> cases;
+    for (bool dark : { true, false })
+        for (const auto size : { juce::Point<int> (793, 510), juce::Point<int> (1062, 683), juce::Point<int> (1186, 763), juce::Point<int> (1586, 1020) })
+            cases.push_back ({ dark, size.x, size.y });
+    for (const auto& c : cases)
     {
         const auto name = juce::String ("editor-") + (c.dark ? "dark-" : "light-") + juce::String (c.width) + "x" + juce::String (c.height);
         SCOPED_TRACE (name);

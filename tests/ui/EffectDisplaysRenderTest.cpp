@@ -4,8 +4,10 @@
 #include "ContactSheet.h"
 #include "RangeControlTestSupport.h"
 #include "Source/main/VUtility.h"
+#include "EditorFixture.h"
 #include "Source/ui/views/CompressorPlusView.h"
 #include "Source/ui/views/CompressorView.h"
+#include "Source/ui/views/DisplayGrid.h"
 #include "Source/ui/views/UtilityView.h"
 
 namespace effect_displays_render_test
@@ -50,6 +52,42 @@ struct DisplayRenderFixture : Fixture
 int brightness (juce::Colour c)
 {
     return (c.getRed() + c.getGreen() + c.getBlue()) / 3;
+}
+
+/** The largest channel difference of two colours. */
+int distance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+}
+
+/** The pixels of a view's render at twice its size, inside its display's bounds
+    but outside the display's well (one pixel of anti-aliasing spared), that
+    differ from the same render with the display hidden: what a display drew
+    out over the card. */
+int pixelsDrawnOutsideTheWell (EffectView& view, juce::Component& display)
+{
+    constexpr float scale = 2.0f;
+    view.createComponentSnapshot (view.getLocalBounds()); // the handles learn their places
+    const auto with = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
+    display.setVisible (false);
+    const auto without = view.createComponentSnapshot (view.getLocalBounds(), true, scale);
+    display.setVisible (true);
+
+    const auto well = DisplayGrid::wellInterior (display.getWidth(), display.getHeight());
+    const auto bounds = display.getBounds();
+    int outside = 0;
+    for (int y = (int) scale * bounds.getY(); y < (int) scale * bounds.getBottom(); ++y)
+        for (int x = (int) scale * bounds.getX(); x < (int) scale * bounds.getRight(); ++x)
+        {
+            const juce::Point<float> p ((float) x / scale - (float) bounds.getX(), (float) y / scale - (float) bounds.getY());
+            bool nearWell = false;
+            for (auto d : { juce::Point<float> (0, 0), juce::Point<float> (-1, 0), juce::Point<float> (1, 0),
+                            juce::Point<float> (0, -1), juce::Point<float> (0, 1) })
+                nearWell = nearWell || well.contains (p + d);
+            if (! nearWell && distance (with.getPixelAt (x, y), without.getPixelAt (x, y)) > 4)
+                ++outside;
+        }
+    return outside;
 }
 } // namespace
 
@@ -124,6 +162,84 @@ TEST_F (DisplayRenderFixture, ViewsWithDisplaysInBothThemes)
 
     for (EffectView* v : std::initializer_list<EffectView*> { &utility, &ott, &eq, &comp })
         v->setLookAndFeel (nullptr);
+}
+
+TEST_F (DisplayRenderFixture, EveryDisplayDrawsInsideItsWell)
+{
+    UtilityView utility (processor);
+    finish (utility, 17, { "UtPan", "UtGain" }, { "Pan", "Gain" });
+    utility.getDisplay().setLevels ({ 0.9f, 0.8f, 0.7f, 0.6f, 0.6f, 0.7f, 0.8f, 0.9f });
+
+    CompressorView eq (processor, param ("EqGLo"), param ("EqLmf"), param ("EqGMid"), param ("EqMhf"), param ("EqGHi"));
+    finish (eq, 26, { "EqGain", "EqAmt" }, { "Gain", "Mix" });
+    // Full bars to both sides, where their corners meet the well's.
+    setPlain ("EqGLo", 20.0f);
+    setPlain ("EqGHi", 20.0f);
+
+    CompressorPlusView comp (processor, param ("SCompAtk"), param ("SCompThr"), param ("SCompRel"));
+    finish (comp, 19, { "SCompGain", "SCompAmt" }, { "Gain", "Mix" });
+    // The outline's thick line starts at the display's left edge and ends at its right.
+    setPlain ("SCompThr", -45.0f);
+
+    for (bool dark : { false, true })
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        theme (dark);
+        state.setValue ("Dark", dark);
+        uitest::deliverPostedCalls();
+        EXPECT_EQ (pixelsDrawnOutsideTheWell (utility, utility.getDisplay()), 0) << "Utility";
+        EXPECT_EQ (pixelsDrawnOutsideTheWell (eq, eq.getController()), 0) << "EQ";
+        EXPECT_EQ (pixelsDrawnOutsideTheWell (comp, comp.getController()), 0) << "Comp";
+    }
+
+    for (EffectView* v : std::initializer_list<EffectView*> { &utility, &eq, &comp })
+        v->setLookAndFeel (nullptr);
+}
+
+TEST_F (EditorFixture, TheEqBandsKeepTheirGapsAtEveryWindowSize)
+{
+    auto& e = open (true);
+    state().setValue ("Proc", chain ({ -1, -1, -1, -1, -1, 26, -1 }));
+    uitest::deliverPostedCalls();
+    auto& controller = dynamic_cast<CompressorView&> (*root().views[26]).getController();
+    for (const auto* id : { "EqGLo", "EqGMid", "EqGHi" })
+        processor->getParameterMap().setValue (id, 0.0f);
+    uitest::deliverPostedCalls();
+
+    for (bool dark : { false, true })
+    {
+        state().setValue ("Dark", dark);
+        // Whole and fractional scales, from the smallest window to the largest.
+        for (const auto size : { juce::Point<int> (793, 510), juce::Point<int> (1062, 683), juce::Point<int> (1186, 763),
+                                 juce::Point<int> (1300, 836), juce::Point<int> (1586, 1020) })
+        {
+            SCOPED_TRACE ((dark ? "dark " : "light ") + size.toString());
+            e.setSize (size.x, size.y);
+            const auto image = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+            const auto l = ThreeBandController::layout (controller.getWidth(), controller.getHeight(), 0.0f,
+                                                        processor->getParameterMap().getParameter ("EqLmf")->getValue(), 0.0f,
+                                                        processor->getParameterMap().getParameter ("EqMhf")->getValue(), 0.0f);
+
+            // A row through the upper part of the bars, clear of the gain handles above them.
+            const auto rowY = (float) l.bars[1].getY() + 10.0f;
+            for (int gap = 0; gap < 2; ++gap)
+            {
+                const auto& left = l.bars[(size_t) gap];
+                const auto& right = l.bars[(size_t) gap + 1];
+                const auto from = e.getLocalPoint (&controller, juce::Point<float> ((float) left.getRight(), rowY));
+                const auto to = e.getLocalPoint (&controller, juce::Point<float> ((float) right.getX(), rowY));
+                const auto y = juce::roundToInt (from.y);
+                const auto leftBar = image.getPixelAt ((int) from.x - 3, y), rightBar = image.getPixelAt ((int) to.x + 3, y);
+
+                // Some pixel between the bars shows the well, not a bar.
+                int widest = 0;
+                for (int x = (int) std::floor (from.x) - 1; x <= (int) std::ceil (to.x); ++x)
+                    widest = juce::jmax (widest, juce::jmin (distance (image.getPixelAt (x, y), leftBar),
+                                                             distance (image.getPixelAt (x, y), rightBar)));
+                EXPECT_GT (widest, 40) << "gap " << gap << " at " << from.x << ".." << to.x;
+            }
+        }
+    }
 }
 
 } // namespace effect_displays_render_test

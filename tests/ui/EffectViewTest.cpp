@@ -195,7 +195,11 @@ TEST_F (EffectViewFixture, EachEffectGetsItsControlsLabelsAndTailsSwitchOnTheGri
 
     // Companions of the Delay's first slot: sync switch left of the label, ping-pong switch.
     auto& delay = dynamic_cast<DelayView&> (view (Delay));
-    EXPECT_EQ (delay.getSyncButton (0)->getBounds(), Rect (23, 54, 22, 22));
+    // The switch ends 6 before where its knob's centred name starts, on the name's row.
+    const auto nameWidth = getRegularFont().withHeight (22.0f).getStringWidthFloat (captionOf (delay, 0));
+    const auto sync = delay.getSyncButton (0)->getBounds();
+    EXPECT_EQ (sync.getRight(), (int) std::floor (88.0f - 0.5f * nameWidth) - 6);
+    EXPECT_EQ (sync.withX (0), Rect (0, 54, 22, 22));
     EXPECT_EQ (delay.getPingPongButton().getBounds(), Rect (74, 183, 28, 28));
     EXPECT_EQ (delay.getSyncButton (1), nullptr);
 

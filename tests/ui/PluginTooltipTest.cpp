@@ -70,8 +70,9 @@ TEST_F (TooltipFixture, PlacesTheBubbleBelowItsTargetWithinTheEditor)
         { "Settings", { 300, 590, 60, 10 }, 600 - 15 - 24, centred },    // bottom edge: lifted
         { "Randomize", { 770, 100, 30, 30 }, 143, rightEdge },           // shifted left
         { "Randomize", { 0, 100, 20, 30 }, 143, leftEdge },              // shifted right
-        { "FX state at 0%: ON", { 300, 100, 60, 30 }, 143 - 64, centred },
-        { "Dynamic: OFF", { 300, 100, 60, 30 }, 143 - 48, centred },
+        // Lifted by their texts' shifts over their own targets: above them instead.
+        { "FX state at 0%: ON", { 300, 100, 60, 30 }, 100 - 6 - 24 - 7, centred },
+        { "Dynamic: OFF", { 300, 100, 60, 30 }, 100 - 6 - 24 - 7, centred },
         { "Hold ctrl for semi-tones", { 300, 100, 60, 30 }, 143 + 20, centred },
         { "50%", { 300, 590, 60, 10 }, 600 - 15 - 24 - 64, centred },   // moved after the clamp
     };

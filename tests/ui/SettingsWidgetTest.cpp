@@ -51,7 +51,8 @@ TEST_F (SettingsFixture, RowsSitAtTheirBoundsWithTheirTexts)
         SCOPED_TRACE (row.row);
         auto& label = text (row.row);
         EXPECT_EQ (label.getText(), juce::String (row.row));
-        EXPECT_EQ (label.getBounds(), R (10, row.textY, juce::String (row.row) == "Get Latest Version" ? 191 : 183, 26));
+        // The links' texts end 5 before their icons at 193.
+        EXPECT_EQ (label.getBounds(), R (10, row.textY, row.textY >= 304 ? 178 : 183, 26));
         EXPECT_EQ (row.control->getBounds(), row.controlBounds);
         EXPECT_TRUE (label.isVisible() && row.control->isVisible());
     }

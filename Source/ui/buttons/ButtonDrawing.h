@@ -25,11 +25,15 @@ inline void drawCentred (juce::Graphics& g, juce::Drawable& icon, juce::Rectangl
     icon.drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
 }
 
-/** The theme's variant of an icon pair centred in the area: fully opaque in the
-    dark theme, at the given opacity in the light one (message thread). */
+/** The theme's variant of an icon pair centred in the area over a surface of
+    the pictures: fully opaque in the dark theme, at the given opacity in the
+    light one, raised where that would leave the icon too faint to make out
+    (message thread). */
 inline void drawThemedIcon (juce::Graphics& g, VandrelLookAndFeel& lf, VandrelLookAndFeel::Icon light,
-                            VandrelLookAndFeel::Icon dark, juce::Rectangle<float> area, float lightOpacity)
+                            VandrelLookAndFeel::Icon dark, juce::Rectangle<float> area, float lightOpacity,
+                            std::uint32_t surface)
 {
-    drawCentred (g, lf.getThemedIcon (light, dark), area, lf.palette.isDark ? 1.0f : lightOpacity);
+    const auto which = lf.palette.isDark ? dark : light;
+    drawCentred (g, lf.getIcon (which), area, lf.dimmedOpacity (which, surface, lf.palette.isDark ? 1.0f : lightOpacity));
 }
 } // namespace ButtonDrawing

@@ -17,12 +17,16 @@ void SettingsBtn::mouseDown (const juce::MouseEvent&)
 void SettingsBtn::paintButton (juce::Graphics& g, bool, bool)
 {
     if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
-        ButtonDrawing::drawThemedIcon (g, *lf, Icon::settingsLight, Icon::settingsDark,
-                                       getLocalBounds().toFloat(), isMouseOver() ? 1.0f : 0.5f);
+    {
+        const auto which = lf->palette.isDark ? Icon::settingsDark : Icon::settingsLight;
+        ButtonDrawing::drawCentred (g, lf->getIcon (which), getLocalBounds().toFloat(),
+                                    isMouseOver() ? 1.0f : lf->dimmedOpacity (which, lf->surfaces().header, 0.5f));
+    }
 }
 
 //==============================================================================
-// The card's icons are faint in the light theme, where full black would shout.
+// The card's icons are quiet in the light theme, where full black would shout,
+// but never fainter than a shape needs to be made out.
 static constexpr float cardIconLightOpacity = 0.33f;
 
 PresetButton::PresetButton() : juce::Button ("PRESET")
@@ -34,7 +38,8 @@ void PresetButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
         ButtonDrawing::drawThemedIcon (g, *lf, Icon::presetLight, Icon::presetDark,
-                                       getLocalBounds().reduced (1).toFloat(), cardIconLightOpacity);
+                                       getLocalBounds().reduced (1).toFloat(), cardIconLightOpacity,
+                                       lf->surfaces().panel);
 }
 
 DragButton::DragButton() : juce::Button ("DRAG")
@@ -46,7 +51,8 @@ void DragButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
         ButtonDrawing::drawThemedIcon (g, *lf, Icon::dragLight, Icon::dragDark,
-                                       getLocalBounds().toFloat(), cardIconLightOpacity);
+                                       getLocalBounds().toFloat(), cardIconLightOpacity,
+                                       lf->surfaces().panel);
 }
 
 RandomButton::RandomButton() : juce::Button ("RANDOM")
@@ -71,7 +77,8 @@ void RandomButton::paintButton (juce::Graphics& g, bool, bool)
 {
     if (auto* lf = ButtonDrawing::findLookAndFeel (*this))
         ButtonDrawing::drawThemedIcon (g, *lf, Icon::randomLight, Icon::randomDark,
-                                       getLocalBounds().toFloat(), cardIconLightOpacity);
+                                       getLocalBounds().toFloat(), cardIconLightOpacity,
+                                       lf->surfaces().panel);
 }
 
 //==============================================================================

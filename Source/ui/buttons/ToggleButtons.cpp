@@ -60,8 +60,9 @@ void PingPongButton::paintButton (juce::Graphics& g, bool, bool)
     g.setColour (lf->colour (18));
     g.drawLine (x, 3.0f, x, (float) (3 + juce::jmax (0, m - 6)), 1.5f);
 
-    ButtonDrawing::drawCentred (g, lf->getThemedIcon (Icon::pingPongLight, Icon::pingPongDark),
-                                juce::Rectangle<int> (0, m, w, h - m).toFloat(), getToggleState() ? 1.0f : 0.5f);
+    const auto which = lf->palette.isDark ? Icon::pingPongDark : Icon::pingPongLight;
+    ButtonDrawing::drawCentred (g, lf->getIcon (which), juce::Rectangle<int> (0, m, w, h - m).toFloat(),
+                                getToggleState() ? 1.0f : lf->dimmedOpacity (which, lf->surfaces().panel, 0.5f));
 }
 
 void SyncButton::paintButton (juce::Graphics& g, bool, bool)
@@ -78,7 +79,8 @@ LockButtonMain::LockButtonMain (int k) : kind (k)
 
 juce::String LockButtonMain::getTooltip()
 {
-    return kind == 1 ? "Preset Lock: " + onOff (getToggleState()) : juce::String ("Random Lock");
+    // The random lock's "Random Lock" is the header's own bubble; a second one here would show it twice.
+    return kind == 1 ? "Preset Lock: " + onOff (getToggleState()) : juce::String();
 }
 
 void LockButtonMain::mouseUp (const juce::MouseEvent& e)

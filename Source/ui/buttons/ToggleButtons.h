@@ -77,7 +77,8 @@ public:
     /** Called on a release with ctrl (command) held, in place of the toggle. */
     std::function<void()> onCtrlClick;
 
-    /** Kind 0 "Random Lock"; kind 1 "Preset Lock: ON" or "...: OFF" (message thread). */
+    /** Kind 1 "Preset Lock: ON" or "...: OFF"; kind 0 the empty text: the
+        header's own bubble says "Random Lock" (message thread). */
     juce::String getTooltip() override;
     /** Routes a ctrl-release to onCtrlClick (message thread). */
     void mouseUp (const juce::MouseEvent&) override;

@@ -8,6 +8,27 @@ namespace
 constexpr int textX = 10, textHeight = 26, switchX = 193, switchSize = 16, linkSize = 14;
 // "Resources" sits below "Settings" at a fixed offset.
 constexpr int resourcesTop = 24;
+// The link rows' texts end this far before their link icons.
+constexpr int linkGap = 5;
+constexpr float rowFontHeight = 23.0f;
+constexpr int firstLinkRow = 9;
+
+/** The link rows' texts: as wide as the space left of the icons, less the label's border. */
+int linkTextWidth() { return switchX - linkGap - textX; }
+
+/** The rows' font height, or smaller where the longest link text would reach
+    its icon: one height for the three links, so they read as one list. */
+float linkFontHeight()
+{
+    const auto font = getRegularFont().withHeight (rowFontHeight);
+    const auto& names = SettingsWidget::rowNames();
+    float widest = 0.0f;
+    for (int i = firstLinkRow; i < names.size(); ++i)
+        widest = juce::jmax (widest, font.getStringWidthFloat (names[i]));
+    // Labels inset their text by 5 on each side.
+    const auto available = (float) (linkTextWidth() - 10);
+    return widest > available ? std::floor (rowFontHeight * available / widest * 4.0f) / 4.0f : rowFontHeight;
+}
 
 juce::RangedAudioParameter& alwaysOnParameter (Vandrel& processor)
 {
@@ -119,8 +140,13 @@ void SettingsWidget::applyTheme (bool dark)
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     lookAndFeel.palette = dark ? VandrelLookAndFeel::makeDarkPalette() : VandrelLookAndFeel::makeLightPalette();
     linkLookAndFeel.palette = dark ? PresetManager::makeDarkPalette() : PresetManager::makeLightPalette();
+    // The links' green stands out on the dark panel only; on the light one it
+    // would all but vanish, so they take the row texts' dark grey there.
     for (auto& link : linkButtons)
+    {
+        link.accent = dark;
         link.repaint();
+    }
     repaint();
 }
 
@@ -139,18 +165,25 @@ void SettingsWidget::paint (juce::Graphics& g)
         g.fillAll();
     }
 
-    const auto boxHeight = (getHeight() - 6) / 13;
+    const auto headings = getPaintedTextAreas();
     g.setColour (lookAndFeel.colour (4));
     g.setFont (getMediumFont().withHeight (27.0f));
-    g.drawText ("Settings", juce::Rectangle<int> (2, 15, getWidth() - 4, boxHeight), juce::Justification::centred, true);
-    g.drawText ("Resources", juce::Rectangle<int> (2, resourcesTop + 225 + 24, getWidth() - 4, boxHeight), juce::Justification::centred, true);
+    g.drawText ("Settings", headings[0], juce::Justification::centred, true);
+    g.drawText ("Resources", headings[1], juce::Justification::centred, true);
 
     // Row texts follow the theme from here, so a theme change shows at this paint.
-    for (auto* text : rowTexts)
+    for (int i = 0; i < rowTexts.size(); ++i)
     {
-        text->setFont (getRegularFont().withHeight (23.0f));
+        auto* text = rowTexts[i];
+        text->setFont (getRegularFont().withHeight (i < firstLinkRow ? rowFontHeight : linkFontHeight()));
         text->setColour (juce::Label::textColourId, lookAndFeel.colour (4));
     }
+}
+
+std::vector<juce::Rectangle<int>> SettingsWidget::getPaintedTextAreas() const
+{
+    const auto boxHeight = (getHeight() - 6) / 13;
+    return { { 2, 15, getWidth() - 4, boxHeight }, { 2, resourcesTop + 225 + 24, getWidth() - 4, boxHeight } };
 }
 
 void SettingsWidget::resized()
@@ -168,9 +201,9 @@ void SettingsWidget::resized()
     }
 
     // The links: 24 below the heading's offset, each button placed from the one above.
-    rowTexts[9]->setBounds (textX, resourcesTop + 280, getWidth() - 32, textHeight);
-    rowTexts[10]->setBounds (textX, resourcesTop + 304, textWidth, textHeight);
-    rowTexts[11]->setBounds (textX, resourcesTop + 328, textWidth, textHeight);
+    rowTexts[9]->setBounds (textX, resourcesTop + 280, linkTextWidth(), textHeight);
+    rowTexts[10]->setBounds (textX, resourcesTop + 304, linkTextWidth(), textHeight);
+    rowTexts[11]->setBounds (textX, resourcesTop + 328, linkTextWidth(), textHeight);
     linkButtons[0].setBounds (switchX, 312, linkSize, linkSize);
     linkButtons[1].setBounds (linkButtons[0].getBounds().translated (0, 26));
     linkButtons[2].setBounds (linkButtons[1].getBounds().translated (0, 24));

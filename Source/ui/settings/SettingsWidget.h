@@ -4,6 +4,7 @@
 #include "GenericCircleButton.h"
 #include "PresetManager/PresetButtons.h"
 #include "PresetManager/PresetManagerLookAndFeel.h"
+#include "../PluginTooltip.h"
 #include "../VandrelLookAndFeel.h"
 #include "../buttons/ToggleButtons.h"
 #include "kelo/CustomState.h"
@@ -19,7 +20,8 @@ class Vandrel;
     Each switch writes one custom-state key, "Fx on at 0%" the host parameter
     "AlwOn"; a row's text acts as its switch. It paints with a look and feel
     of its own, kept in the editor's theme by applyTheme. Message thread only. */
-class SettingsWidget : public juce::Component
+class SettingsWidget : public juce::Component,
+                       public PaintedTextSource
 {
 public:
     /** Builds the rows and starts in the light theme (message thread). */
@@ -34,6 +36,8 @@ public:
     void paint (juce::Graphics&) override;
     /** The fixed rows in design pixels (message thread). */
     void resized() override;
+    /** Where the two headings are painted (message thread). */
+    std::vector<juce::Rectangle<int>> getPaintedTextAreas() const override;
 
     // The rows, reachable for the root panel's help tour and for tests.
     VandrelLookAndFeel lookAndFeel;

@@ -55,4 +55,37 @@ void drawLevelGrid (juce::Graphics& g, juce::Rectangle<float> area, bool dark, f
             g.fillRect (juce::Rectangle<float> (0.0f, 10.0f * (float) line, viewBoxWidth, 1.0f));
     });
 }
+
+juce::Path wellInterior (int width, int height)
+{
+    // The picture's hairline edge lies on the well's outermost pixel; the inside starts one in.
+    const auto well = juce::Rectangle<float> (2.0f, 4.0f, (float) juce::jmax (0, width - 4), (float) juce::jmax (0, height - 4)).reduced (1.0f);
+    juce::Path p;
+    if (! well.isEmpty())
+        p.addRoundedRectangle (well, 9.0f);
+    return p;
+}
+
+void clipToWell (juce::Graphics& g, int width, int height)
+{
+    g.reduceClipRegion (wellInterior (width, height));
+}
+
+juce::Rectangle<float> insideDevicePixels (const juce::Component& c, const juce::Graphics& g, juce::Rectangle<int> r)
+{
+    // Where the component's x lands in device pixels: x * scale + offset. The
+    // context knows the whole scale; the offset is the component's origin in
+    // its top-level component, taken to device pixels by what the context adds.
+    const auto* top = c.getTopLevelComponent();
+    const auto origin = top->getLocalPoint (&c, juce::Point<float>());
+    const auto unit = top->getLocalPoint (&c, juce::Point<float> (1.0f, 0.0f)).getDistanceFrom (origin);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! (unit > 0.0f) || ! (scale > 0.0f))
+        return r.toFloat();
+
+    const auto offset = origin.x * scale / unit;
+    const auto left = (std::ceil ((float) r.getX() * scale + offset - 0.01f) - offset) / scale;
+    const auto right = (std::floor ((float) r.getRight() * scale + offset + 0.01f) - offset) / scale;
+    return { left, (float) r.getY(), juce::jmax (0.0f, right - left), (float) r.getHeight() };
+}
 } // namespace DisplayGrid

@@ -21,4 +21,19 @@ void drawSpectrumGrid (juce::Graphics&, juce::Rectangle<float> area, bool dark);
 
 /** The compressor displays' grid: eleven horizontal lines, ten units apart (message thread). */
 void drawLevelGrid (juce::Graphics&, juce::Rectangle<float> area, bool dark, float opacity);
+
+/** The inside of the sunk well that the view's picture draws behind a display
+    of this size (inside its hairline edge), in the display's coordinates: the
+    picture's well is (3, 44, 324, 144) with corners of 10 in the view, and the
+    display sits at (1, 40) (any thread). */
+juce::Path wellInterior (int width, int height);
+/** Clips what follows to the well's inside, so that no line or curve runs out
+    over the card (message thread). */
+void clipToWell (juce::Graphics&, int width, int height);
+
+/** A rectangle of the component's with its left and right edges moved inwards
+    onto whole device pixels as this paint lands on screen (or in a snapshot):
+    bars a pixel or two apart keep their gaps at any editor scale instead of
+    anti-aliasing them away (message thread). */
+juce::Rectangle<float> insideDevicePixels (const juce::Component&, const juce::Graphics&, juce::Rectangle<int>);
 } // namespace DisplayGrid

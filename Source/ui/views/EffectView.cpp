@@ -6,6 +6,7 @@
 #include "Source/ui/VSliderWarpPitchCompensation.h"
 #include "Source/ui/VSliderWithCustomState.h"
 #include "Source/ui/VSliderWithTooltips.h"
+#include "Source/ui/VandrelLookAndFeel.h"
 #include "kelo/MessageThreadCall.h"
 #include <array>
 
@@ -50,6 +51,20 @@ juce::Rectangle<int> besideLabel (juce::Rectangle<int> label, int size, int offs
 {
     return { label.getX() + (label.getWidth() - size) / 2 + offsetX,
              label.getY() + (label.getHeight() - size) / 2, size, size };
+}
+
+// The sync switch keeps this far from the left end of its knob's name.
+constexpr int syncButtonGap = 6;
+
+/** The sync switch left of its knob's name: its right edge a gap before where
+    the centred name starts, measured in the caption's font, so that a long
+    name ("LFO Rate") never runs into it. */
+juce::Rectangle<int> leftOfName (juce::Rectangle<int> label, const juce::String& name)
+{
+    const auto font = getRegularFont().withHeight ((float) juce::jmax (1, label.getHeight()));
+    const auto nameLeft = (float) label.getCentreX() - 0.5f * font.getStringWidthFloat (name);
+    const auto right = (int) std::floor (nameLeft) - syncButtonGap;
+    return { right - syncButtonSize, label.getY() + (label.getHeight() - syncButtonSize) / 2, syncButtonSize, syncButtonSize };
 }
 
 VSlider* makeKnob (Vandrel& processor, const juce::String& id, const juce::String& label)
@@ -269,7 +284,7 @@ void EffectView::placeControl (int slot, juce::Rectangle<int> knob, juce::Rectan
         if (auto* sync = getSyncKnob (slot))
             placeKnob (*sync);
         if (auto* button = getSyncButton (slot))
-            button->setBounds (besideLabel (label, syncButtonSize, -54));
+            button->setBounds (leftOfName (label, k->getLabel()));
     }
 
     if (tailsButton != nullptr && slot == (tailsByThirdSlot ? 2 : 0))

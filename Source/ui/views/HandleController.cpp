@@ -84,6 +84,9 @@ void HandleController::mouseExit (const juce::MouseEvent&)
 
 void HandleController::mouseDrag (const juce::MouseEvent& e)
 {
+    if (abandoned)
+        return;
+
     if (! dragging)
     {
         const auto handle = findHandleAt (e.getMouseDownPosition());
@@ -103,6 +106,7 @@ void HandleController::mouseDrag (const juce::MouseEvent& e)
 
 void HandleController::mouseUp (const juce::MouseEvent&)
 {
+    abandoned = false;
     if (! dragging)
         return;
     endDrag();
@@ -116,6 +120,26 @@ void HandleController::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     const auto i = (size_t) handle;
     attachments[i]->setValueAsCompleteGesture (ranges[i].convertFrom0to1 (defaults[i]));
+}
+
+void HandleController::visibilityChanged()
+{
+    if (! isVisible())
+        abandonDrag();
+}
+
+void HandleController::parentHierarchyChanged()
+{
+    abandonDrag();
+}
+
+void HandleController::abandonDrag()
+{
+    if (! dragging)
+        return;
+    endDrag();
+    abandoned = true;
+    repaint();
 }
 
 void HandleController::endDrag()

@@ -28,6 +28,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     /** Puts the handle under the mouse back to its parameter's default (message thread). */
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    /** Hidden mid-drag: the drag's gesture ends, as no release may follow (message thread). */
+    void visibilityChanged() override;
+    /** Taken out of its card (or put into one) mid-drag: the same (message thread). */
+    void parentHierarchyChanged() override;
 
     /** The number of handles; also the index that means no handle (message thread). */
     int getNumHandles() const noexcept { return (int) values.size(); }
@@ -77,11 +81,14 @@ private:
     std::vector<std::unique_ptr<kelo::ParameterAttachment>> attachments;
     std::vector<juce::Rectangle<int>> handleBounds;
     bool dragging = false;
+    // A drag ended without its release: the rest of that press moves nothing.
+    bool abandoned = false;
     int dragHandle = 0;
     float dragStart = 0.0f;
     int hovered = 0;
 
     void endDrag();
+    void abandonDrag();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HandleController)
 };

@@ -70,6 +70,7 @@ void SpectrogramView::paint (juce::Graphics& g)
     if (lf == nullptr)
         return;
 
+    DisplayGrid::clipToWell (g, getWidth(), getHeight());
     const auto plot = plotArea (getWidth(), getHeight());
     DisplayGrid::drawSpectrumGrid (g, plot.toFloat(), lf->palette.isDark);
 

@@ -106,6 +106,7 @@ void ThreeBandController::paint (juce::Graphics& g)
         return;
 
     const auto W = getWidth(), H = getHeight();
+    DisplayGrid::clipToWell (g, W, H);
 
     // Header: three columns over the three bands.
     const auto t = juce::jmin (H, 26);
@@ -127,7 +128,7 @@ void ThreeBandController::paint (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (lf->colour (0), 3.0f, (float) (41 + (int) (0.1f * (float) l.plotHeight)),
                                              barBottomColour, 3.0f, (float) l.baseline, false));
     for (const auto& bar : l.bars)
-        g.fillRect (bar);
+        g.fillRect (DisplayGrid::insideDevicePixels (*this, g, bar));
 
     g.setColour (lf->colour (4));
     for (int i = 0; i < noHandle; ++i)

@@ -86,6 +86,7 @@ void TruncatedPyramidControllerRevAt::paint (juce::Graphics& g)
         return;
 
     const auto W = getWidth(), H = getHeight();
+    DisplayGrid::clipToWell (g, W, H);
 
     const auto t = (float) juce::jmin (H, 26);
     const auto w1 = (float) W / 3.0f, w2 = ((float) W - w1) / 2.0f, w3 = (float) W - w1 - w2;
