@@ -71,7 +71,8 @@ void Vandrel::addCustomParameters()
         amountDirty = true;
     }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::RState, 0, none);
-    addCustomParameter (ParamIds::RLen, 4.0, [this] (const juce::var& v)
+    // A fresh instance lights "Sequencer 1/16", so its length is that note value.
+    addCustomParameter (ParamIds::RLen, noteBeats (0), [this] (const juce::var& v)
     {
         // A length that is not a positive number would divide by zero in the sequencer.
         const auto beats = (double) v;
