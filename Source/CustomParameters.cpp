@@ -19,7 +19,9 @@ void Vandrel::addCustomParameters()
     });
     addCustomParameter (ParamIds::isStuck, false, none);
     addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
-    addCustomParameter (ParamIds::isStopped, false, none);
+    // Until a host reports a playing transport, it is stopped: the key starts where
+    // the blocks' status does, so that no first block changes a saved state.
+    addCustomParameter (ParamIds::isStopped, stoppedStatus.load(), none);
     addCustomParameter (ParamIds::MidiRand, 0, none);
     addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; }, kelo::ApplyThread::audio);
