@@ -46,6 +46,8 @@ int main (int argc, char** argv)
             host_test::modulePaths().vst2 = arg.fromFirstOccurrenceOf ("=", false, false);
         else if (arg.startsWith ("--state-blobs="))
             host_test::stateBlobsPerFormat() = juce::jmax (100, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else if (arg.startsWith ("--round-trip-states="))
+            host_test::roundTripStates() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -19,6 +19,12 @@ int& stateBlobsPerFormat()
     return count;
 }
 
+int& roundTripStates()
+{
+    static int count = 500;
+    return count;
+}
+
 juce::File& scratchFolder()
 {
     static juce::File folder;

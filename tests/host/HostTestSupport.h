@@ -23,6 +23,10 @@ ModulePaths& modulePaths();
     a build whose host runs under an emulator passes fewer). */
 int& stateBlobsPerFormat();
 
+/** Random states each format reloads into a fresh instance (--round-trip-states=N,
+    default 500; a build whose host runs under qemu passes fewer). */
+int& roundTripStates();
+
 /** A temporary folder of this test process, removed at exit. */
 juce::File& scratchFolder();
 
