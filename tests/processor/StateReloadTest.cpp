@@ -10,6 +10,20 @@ namespace state_reload_test
 
 namespace
 {
+// A sanitized build makes each fresh instance some twenty times dearer; it looks
+// for memory and thread faults, which a tenth of the states shows as well.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+constexpr int statesPerPart = 10;
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+constexpr int statesPerPart = 10;
+ #else
+constexpr int statesPerPart = 100;
+ #endif
+#else
+constexpr int statesPerPart = 100;
+#endif
+
 ::testing::AssertionResult sameEntries (const juce::MemoryBlock& expected, const juce::MemoryBlock& actual)
 {
     const auto a = juce::AudioProcessor::getXmlFromBinary (expected.getData(), (int) expected.getSize());
@@ -35,7 +49,7 @@ juce::MemoryBlock withRandomCustomState (const juce::MemoryBlock& blob, juce::Ra
 // (the note switches among them, so that several are lit): restored into a fresh
 // instance, its state is the saved one at once, after blocks and after the host
 // prepares it again, as hosts do at every locate. 500 states in five parts of
-// their own, which the test shards share out.
+// their own, which the test shards share out (50 in a sanitized build).
 struct RandomStateReload : StateFixture, ::testing::WithParamInterface<int> {};
 
 TEST_P (RandomStateReload, ComesBackBitForBit)
@@ -46,7 +60,7 @@ TEST_P (RandomStateReload, ComesBackBitForBit)
     prepareStereo (source);
 
     int numFailed = 0;
-    for (int i = 0; i < 100 && numFailed < 5; ++i)
+    for (int i = 0; i < statesPerPart && numFailed < 5; ++i)
     {
         SCOPED_TRACE ("state " + juce::String (i));
         restoreBlob (source, withRandomCustomState (savedBlob (source), random));
