@@ -19,7 +19,9 @@ void Vandrel::addCustomParameters()
     });
     addCustomParameter (ParamIds::isStuck, false, none);
     addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
-    addCustomParameter (ParamIds::isStopped, false, none);
+    // Until a host reports a playing transport, it is stopped: the key starts where
+    // the blocks' status does, so that no first block changes a saved state.
+    addCustomParameter (ParamIds::isStopped, stoppedStatus.load(), none);
     addCustomParameter (ParamIds::MidiRand, 0, none);
     addCustomParameter (ParamIds::Safety, settings.safety, [this] (const juce::var& v) { safetyLimiter.onTarget = (bool) v ? 1.0f : 0.0f; }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::DryWetMacro, false, [this] (const juce::var& v) { mixSettings.dynamic = (bool) v; }, kelo::ApplyThread::audio);
@@ -71,7 +73,8 @@ void Vandrel::addCustomParameters()
         amountDirty = true;
     }, kelo::ApplyThread::audio);
     addCustomParameter (ParamIds::RState, 0, none);
-    addCustomParameter (ParamIds::RLen, 4.0, [this] (const juce::var& v)
+    // A fresh instance lights "Sequencer 1/16", so its length is that note value.
+    addCustomParameter (ParamIds::RLen, noteBeats (0), [this] (const juce::var& v)
     {
         // A length that is not a positive number would divide by zero in the sequencer.
         const auto beats = (double) v;

@@ -1,6 +1,7 @@
 // The processor's own 46 host-visible and 7 hidden parameters.
 #include "ParameterMappings.h"
 #include "PluginProcessor.h"
+#include "StateLists.h"
 
 using namespace ParameterMappings;
 
@@ -81,8 +82,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
 
     // Note-value switches: row i is 0.25 x 2^i beats.
     const char* const noteNames[] = { "1/16", "1/8", "1/4", "1/2", "1", "2", "4", "8" };
-    const juce::String sequencerIds[] = { ParamIds::Sequencer1_16, ParamIds::Sequencer1_8, ParamIds::Sequencer1_4, ParamIds::Sequencer1_2,
-                                          ParamIds::Sequencer1, ParamIds::Sequencer2, ParamIds::Sequencer4, ParamIds::Sequencer8 };
+    const auto& sequencerIds = StateLists::sequencerLengthIds();
     const juce::String gateIds[] = { ParamIds::Gate1_16, ParamIds::Gate1_8, ParamIds::Gate1_4, ParamIds::Gate1_2,
                                      ParamIds::Gate1, ParamIds::Gate2, ParamIds::Gate4, ParamIds::Gate8 };
 
@@ -90,7 +90,10 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
         add (onMessageThread (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f)),
              [this, i] (float v)
              {
-                 if (v != 0.0f)
+                 // A click, automation or MIDI that lights a note value sets the length. A
+                 // restore or a resend only repeats stored values: the length travels in the
+                 // state itself, and of several lit switches whichever came last would win.
+                 if (v != 0.0f && ! triggersMuted())
                      getCustomState().setValue (ParamIds::RLen, noteBeats (i));
              });
 

@@ -4,6 +4,32 @@
 #include "StateLists.h"
 #include <set>
 
+namespace
+{
+bool holdsAnyOf (const juce::ValueTree& tree, const juce::StringArray& ids)
+{
+    for (const auto& section : tree)
+        for (const auto& entry : section)
+            if (ids.contains (entry.getProperty (Vandrel2::StateIds::id).toString()))
+                return true;
+    return false;
+}
+
+/** The switches set no length while they are restored: a tree that lights one
+    without saying the length (a "0.2" state loses it) takes the longest note
+    value it lights, as it would once its switches had been clicked in order. */
+void followLitSequencerSwitch (Vandrel& processor, const juce::ValueTree& tree)
+{
+    const auto& ids = StateLists::sequencerLengthIds();
+    for (int i = ids.size(); --i >= 0;)
+        if (holdsAnyOf (tree, { ids[i] }) && processor.getParameterMap().getValue (ids[i]) != 0.0f)
+        {
+            processor.getCustomState().setValue (ParamIds::RLen, Vandrel::noteBeats (i));
+            return;
+        }
+}
+} // namespace
+
 juce::ValueTree Vandrel::saveState()
 {
     auto tree = kelo::EasyAudioProcessor::saveState();
@@ -32,4 +58,7 @@ void Vandrel::applyStateTree (const juce::ValueTree& state)
     removeIds (copy, StateLists::unsavedIds());
 
     kelo::EasyAudioProcessor::loadState (copy);
+
+    if (! holdsAnyOf (copy, { ParamIds::RLen }))
+        followLitSequencerSwitch (*this, copy);
 }

@@ -70,8 +70,8 @@ const juce::StringArray& modeSettingIds()
                               "EVFrangeE", "EVFrangeU", "EVFrangeS", "SCattack", "SCrelease", "SCsens", "SCrangeE",
                               "SCrangeU", "SCrangeS" };
         a.addArray (lfoSettingIds());
-        a.addArray ({ "Sequencer1_16", "Sequencer1_8", "Sequencer1_4", "Sequencer1_2", "Sequencer1", "Sequencer2",
-                      "Sequencer4", "Sequencer8", "RLen", "RPend", "RLoop" });
+        a.addArray (sequencerLengthIds());
+        a.addArray ({ "RLen", "RPend", "RLoop" });
         return a;
     }();
     return ids;
@@ -98,6 +98,13 @@ const juce::StringArray& modeLockIds()
         a.add ("MakeDefault");
         return a;
     }();
+    return ids;
+}
+
+const juce::StringArray& sequencerLengthIds()
+{
+    static const juce::StringArray ids { "Sequencer1_16", "Sequencer1_8", "Sequencer1_4", "Sequencer1_2",
+                                         "Sequencer1", "Sequencer2", "Sequencer4", "Sequencer8" };
     return ids;
 }
 

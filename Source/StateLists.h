@@ -24,4 +24,6 @@ namespace StateLists
     const juce::StringArray& modeLockIds();
     /** Status flags of the running instance that a preset must never set. */
     const juce::StringArray& transientFlagIds();
+    /** The Sequencer's note-value switches; entry i is 0.25 x 2^i beats. */
+    const juce::StringArray& sequencerLengthIds();
 }

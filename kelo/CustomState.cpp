@@ -1,10 +1,68 @@
 #include "CustomState.h"
 #include "XmlText.h"
+#include <charconv>
+#include <optional>
 
 namespace kelo
 {
 namespace
 {
+/** The double a JSON number text stands for, read exactly whatever the platform's
+    own reader does (JUCE's reader in MinGW builds may miss the last digit);
+    nothing for any other text, "inf", "nan" and "+1" included, as JSON has them not. */
+std::optional<double> readJsonNumber (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const auto* begin = utf8.data();
+    const auto* end = begin + utf8.size();
+    const auto* digits = (begin != end && *begin == '-') ? begin + 1 : begin;
+    if (digits == end || *digits < '0' || *digits > '9')
+        return {};
+
+    double value = 0.0;
+    const auto result = std::from_chars (begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        return {};
+    return value;
+}
+
+bool readsAsDouble (const juce::String& text) { return text.containsAnyOf (".eE"); }
+
+/** A double's text that reads back as exactly that double, and as a double, not an
+    integer: JUCE's own text, as every earlier version wrote it, where that does
+    (it gives 16 significant digits in places, one too few); else the shortest that does. */
+juce::String doubleText (double value)
+{
+    const auto text = juce::JSON::toString (value);
+    if (! std::isfinite (value))
+        return text;
+
+    if (const auto back = readJsonNumber (text); back.has_value() && *back == value && readsAsDouble (text))
+        return text;
+
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value);
+    juce::String shortest (buffer, (size_t) (result.ptr - buffer));
+    return readsAsDouble (shortest) ? shortest : shortest + ".0";
+}
+
+/** JUCE's single-line JSON, with every double, also inside lists, in doubleText's form. */
+juce::String savedText (const juce::var& value)
+{
+    if (value.isDouble())
+        return doubleText ((double) value);
+
+    if (const auto* list = value.getArray())
+    {
+        juce::StringArray items;
+        for (const auto& item : *list)
+            items.add (savedText (item));
+        return "[" + items.joinIntoString (", ") + "]";
+    }
+
+    return juce::JSON::toString (value, true, 15);
+}
+
 /** The same type and exactly the same value: juce::var counts doubles within
     2.2e-16 of each other as equal, so a stored 1e-45 would survive setting 0. */
 bool isSameValue (const juce::var& a, const juce::var& b)
@@ -133,11 +191,15 @@ void CustomState::notifyListeners (const juce::String& key)
 
 juce::String CustomState::toSavedText (const juce::var& value)
 {
-    return juce::JSON::toString (value, true, 15);
+    return savedText (value);
 }
 
 juce::var CustomState::fromSavedText (const juce::String& text)
 {
+    if (readsAsDouble (text))
+        if (const auto number = readJsonNumber (text))
+            return *number;
+
     return parseJsonText (text);
 }
 

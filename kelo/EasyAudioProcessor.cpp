@@ -63,6 +63,11 @@ void EasyAudioProcessor::addParameter (const ParameterInfo& info, ParameterSette
     if (parameter == nullptr || setters.find (info.id) != setters.end())
         return;
 
+    // It starts at its default itself, which no normalised value may give back;
+    // from here on it holds only values that come from normalised ones, so that
+    // every value a state saves reloads exactly (ParameterMap::setPlainValue).
+    parameter->setValue (parameter->getValue());
+
     auto& entry = setters[info.id];
     entry.setter = std::move (setter);
     entry.idIndex = indexForId (info.id);

@@ -8,6 +8,17 @@ namespace
 {
     constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
     constexpr int blobHeaderSize = 8;
+
+    /** The tree's copy of a section with each value the plain value its parameter
+        holds: the tree keeps the normalised value converted back, which can be an
+        ulp or more away from it, and would not reload to the same value. */
+    juce::ValueTree withHeldValues (juce::ValueTree section, const ParameterMap& map, const StateFormat& format)
+    {
+        for (auto entry : section)
+            if (const auto* parameter = map.getParameter (entry.getProperty (format.id).toString()))
+                entry.setProperty (format.value, (double) ParameterMap::plainValueOf (*parameter), nullptr);
+        return section;
+    }
 }
 
 juce::ValueTree EasyAudioProcessor::saveState()
@@ -15,8 +26,8 @@ juce::ValueTree EasyAudioProcessor::saveState()
     juce::ValueTree root (format.type);
     root.setProperty (format.versionProperty, format.version, nullptr);
     // copyState flushes the parameters into the tree under the tree's own lock.
-    root.appendChild (visibleTree.copyState(), nullptr);
-    root.appendChild (hiddenTree.copyState(), nullptr);
+    root.appendChild (withHeldValues (visibleTree.copyState(), parameterMap, format), nullptr);
+    root.appendChild (withHeldValues (hiddenTree.copyState(), parameterMap, format), nullptr);
     root.appendChild (customState.createSavedCopy(), nullptr);
     return root;
 }
@@ -43,8 +54,7 @@ void EasyAudioProcessor::loadParameters (const juce::ValueTree& section, const P
         if (! std::isfinite (plain))
             plain = 0.0;
 
-        const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue ((float) plain)));
+        ParameterMap::setPlainValue (*parameter, (float) plain);
     }
 }
 

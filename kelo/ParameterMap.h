@@ -19,10 +19,22 @@ public:
     /** Sets a plain value, snapped to the range, and notifies the host; unknown ids are ignored (any thread). */
     void setValue (const juce::String& id, float plainValue) const;
 
-    /** The plain value, snapped to the range; 0 for an unknown id (any thread). */
+    /** The plain value the parameter holds; 0 for an unknown id (any thread). */
     float getValue (const juce::String& id) const;
 
     const std::map<juce::String, juce::RangedAudioParameter*>& entries() const noexcept { return parameters; }
+
+    //==============================================================================
+    /** The plain value the parameter holds, the one its setter was given (any thread). */
+    static float plainValueOf (const juce::RangedAudioParameter& parameter);
+
+    /** The normalised value whose plain value is exactly the given one snapped to the
+        range, when one exists; else the range's own conversion of it (any thread). */
+    static float normalisedFor (const juce::RangedAudioParameter& parameter, float plainValue);
+
+    /** Sets the plain value snapped to the range, exactly where it can be, and notifies
+        the host; a parameter that holds it already is left alone (any thread). */
+    static void setPlainValue (juce::RangedAudioParameter& parameter, float plainValue);
 
 private:
     std::map<juce::String, juce::RangedAudioParameter*> parameters;

@@ -132,9 +132,47 @@ TEST (CustomStateSavedForm, ValuesSurviveTheJsonText)
 
     EXPECT_TRUE (other.getValue ("Proc").isArray());
     EXPECT_EQ ((int) other.getValue ("Proc")[2], 27);
-    EXPECT_NEAR ((double) other.getValue ("Mix"), 0.123456789012345, 1e-15);
+    EXPECT_EQ ((double) other.getValue ("Mix"), 0.123456789012345678);
     EXPECT_EQ (other.getValue ("Name").toString(), "a \"quoted\" name");
     EXPECT_TRUE (other.getValue ("Flag").isBool());
+}
+
+// A double comes back bit for bit, as a double. Its text is JUCE's, as every
+// earlier version wrote it, where that reads back exactly; where JUCE's has a
+// digit too few, the shortest text that does.
+TEST (CustomStateSavedForm, DoublesComeBackBitForBit)
+{
+    const std::pair<juce::var, const char*> texts[] = {
+        { 0.5, "0.5" }, { 2.0, "2.0" }, { -16.0, "-16.0" }, { 0.25, "0.25" }, { 1.0e-7, "1.0e-7" },
+        { 0.1 + 0.2, "0.30000000000000004" }, { 0.9999999999999999, "0.9999999999999999" },
+        { juce::Array<juce::var> { 0.1 + 0.2, 1, -1 }, "[0.30000000000000004, 1, -1]" },
+        { 3, "3" }, { true, "true" }, { "text", "\"text\"" },
+    };
+    for (const auto& [value, text] : texts)
+    {
+        EXPECT_EQ (kelo::CustomState::toSavedText (value), text);
+        const auto back = kelo::CustomState::fromSavedText (text);
+        EXPECT_TRUE (back.hasSameTypeAs (value)) << text;
+        EXPECT_EQ (kelo::CustomState::toSavedText (back), text);
+    }
+
+    juce::Random random (0xd0b1e);
+    for (int i = 0; i < 20000; ++i)
+    {
+        // Every exponent from 1e-300 to 1e300 and every mantissa.
+        const auto value = std::ldexp (random.nextDouble() + 0.5, random.nextInt ({ -990, 990 })) * (random.nextBool() ? 1.0 : -1.0);
+        const auto back = kelo::CustomState::fromSavedText (kelo::CustomState::toSavedText (value));
+        ASSERT_TRUE (back.isDouble()) << value;
+        ASSERT_EQ ((double) back, value) << kelo::CustomState::toSavedText (value);
+    }
+
+    // What is no JSON number on its own stays what JUCE's reader makes of it.
+    for (const auto* text : { "nan", "inf", "+1.5", ".5", "1.5 2", "\"1.5\"", "[1.5]" })
+    {
+        const auto expected = juce::JSON::fromString (text);
+        const auto back = kelo::CustomState::fromSavedText (text);
+        EXPECT_TRUE (back.hasSameTypeAs (expected) && back == expected) << text;
+    }
 }
 
 // juce::var calls doubles within 2.2e-16 equal; a stored value must still give way to another.

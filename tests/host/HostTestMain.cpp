@@ -48,6 +48,8 @@ int main (int argc, char** argv)
             host_test::stateBlobsPerFormat() = juce::jmax (100, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
         else if (arg.startsWith ("--thread-seconds="))
             host_test::threadTestSeconds() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else if (arg.startsWith ("--round-trip-states="))
+            host_test::roundTripStates() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -25,6 +25,12 @@ int& threadTestSeconds()
     return seconds;
 }
 
+int& roundTripStates()
+{
+    static int count = 500;
+    return count;
+}
+
 juce::File& scratchFolder()
 {
     static juce::File folder;

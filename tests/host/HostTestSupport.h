@@ -27,6 +27,10 @@ int& stateBlobsPerFormat();
     the ThreadSanitizer run gives 60). */
 int& threadTestSeconds();
 
+/** Random states each format reloads into a fresh instance (--round-trip-states=N,
+    default 500; a build whose host runs under qemu passes fewer). */
+int& roundTripStates();
+
 /** A temporary folder of this test process, removed at exit. */
 juce::File& scratchFolder();
 

@@ -6,21 +6,6 @@ namespace state_content_test
 
 using namespace StateIdsShort;
 
-namespace
-{
-juce::MemoryBlock blobOf (const juce::ValueTree& tree)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
-    return block;
-}
-
-void restore (Vandrel& p, const juce::MemoryBlock& blob)
-{
-    p.setStateInformation (blob.getData(), (int) blob.getSize());
-}
-} // namespace
-
 TEST_F (StateFixture, SavedStateHoldsNoneOfTheTransientIdsEvenWhenSet)
 {
     state.setValue ("RLock", true);
@@ -51,12 +36,8 @@ TEST_F (StateFixture, RestoreIntoAFreshInstanceReproducesTheState)
     state.setValue ("Width", 1200.0);
 
     Vandrel other { stateStubFactory };
-    restore (other, blobOf (processor.saveState()));
-
-    // "RLen" is left out: the first restore of the Sequencer switches rewrites it
-    // from the lit note value, which a fresh instance never did.
-    auto text = [] (juce::ValueTree t) { Vandrel::removeIds (t, { "RLen" }); return t.createXml()->toString(); };
-    EXPECT_EQ (text (other.saveState()), text (processor.saveState()));
+    restoreBlob (other, blobOfTree (processor.saveState()));
+    EXPECT_EQ (other.saveState().createXml()->toString(), processor.saveState().createXml()->toString());
 }
 
 TEST_F (StateFixture, RestoreLeavesTheTransientValuesOfThisInstance)
@@ -65,7 +46,7 @@ TEST_F (StateFixture, RestoreLeavesTheTransientValuesOfThisInstance)
     const auto randomisations = processor.getRandomisationCount();
 
     // A tree written elsewhere that does hold them, and a request to write the settings file.
-    restore (processor, blobOf (makeTree ({ { C, "RLock", "false" }, { C, "MakeDefault", "true" }, { C, "Byp", "true" },
+    restoreBlob (processor, blobOfTree (makeTree ({ { C, "RLock", "false" }, { C, "MakeDefault", "true" }, { C, "Byp", "true" },
                                             { P, "Byp", 1.0 }, { H, "TriggerStart", 1.0 }, { P, "GRand", 1.0 },
                                             { P, "DelTfC", 20.0 } })));
 

@@ -55,6 +55,50 @@ struct StateFixture : ::testing::Test
         return writePresetText (relativePath, tree.createXml()->toString());
     }
 
+    /** A tree in the host's blob form. */
+    static juce::MemoryBlock blobOfTree (const juce::ValueTree& tree)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), blob);
+        return blob;
+    }
+
+    /** The processor's state as the host saves it. */
+    static juce::MemoryBlock savedBlob (Vandrel& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return blob;
+    }
+
+    /** Restores a blob as the host does. */
+    static void restoreBlob (Vandrel& p, const juce::MemoryBlock& blob)
+    {
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    /** Stereo in and out at 48 kHz, in blocks of at most blockSize samples. */
+    static void prepareStereo (Vandrel& p, int blockSize = 64)
+    {
+        p.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        p.prepareToPlay (48000.0, blockSize);
+    }
+
+    /** Blocks of silence of the prepared size, then the status timer's work, as a host and
+        the message thread do; 20 blocks of 64 samples outlast the fade of a new chain order. */
+    static void runBlocks (Vandrel& p, int count = 20)
+    {
+        const auto size = juce::jmax (1, p.getPreparedBlockSize());
+        juce::AudioBuffer<float> buffer (4, size);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < count; ++i)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+        p.publishStatus();
+    }
+
     /** The state's text, to show that something changed nothing. */
     juce::String stateText() { return processor.saveState().createXml()->toString(); }
 
