@@ -3,6 +3,7 @@
 #include "PackOperations.h"
 #include "PresetNames.h"
 #include "Source/Parameters.h"
+#include "kelo/FileBytes.h"
 #include "kelo/TextBytes.h"
 
 namespace PresetManager::PackArchive
@@ -137,7 +138,13 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
     if (unpack.getParentDirectory() != scratch)
         return fail ("cannot become a pack: something of that name is in the way");
 
-    juce::ZipFile zip (archive);
+    // Read through a stream of the archive's own: a FIFO or device named like an
+    // archive is never opened, and nothing is read past the archive's size limit.
+    auto archiveStream = kelo::openFileForReading (archive, limits.maxArchiveBytes);
+    if (archiveStream == nullptr)
+        return fail (kelo::isRegularFile (archive) ? "is too big" : "is no pack archive");
+
+    juce::ZipFile zip (archiveStream.release(), true);
     const auto numEntries = zip.getNumEntries();
     if (numEntries <= 0)
         return fail ("is no pack archive");

@@ -20,6 +20,8 @@ namespace PackArchive
         int maxEntries = 1000;
         juce::int64 maxEntryBytes = 10000000;
         juce::int64 maxTotalBytes = 200000000;
+        /** The archive file itself: its accepted entries and room for a directory and a few others. */
+        juce::int64 maxArchiveBytes = 250000000;
     };
 
     /** Writes pack + ".zkelo" into the folder, replacing an older archive only once the

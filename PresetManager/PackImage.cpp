@@ -1,5 +1,6 @@
 #include "PackImage.h"
 #include "PresetLibrary.h"
+#include "kelo/FileBytes.h"
 
 namespace PresetManager::PackImage
 {
@@ -47,9 +48,10 @@ namespace
 
 juce::Rectangle<int> readHeaderSize (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    const auto stream = kelo::openFileForReading (file, maxBytes);
+    if (stream == nullptr)
         return {};
+    auto& in = *stream;
 
     juce::uint8 h[26] = {};
     const auto got = in.read (h, (int) sizeof (h));
@@ -67,8 +69,11 @@ juce::Rectangle<int> readHeaderSize (const juce::File& file)
 
 juce::String checkFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto kind = kelo::getFileKind (file);
+    if (kind == kelo::FileKind::missing || kind == kelo::FileKind::folder)
         return " is missing...";
+    if (kind != kelo::FileKind::regularFile)
+        return " is not a png or jpeg image...";
     if (file.getSize() > maxBytes)
         return " is too big...";
 
@@ -92,7 +97,10 @@ juce::Image load (const juce::File& file)
     auto image = juce::ImageCache::getFromHashCode (key);
     if (image.isNull())
     {
-        image = juce::ImageFileFormat::loadFrom (file);
+        // Decoded from the bytes read, so the decoder never opens the path itself.
+        juce::MemoryBlock bytes;
+        if (kelo::readFileBytes (file, maxBytes, bytes))
+            image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
         if (image.isValid())
             juce::ImageCache::addImageToCache (image, key);
     }

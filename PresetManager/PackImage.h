@@ -13,7 +13,8 @@ namespace PackImage
     constexpr juce::int64 maxBytes = 10000000;
     constexpr int maxSide = 4096;
 
-    /** The dimensions a PNG, JPEG, BMP or GIF header states; empty for anything else (message thread). */
+    /** The dimensions a PNG, JPEG, BMP or GIF header states; empty for anything else,
+        a file larger than maxBytes and anything that is no regular file (message thread). */
     juce::Rectangle<int> readHeaderSize (const juce::File& file);
 
     /** Why the file cannot be a pack image (" is too big..." and the like); empty when it can (message thread). */

@@ -1,23 +1,26 @@
 #include "PackOperations.h"
 #include "PackImage.h"
 #include <filesystem>
+#include "kelo/FileBytes.h"
 
 namespace PresetManager::PackOperations
 {
 namespace
 {
     // A folder copy that never follows a link, so a link inside a pack can neither
-    // pull outside files in nor loop.
+    // pull outside files in nor loop; a FIFO or device is left behind, since
+    // reading one would wait or never end.
     bool copyFolder (const juce::File& from, const juce::File& to)
     {
         if (! to.createDirectory())
             return false;
         for (const auto& f : from.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
         {
-            if (f.isSymbolicLink())
+            const auto kind = kelo::getFileKind (f);
+            if (f.isSymbolicLink() || (kind != kelo::FileKind::folder && kind != kelo::FileKind::regularFile))
                 continue;
             const auto target = to.getChildFile (f.getFileName());
-            if (f.isDirectory() ? ! copyFolder (f, target) : ! f.copyFileTo (target))
+            if (kind == kelo::FileKind::folder ? ! copyFolder (f, target) : ! f.copyFileTo (target))
                 return false;
         }
         return true;
@@ -185,9 +188,11 @@ juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File&
     if (! folder.createDirectory())
         return juce::Result::fail (somethingWentWrong);
 
-    // The new image is safely beside its place before the old ones go.
+    // The new image is safely beside its place before the old ones go. Copied
+    // from the bytes read, within the image limit, whatever the path is by now.
+    juce::MemoryBlock bytes;
     juce::TemporaryFile temp (destination, juce::TemporaryFile::useHiddenFile);
-    if (! chosenImage.copyFileTo (temp.getFile()))
+    if (! kelo::readFileBytes (chosenImage, PackImage::maxBytes, bytes) || ! temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
         return juce::Result::fail (somethingWentWrong);
 
     for (const auto& f : filesWithBaseName (folder, pack.getFileName()))

@@ -58,7 +58,7 @@ PresetManager::PresetManager (PresetManagerProcessor& p)
 
     syncPackSelection();
 
-    presetWindow->onPresetChosen = [this] (const juce::File& file) { choosePreset (file); };
+    presetWindow->onPresetChosen = [this] (const juce::File& file) { return choosePreset (file); };
     setLookAndFeel (&lookAndFeel);
     presetWindow->setLookAndFeel (&lookAndFeel);
     presetWindow->onOutsideClick = [this] { closeBrowser(); };
@@ -121,13 +121,17 @@ void PresetManager::closeBrowser()
         onBrowserClosed();
 }
 
-void PresetManager::choosePreset (const juce::File& file)
+bool PresetManager::choosePreset (const juce::File& file)
 {
+    // A file that did not load is not shown as the preset playing.
+    if (! processor.loadPresetWithFade (file))
+        return false;
+
     currentFile = file;
-    processor.loadPresetWithFade (file);
     processor.setCurrentPreset (file.getFullPathName());
     shownName = getDisplayName (currentFile);
     repaint();
+    return true;
 }
 
 void PresetManager::timerCallback()

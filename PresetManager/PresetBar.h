@@ -74,7 +74,7 @@ public:
 
 private:
     void timerCallback() override;
-    void choosePreset (const juce::File& file);
+    bool choosePreset (const juce::File& file);
     void syncPackSelection();
 
     juce::String shownName;

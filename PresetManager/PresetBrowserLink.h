@@ -17,8 +17,9 @@ class PresetBrowserLink : public juce::Component
 public:
     ~PresetBrowserLink() override = default;
 
-    /** A preset row was chosen; the bar loads it and makes it current. */
-    std::function<void (const juce::File&)> onPresetChosen;
+    /** A preset row was chosen; the bar loads it and makes it current. False when
+        it did not load: nothing became current, and the row may be chosen again. */
+    std::function<bool (const juce::File&)> onPresetChosen;
     /** A click outside the window's frame, and the menu's own close request: the bar closes the window. */
     std::function<void()> onOutsideClick, onMenuCloseRequest;
     /** The preset list's arrow keys: the bar presses its previous or next button. */

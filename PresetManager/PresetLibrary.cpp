@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 #include "Source/Parameters.h"
+#include "kelo/FileBytes.h"
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
 #include <filesystem>
@@ -76,8 +77,11 @@ juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, boo
     if (! includeHidden)
         what |= juce::File::ignoreHiddenFiles;
 
+    // A linked pack could lead any write outside the library. JUCE's listing
+    // counts sockets and block devices as folders and FIFOs and character
+    // devices as files: none of them is a pack or a file to read.
     for (const auto& f : folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no))
-        if (! (folders && f.isSymbolicLink())) // a linked pack could lead any write outside the library
+        if (folders ? (! f.isSymbolicLink() && kelo::getFileKind (f) == kelo::FileKind::folder) : kelo::isRegularFile (f))
             result.add (f);
     return result;
 }
@@ -340,7 +344,7 @@ void PresetLibrary::assignStockImage (const juce::String& packName) const
     if (n < stock.size())
     {
         const auto& image = stock.getReference (n);
-        if (image.existsAsFile() && image.getFileExtension() == ".png" && getThumbnailsFolder().isDirectory())
+        if (kelo::isRegularFile (image) && image.getFileExtension() == ".png" && getThumbnailsFolder().isDirectory())
             image.copyFileTo (getThumbnailsFolder().getChildFile (packName + ".png"));
     }
 
@@ -376,7 +380,7 @@ void PresetLibrary::runStartupTagging() const
                 if (! isLinkedFolder (f) && depth < maxDepth)
                     walk (f, depth + 1);
             }
-            else if (f.getFileExtension() == Vandrel2::presetExtension)
+            else if (f.getFileExtension() == Vandrel2::presetExtension && kelo::isRegularFile (f))
             {
                 tagIfUntagged (f);
             }

@@ -122,8 +122,9 @@ bool samePath (const juce::File& a, const juce::File& b);
 /** The name without its last extension ("Vol.2 Leads" gives "Vol") (any thread). */
 juce::String getBaseName (const juce::File& file);
 
-/** Files (or folders) directly inside a folder, listed with "*", never following a
-    link to a folder; hidden entries only when asked (message thread). */
+/** Regular files (links to them included), or folders that are no links, directly
+    inside a folder, listed with "*"; never a FIFO, socket or device. Hidden entries
+    only when asked (message thread). */
 juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden);
 /** The entry's last modification in nanoseconds, 0 when it is missing. Finer than
     juce::File's whole seconds on Linux, so two changes within one second still

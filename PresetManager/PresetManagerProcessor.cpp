@@ -1,4 +1,5 @@
 #include "PresetManagerProcessor.h"
+#include "PresetLibrary.h"
 #include "Source/Parameters.h"
 
 namespace PresetManager
@@ -8,8 +9,9 @@ PresetManagerProcessor::PresetManagerProcessor()
     : initFile (Vandrel2::getInitPresetFile())
 {
     // Listed with "*" and filtered here: preset names compare without regard to case.
+    // Regular files only, hidden ones too.
     juce::Array<juce::File> presets;
-    for (const auto& f : Vandrel2::getPresetsFolder().getChildFile ("Factory").findChildFiles (juce::File::findFiles, false, "*"))
+    for (const auto& f : listEntries (Vandrel2::getPresetsFolder().getChildFile ("Factory"), false, true))
         if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
             presets.add (f);
 

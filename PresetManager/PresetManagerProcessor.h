@@ -21,8 +21,10 @@ public:
     virtual void setSelectedPacks (juce::Array<juce::File> packs) = 0;
     /** Writes the current sound to the path and applies the written file; false when nothing was written. */
     virtual bool savePreset (juce::String path) = 0;
-    /** Fades the output out, applies the file, makes it current and fades back in. Blocks the caller. */
-    virtual void loadPresetWithFade (const juce::File& file) = 0;
+    /** Fades the output out, applies the file, makes it current and fades back in. Blocks
+        the caller. False when the file was not loaded: no fade, and the current preset
+        stays what it was, so the file can be chosen again. */
+    virtual bool loadPresetWithFade (const juce::File& file) = 0;
     virtual void loadInitPreset() = 0;
     virtual bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>& preset) = 0;
     virtual bool getOptionFlag() = 0;

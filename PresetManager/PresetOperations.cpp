@@ -185,7 +185,7 @@ SaveFlow::Outcome SaveFlow::confirm (PresetManagerProcessor& processor)
 
     processor.loadPresetWithFade (target);
     library.tagIfUntagged (target);
-    const auto document = kelo::parseXmlText (kelo::readTextFile (target, 16 * 1024 * 1024));
+    const auto document = kelo::parseXmlText (kelo::readTextFile (target, Vandrel2::maxPresetFileBytes));
     library.updateMpeMarker (target, document != nullptr && processor.presetUsesMpe (document));
 
     overwriteWarning = confirmedOnce = false;

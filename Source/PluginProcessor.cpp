@@ -61,8 +61,8 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
         resetToInit();
         initPresetText = createPresetState().createXml()->toString();
-        if (startupPresetFile.existsAsFile())
-            loadPresetFile (startupPresetFile);
+        // A missing or unreadable start-up preset leaves the INIT sound.
+        loadPresetFile (startupPresetFile);
         applyDefaultRanges();
         initialiseMidiLearn();
 

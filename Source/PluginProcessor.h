@@ -401,8 +401,10 @@ public:
 
     /** The tree a preset file stores (message thread). */
     juce::ValueTree createPresetState();
-    /** Applies a preset file unless it is missing, unreadable or the current preset file (message thread). */
-    void loadPresetFile (const juce::File& file);
+    /** Applies a preset file unless it is the current preset file. False, with nothing
+        changed, when the file is no regular file, is too large, does not parse or names
+        nothing this processor knows; true once applied or when it is the current one (message thread). */
+    bool loadPresetFile (const juce::File& file);
     /** The single-effect preset tree of one effect, from the current state (message thread). */
     juce::ValueTree createModuleState (int id);
     /** Applies a single-effect preset tree to that effect only (message thread). */
@@ -428,8 +430,9 @@ public:
     void setSelectedPacks (juce::Array<juce::File> packs) override;
     /** Writes the current state as a preset file and makes it current; false when it failed (message thread). */
     bool savePreset (juce::String path) override;
-    /** Applies a preset file behind the output fade (message thread). */
-    void loadPresetWithFade (const juce::File& file) override;
+    /** Applies a preset file behind the output fade and makes it current; false, with
+        nothing changed and no fade, when loadPresetFile would refuse it (message thread). */
+    bool loadPresetWithFade (const juce::File& file) override;
     /** resetToInit (message thread). */
     void loadInitPreset() override;
     /** No preset uses MPE (any thread). */
@@ -459,6 +462,16 @@ public:
 private:
     /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
     void applyStateTree (const juce::ValueTree& state);
+
+    /** Whether the file is currentPresetFile, paths compared ignoring case (message thread). */
+    bool isCurrentPresetFile (const juce::File& file) const;
+    /** The preset file's tree without what presets never set; invalid when the file
+        cannot be read or holds nothing to apply. Changes nothing (message thread). */
+    juce::ValueTree readPresetFile (const juce::File& file);
+    /** Whether any entry of the tree's sections is a parameter or custom key of this processor (message thread). */
+    bool holdsKnownEntry (const juce::ValueTree& tree);
+    /** Applies a tree from readPresetFile as the preset of that file (message thread). */
+    void applyPresetTree (const juce::File& file, juce::ValueTree tree);
 
     juce::File startupPresetFile { Vandrel2::getFactoryPackFolders()[0].getChildFile ("A Fold Before It Starts.kelo") };
     NextPresetFade presetFade { presetFadeGain };

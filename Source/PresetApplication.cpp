@@ -12,7 +12,8 @@ namespace
 {
 const juce::String oldLayoutMark { "Vandrel version" };
 
-/** The preset's tree; old-layout files get the current section names. Invalid when the file is not XML. */
+/** The preset's tree; old-layout files get the current section names. Invalid when
+    the file is no regular file, is larger than a preset can be, or is not XML. */
 juce::ValueTree readPresetTree (const juce::File& file)
 {
     auto xml = kelo::parseXmlText (kelo::readTextFile (file, Vandrel2::maxPresetFileBytes));
@@ -94,15 +95,62 @@ juce::ValueTree Vandrel::createPresetState()
     return tree;
 }
 
-void Vandrel::loadPresetFile (const juce::File& file)
+bool Vandrel::loadPresetFile (const juce::File& file)
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+    if (isCurrentPresetFile (file))
+        return true;
+
+    const auto tree = readPresetFile (file);
+    if (! tree.isValid())
+        return false;
+
+    applyPresetTree (file, tree);
+    return true;
+}
+
+bool Vandrel::isCurrentPresetFile (const juce::File& file) const
+{
+    return file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName());
+}
+
+juce::ValueTree Vandrel::readPresetFile (const juce::File& file)
+{
+    auto tree = readPresetTree (file);
+    if (! tree.isValid())
+        return {};
+
+    // Whatever a preset written elsewhere holds, it never sets what presets
+    // leave out: limiter, output, bypass, MIDI, window, locks, triggers.
+    removeIds (tree, StateLists::unsavedIds());
+    removeIds (tree, StateLists::presetExcludedIds());
+
+    // XML that names nothing of ours (another program's file, an empty root)
+    // is no preset: applying it would still reset the mix and the mode.
+    return holdsKnownEntry (tree) ? tree : juce::ValueTree();
+}
+
+bool Vandrel::holdsKnownEntry (const juce::ValueTree& tree)
+{
+    // Old versions name some entries differently: judged as the load will see them.
+    auto copy = tree.createCopy();
+    updateStateVersion (copy, &getParameterMap());
+
+    const auto& map = getParameterMap();
+    auto& state = getCustomState();
+    for (const auto& sectionName : { Vandrel2::StateIds::params, Vandrel2::StateIds::hiddenParams, Vandrel2::StateIds::customParams })
+        for (const auto& entry : copy.getChildWithName (sectionName))
+        {
+            const auto id = entry.getProperty (Vandrel2::StateIds::id).toString();
+            if (id.isNotEmpty() && (map.getParameter (id) != nullptr || state.hasValue (id)))
+                return true;
+        }
+    return false;
+}
+
+void Vandrel::applyPresetTree (const juce::File& file, juce::ValueTree tree)
+{
     using namespace PluginHelpers;
-
-    if (! file.existsAsFile() || file.getFullPathName().equalsIgnoreCase (currentPresetFile.getFullPathName())
-        || file.getSize() > Vandrel2::maxPresetFileBytes)
-        return;
-
     auto& state = getCustomState();
 
     // The motion-randomise flags are the user's, not the preset's.
@@ -115,15 +163,6 @@ void Vandrel::loadPresetFile (const juce::File& file)
             if (state.hasValue (key) && seen.insert (key).second)
                 motionFlags.emplace_back (key, (bool) state.getValue (key));
         }
-
-    auto tree = readPresetTree (file);
-    if (! tree.isValid())
-        return;
-
-    // Whatever a preset written elsewhere holds, it never sets what presets
-    // leave out: limiter, output, bypass, MIDI, window, locks, triggers.
-    removeIds (tree, StateLists::unsavedIds());
-    removeIds (tree, StateLists::presetExcludedIds());
 
     const bool hasMix = hasEntry (tree, ParamIds::Mix);
     const bool hasSmoothing = hasEntry (tree, ParamIds::isSmoothingOn);

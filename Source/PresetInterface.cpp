@@ -57,17 +57,26 @@ bool Vandrel::savePreset (juce::String path)
     return true;
 }
 
-void Vandrel::loadPresetWithFade (const juce::File& file)
+bool Vandrel::loadPresetWithFade (const juce::File& file)
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     if (file == juce::File())
-        return;
+        return false;
+
+    // Read before the fade: a file that cannot be a preset neither dips the
+    // output nor becomes current, so it can be chosen again once it is mended.
+    const bool isCurrent = isCurrentPresetFile (file);
+    const auto tree = isCurrent ? juce::ValueTree() : readPresetFile (file);
+    if (! isCurrent && ! tree.isValid())
+        return false;
 
     presetFade.fadeOut();
-    loadPresetFile (file);
+    if (! isCurrent)
+        applyPresetTree (file, tree);
     getCustomState().setValue (ParamIds::Preset, getPresetRelativePath (file.getFullPathName()));
     currentPresetFile = file;
     presetFade.fadeIn();
+    return true;
 }
 
 void Vandrel::loadInitPreset()
@@ -96,9 +105,7 @@ void Vandrel::checkWrongRecState()
     {
         // A name that no preset of the library can have, so the start-up preset loads again.
         currentPresetFile = juce::File::getCurrentWorkingDirectory().getChildFile ("init.kelo");
-        if (startupPresetFile.existsAsFile())
-            loadPresetFile (startupPresetFile);
-        else
+        if (! loadPresetFile (startupPresetFile))
             resetToInit();
     }
 

@@ -47,9 +47,10 @@ endfunction()
 
 if (VANDREL_UNITY_BUILD)
     if (WIN32)
-        # It includes <windows.h>, whose macros (min, max, ERROR...) would reach
-        # every file after it in its batch.
-        set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/Platform.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        # They include <windows.h>, whose macros (min, max, ERROR...) would reach
+        # every file after them in their batch.
+        set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/Platform.cpp" "${CMAKE_SOURCE_DIR}/kelo/FileBytes.cpp"
+                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
 
     # Deferred, so that every target and its sources exist. Each test file

@@ -1,4 +1,5 @@
 #include "TextBytes.h"
+#include "FileBytes.h"
 
 #include <cstring>
 
@@ -36,11 +37,8 @@ juce::String textFromBytes (const void* data, size_t size)
 
 juce::String readTextFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maxBytes)
-        return {};
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxBytes)
+    if (! readFileBytes (file, maxBytes, bytes))
         return {};
 
     return textFromBytes (bytes.getData(), bytes.getSize());

@@ -14,7 +14,8 @@ namespace kelo
 juce::String textFromBytes (const void* data, size_t size);
 
 /** The whole file as text, by the rules of textFromBytes; empty when the file
-    cannot be read or is larger than maxBytes (any thread but the audio thread). */
+    cannot be read or is larger than maxBytes. Read through readFileBytes, so
+    only a regular file is ever opened (any thread but the audio thread). */
 juce::String readTextFile (const juce::File& file, juce::int64 maxBytes);
 
 } // namespace kelo

@@ -1,5 +1,6 @@
 #include "PresetMenu.h"
 #include "../PackOperations.h"
+#include "kelo/FileBytes.h"
 
 namespace PresetManager
 {
@@ -36,9 +37,8 @@ PresetMenu::PresetMenu (const PresetLibrary& lib)
 
     onEntryChosen = [this] (const juce::File& f)
     {
-        presetModel.currentPresetPath = f.getFullPathName();
-        if (onPresetChosen)
-            onPresetChosen (f);
+        if (onPresetChosen && onPresetChosen (f))
+            presetModel.currentPresetPath = f.getFullPathName();
     };
     presetModel.onFileClicked = [this] (const juce::File& f) { entryChosen (f); };
 
@@ -127,7 +127,8 @@ void PresetMenu::packFocused (const juce::File& pack)
 
 void PresetMenu::entryChosen (const juce::File& entry)
 {
-    if (samePath (entry, library.getInitPreset()) && ! entry.existsAsFile() && onInitChosen)
+    // A FIFO or folder in INIT's place is no INIT file either.
+    if (samePath (entry, library.getInitPreset()) && ! kelo::isRegularFile (entry) && onInitChosen)
         onInitChosen();
     if (onEntryChosen)
         onEntryChosen (entry);

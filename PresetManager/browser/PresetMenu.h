@@ -16,7 +16,8 @@ public:
     ~PresetMenu() override;
 
     std::function<void (const juce::File&)> onEntryChosen;
-    std::function<void (const juce::File&)> onPresetChosen;
+    /** Loads the chosen preset; false when it did not load, and the list then keeps its current row. */
+    std::function<bool (const juce::File&)> onPresetChosen;
     std::function<void (const juce::Array<juce::File>&)> onSelectedPacksChanged;
     std::function<void()> onCloseRequest;
     std::function<void()> onInitChosen;

@@ -148,16 +148,25 @@ void PresetWindowMenu::wireCallbacks()
 
     presetMenu.onCloseRequest = [this] { if (onMenuCloseRequest) onMenuCloseRequest(); };
     presetMenu.onSelectedPacksChanged = [this] (const juce::Array<juce::File>& packs) { processor.setSelectedPacks (packs); };
-    presetMenu.onInitChosen = [this] { processor.loadInitPreset(); };
+    // Without its file INIT is the built-in reset, and current all the same: the
+    // load that follows then finds it current and only fades.
+    presetMenu.onInitChosen = [this]
+    {
+        processor.loadInitPreset();
+        processor.setCurrentPreset (library.getInitPreset().getFullPathName());
+        currentFile = library.getInitPreset();
+    };
 
     // The preset bar loads what is chosen; without a bar (tests) the window loads it itself.
     presetMenu.onPresetChosen = [this] (const juce::File& f)
     {
         if (onPresetChosen)
             return onPresetChosen (f);
-        processor.loadPresetWithFade (f);
+        if (! processor.loadPresetWithFade (f))
+            return false;
         processor.setCurrentPreset (f.getFullPathName());
         currentFile = f;
+        return true;
     };
     presetMenu.presetList.onPreviousKey = [this] { if (onPreviousKey) onPreviousKey(); };
     presetMenu.presetList.onNextKey = [this] { if (onNextKey) onNextKey(); };

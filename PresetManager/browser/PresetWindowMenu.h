@@ -92,8 +92,8 @@ public:
     void scrollToCurrentPreset() override;
     void pollWhileOpen() override { presetMenu.poll(); }
 
-    /** Loads a preset as a click on its row would (message thread). */
-    void loadPreset (const juce::File& file);
+    /** Loads a preset as a click on its row would; true when it is now current (message thread). */
+    bool loadPreset (const juce::File& file);
 
     /** The errors of the last import, one line per archive that failed (message thread). */
     const juce::StringArray& getImportErrors() const noexcept { return importErrors; }
@@ -115,7 +115,10 @@ private:
     /** Sets the shown flags to exactly these packs and refills the lists. */
     void showOnly (const juce::Array<juce::File>& packs);
     void packsChanged();
-    void stepTo (const PresetOperations::Step& step, int rowOffset);
+    /** Loads the step's preset and scrolls to its row; true when it loaded. */
+    bool stepTo (const PresetOperations::Step& step, int rowOffset);
+    /** Steps with select from the current preset, and on past presets that do not load. */
+    void stepPastFailures (const std::function<PresetOperations::Step (const juce::File&)>& select);
     void wireCallbacks();
 
     juce::File& currentFile;

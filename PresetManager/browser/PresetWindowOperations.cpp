@@ -58,33 +58,48 @@ void PresetWindowMenu::scrollToCurrentPreset()
     presetMenu.presetList.showRow (presetMenu.presetModel.rows.indexOf (currentFile));
 }
 
-void PresetWindowMenu::loadPreset (const juce::File& file)
+bool PresetWindowMenu::loadPreset (const juce::File& file)
 {
     presetMenu.presetModel.rowFileClicked (file);
+    return currentFile == file;
 }
 
 //==============================================================================
-void PresetWindowMenu::stepTo (const PresetOperations::Step& step, int rowOffset)
+bool PresetWindowMenu::stepTo (const PresetOperations::Step& step, int rowOffset)
 {
-    if (step.file == juce::File() || step.file.isDirectory())
-        return;
     presetMenu.presetList.showRow (0);
-    loadPreset (step.file);
+    const bool loaded = loadPreset (step.file);
     presetMenu.presetList.showRow (step.row + rowOffset);
     if (onPresetStepped)
         onPresetStepped();
+    return loaded;
+}
+
+void PresetWindowMenu::stepPastFailures (const std::function<PresetOperations::Step (const juce::File&)>& select)
+{
+    // A preset that does not load stays where it is and is not current, so the
+    // next step would only find it again: the step goes on from it instead, at
+    // most once round the list.
+    auto from = currentFile;
+    for (int tries = presetMenu.presetModel.rows.size() + 1; from != juce::File() && --tries >= 0;)
+    {
+        const auto step = select (from);
+        if (step.file == juce::File() || step.file.isDirectory() || stepTo (step, 10))
+            return;
+        from = step.file;
+    }
 }
 
 void PresetWindowMenu::selectNextPreset()
 {
-    if (currentFile != juce::File())
-        stepTo (PresetOperations::selectNext (presetMenu.presetModel.rows, currentFile, library.getInitPreset()), 10);
+    stepPastFailures ([this] (const juce::File& from)
+                      { return PresetOperations::selectNext (presetMenu.presetModel.rows, from, library.getInitPreset()); });
 }
 
 void PresetWindowMenu::selectPreviousPreset()
 {
-    if (currentFile != juce::File())
-        stepTo (PresetOperations::selectPrevious (presetMenu.presetModel.rows, currentFile, library.getInitPreset()), 10);
+    stepPastFailures ([this] (const juce::File& from)
+                      { return PresetOperations::selectPrevious (presetMenu.presetModel.rows, from, library.getInitPreset()); });
 }
 
 void PresetWindowMenu::selectRandomPreset()

@@ -52,6 +52,12 @@ void Vst3Module::SetUp()
     if (modulePaths().vst3.isEmpty())
         FAIL() << "no VST3 module given (--vst3=BUNDLE)";
 
+    scan();
+}
+
+void Vst3Module::scan()
+{
+    types.clear();
     format.findAllTypesForFile (types, bundleJuceFinds (juce::File (modulePaths().vst3)).getFullPathName());
     ASSERT_EQ (types.size(), 1) << modulePaths().vst3;
 }

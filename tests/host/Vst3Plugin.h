@@ -12,6 +12,9 @@ class Vst3Module : public ::testing::Test
 protected:
     void SetUp() override;
 
+    /** Scans the module again into types, as a host's plug-in scan does (message thread). */
+    void scan();
+
     std::unique_ptr<juce::AudioPluginInstance> createInstance();
 
     /** The plug-in's own blob inside the host's saved state (message thread). */

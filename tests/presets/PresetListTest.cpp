@@ -184,7 +184,7 @@ struct FakeProcessor : PresetManager::PresetManagerProcessor
         calls.add ("save");
         return writes && juce::File (path).replaceWithText ("<Vandrel2 version=\"2.2\"/>");
     }
-    void loadPresetWithFade (const juce::File&) override { calls.add ("load"); }
+    bool loadPresetWithFade (const juce::File&) override { calls.add ("load"); return true; }
     void loadInitPreset() override {}
     bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>& doc) override { return doc != nullptr; }
     bool getOptionFlag() override { return false; }

@@ -190,7 +190,7 @@ TEST_F (StateFixture, AForeignPresetCannotSetWhatPresetsLeaveOut)
     EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 21.0f);
 }
 
-TEST_F (StateFixture, UnreadablePresetFilesChangeNothing)
+TEST_F (StateFixture, APresetThatCannotBeReadOrAppliesNothingChangesNothingAndCanBeRetried)
 {
     const auto folder = Vandrel2::getPresetsFolder().getChildFile ("Bad/Folder.kelo");
     folder.createDirectory();
@@ -214,16 +214,43 @@ TEST_F (StateFixture, UnreadablePresetFilesChangeNothing)
         writePresetText ("Bad/Empty.kelo", ""),
         writePresetText ("Bad/Text.kelo", "just words, <not xml"),
         writePresetText ("Bad/Truncated.kelo", "<Vandrel2 version=\"2.2\"><PARAMSv2><PARAM id=\"DelTfC\" value=\"7\"/>"),
+        // XML that names nothing of ours, or only what presets never set.
+        writePresetText ("Bad/Bare.kelo", "<Vandrel2 version=\"2.2\"/>"),
+        writePresetText ("Bad/Foreign.kelo", "<html><body><PARAM id=\"DelTfC\" value=\"7\"/></body></html>"),
+        writePresetText ("Bad/Unknown.kelo", "<Vandrel2><PARAMSv2><PARAM id=\"NoSuchKnob\" value=\"7\"/></PARAMSv2></Vandrel2>"),
+        writePreset ("Bad/OnlyExcluded.kelo", makeTree ({ { C, "Safety", "false" }, { P, "Gain", -60.0 }, { C, "Width", "5000.0" } })),
         binary, folder, huge, Vandrel2::getPresetsFolder().getChildFile ("Bad/Missing.kelo"),
     };
 
-    state.setValue ("Preset", "Mine/Current.kelo");
+    const auto current = writePreset ("Mine/Current.kelo", presetWith ([] (Vandrel& p) { p.getParameterMap().setValue ("DelTfC", 20.0f); }));
+    ASSERT_TRUE (processor.loadPresetWithFade (current));
     const auto before = stateText();
+
     for (const auto& file : cases)
     {
-        processor.loadPresetFile (file);
+        EXPECT_FALSE (processor.loadPresetFile (file)) << file.getFileName();
         EXPECT_EQ (stateText(), before) << file.getFileName();
+
+        EXPECT_FALSE (processor.loadPresetWithFade (file)) << file.getFileName();
+        EXPECT_EQ (stateText(), before) << file.getFileName();
+        EXPECT_EQ (processor.getCurrentPresetRecord(), current) << file.getFileName();
+        EXPECT_EQ (processor.getPresetFadeGain(), 1.0f) << file.getFileName();
     }
+    EXPECT_FALSE (processor.loadPresetWithFade (juce::File()));
+    EXPECT_EQ (processor.getCurrentPresetRecord(), current);
+
+    // Mended, the same file loads and becomes current.
+    const auto truncated = cases[2];
+    writePreset ("Bad/Truncated.kelo", presetWith ([] (Vandrel& p) { p.getParameterMap().setValue ("DelTfC", 7.0f); }));
+    EXPECT_TRUE (processor.loadPresetWithFade (truncated));
+    EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 7.0f);
+    EXPECT_EQ (processor.getCurrentPresetRecord(), truncated);
+    EXPECT_EQ (state.getValue ("Preset").toString(), "Bad/Truncated.kelo");
+
+    // The current preset counts as loaded, and is not applied again.
+    map.setValue ("DelTfC", 9.0f);
+    EXPECT_TRUE (processor.loadPresetFile (truncated));
+    EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 9.0f);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include "StateFixture.h"
 #include "Source/NextPresetFade.h"
+#include "support/SpecialFiles.h"
 
 TEST (PresetFade, StepsDownToExactlyZeroAndBackToExactlyOne)
 {
@@ -96,21 +97,6 @@ TEST_F (StateFixture, APresetLoadFadesOutAndBackToExactlyOne)
     processor.loadPresetWithFade (file);
     EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 40.0f);
     EXPECT_EQ (processor.getPresetFadeGain(), 1.0f);
-}
-
-TEST_F (StateFixture, AMissingPresetIsStillRecordedAsCurrent)
-{
-    const auto file = Vandrel2::getPresetsFolder().getChildFile ("Gone/Lost.kelo");
-    const auto before = map.getValue ("DelTfC");
-    processor.loadPresetWithFade (file);
-
-    EXPECT_EQ (state.getValue ("Preset").toString(), "Gone/Lost.kelo");
-    EXPECT_EQ (processor.getCurrentPresetRecord(), file);
-    EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), before);
-    EXPECT_EQ (processor.getPresetFadeGain(), 1.0f);
-
-    processor.loadPresetWithFade (juce::File());
-    EXPECT_EQ (processor.getCurrentPresetRecord(), file);
 }
 
 TEST_F (StateFixture, SavingWritesThePresetAndAppliesIt)
@@ -245,7 +231,7 @@ TEST (PresetInterface, TheDefaultFileIsTheFirstFactoryPresetByName)
         juce::Array<juce::File> getSelectedPacks() override { return {}; }
         void setSelectedPacks (juce::Array<juce::File>) override {}
         bool savePreset (juce::String) override { return false; }
-        void loadPresetWithFade (const juce::File&) override {}
+        bool loadPresetWithFade (const juce::File&) override { return false; }
         void loadInitPreset() override {}
         bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
         bool getOptionFlag() override { return false; }
@@ -258,6 +244,7 @@ TEST (PresetInterface, TheDefaultFileIsTheFirstFactoryPresetByName)
     factory.getChildFile ("C.KELO").create();
     factory.getChildFile ("a.txt").create();
     factory.getChildFile ("Sub").getChildFile ("0.kelo").create();
+    special_files::make (special_files::Kind::fifo, factory.getChildFile ("0 pipe.kelo"));
     EXPECT_EQ (Probe().getDefaultFile(), factory.getChildFile ("b.kelo"));
     factory.getChildFile ("A.kelo").create();
     EXPECT_EQ (Probe().getDefaultFile(), factory.getChildFile ("A.kelo"));

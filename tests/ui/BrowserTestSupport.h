@@ -4,6 +4,7 @@
 // writes what it is asked to save, and pack pictures of one flat colour.
 #include "presets/LibraryFixture.h"
 #include "PresetManager/PresetManagerProcessor.h"
+#include "kelo/FileBytes.h"
 
 namespace browsertest
 {
@@ -12,6 +13,8 @@ struct FakeProcessor : PresetManager::PresetManagerProcessor
     juce::StringArray calls;
     juce::Array<juce::File> selectedPacks;
     juce::File current;
+    /** Files that load as a damaged preset would: refused, nothing changes. */
+    juce::Array<juce::File> refused;
 
     void setCurrentPreset (juce::String path) override { calls.add ("current"); current = juce::File (path); }
     juce::File getCurrentPresetFile() override { return current; }
@@ -22,7 +25,15 @@ struct FakeProcessor : PresetManager::PresetManagerProcessor
         calls.add ("save");
         return juce::File (path).replaceWithText ("<Vandrel2 version=\"2.2\"/>");
     }
-    void loadPresetWithFade (const juce::File& f) override { calls.add ("load"); current = f; }
+    /** As the processor: the current file loads at once, anything that is no readable preset not at all. */
+    bool loadPresetWithFade (const juce::File& f) override
+    {
+        calls.add ("load");
+        if (f != current && (! kelo::isRegularFile (f) || refused.contains (f)))
+            return false;
+        current = f;
+        return true;
+    }
     void loadInitPreset() override { calls.add ("init"); }
     bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
     bool getOptionFlag() override { return false; }

@@ -2,6 +2,7 @@
 // and save, in the test run's own data folder.
 #include "CardsFixture.h"
 #include "Source/ui/cards/EffectPresetFiles.h"
+#include "support/SpecialFiles.h"
 
 namespace effect_presets_test
 {
@@ -27,6 +28,9 @@ TEST (EffectPresetFiles, ListsKeloFilesInUpperCasedOrderAndSizesTheList)
     for (auto name : { "c.kelo", "B.kelo", "a.kelo", "notes.txt", "D.KELO" })
         writeText (folder.getChildFile (name), "<x/>");
     folder.getChildFile ("sub.kelo").createDirectory();
+    // Named like presets, but no file to read: a FIFO and a link to a device.
+    special_files::make (special_files::Kind::fifo, folder.getChildFile ("pipe.kelo"));
+    special_files::make (special_files::Kind::deviceLink, folder.getChildFile ("zero.kelo"));
     juce::StringArray names;
     for (const auto& f : EffectPresetFiles::list (folder))
         names.add (f.getFileName());
@@ -123,6 +127,14 @@ TEST_F (CardsFixture, OldSectionNamesLoadAndUnreadableFilesChangeNothing)
     }
     card (0).loadEffectPreset (folder.getChildFile ("missing.kelo"));
     EXPECT_NEAR (map.getValue ("DelGainC"), 33.0f, 0.01f);
+    for (auto kind : special_files::allKinds())
+    {
+        const auto odd = folder.getChildFile ("odd.kelo");
+        special_files::make (kind, odd);
+        card (0).loadEffectPreset (odd);
+        EXPECT_NEAR (map.getValue ("DelGainC"), 33.0f, 0.01f) << special_files::describe (kind);
+        special_files::remove (odd);
+    }
 
     // Another effect's file changes nothing either.
     const auto other = folder.getChildFile ("other.kelo");

@@ -5,6 +5,7 @@
 #include "ContactSheet.h"
 #include "EditorFixture.h"
 #include "Source/ui/HelpOverlay.h"
+#include "support/SpecialFiles.h"
 
 namespace help_overlay_test
 {
@@ -247,12 +248,15 @@ TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
         }
     }
 
-    // A folder of that name is no marker either.
-    marker().deleteFile();
-    ASSERT_TRUE (marker().createDirectory());
-    overlay().timerCallback();
-    EXPECT_FALSE (showing());
-    EXPECT_TRUE (marker().isDirectory());
+    // Nor is a folder, a FIFO, a device link or a broken link of that name; none is opened.
+    for (auto kind : special_files::allKinds())
+    {
+        special_files::make (kind, marker());
+        overlay().timerCallback();
+        EXPECT_FALSE (showing()) << special_files::describe (kind);
+        EXPECT_TRUE (marker().exists() || marker().isSymbolicLink()) << special_files::describe (kind);
+        special_files::remove (marker());
+    }
 }
 
 TEST_F (HelpOverlayTest, PagesVeilTheEditorButLightThePartTheyExplain)

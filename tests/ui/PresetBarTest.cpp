@@ -24,7 +24,8 @@ juce::File writePreset (const juce::String& relativePath)
 {
     auto file = Vandrel2::getPresetsFolder().getChildFile (relativePath);
     file.getParentDirectory().createDirectory();
-    file.replaceWithText ("<Vandrel2/>");
+    // One entry of ours: a preset that names nothing of the processor's does not load.
+    file.replaceWithText ("<Vandrel2 version=\"" + Vandrel2::getVersionString() + "\"><PARAMSv2><PARAM id=\"Mix\" value=\"80\"/></PARAMSv2></Vandrel2>");
     return file;
 }
 } // namespace
@@ -121,6 +122,48 @@ TEST_F (EditorFixture, PresetBarStepsThroughTheShownPacksOnDisk)
         EXPECT_EQ (processor->getCurrentPresetFile(), step.expected) << "step " << i;
         EXPECT_EQ (bar.currentFile, step.expected) << "step " << i++;
     }
+}
+
+TEST_F (EditorFixture, APresetThatDoesNotLoadIsNeitherCurrentNorShownAndSteppingGoesPastIt)
+{
+    const auto a1 = writePreset ("Alpha/a1.kelo");
+    const auto a2 = Vandrel2::getPresetsFolder().getChildFile ("Alpha/a2.kelo");
+    ASSERT_TRUE (a2.replaceWithText ("<Vandrel2><PARAMSv2><PARAM id=\"Mix\""));
+    const auto a3 = writePreset ("Alpha/a3.kelo");
+    open();
+    auto& bar = root().presetBar;
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    const auto& list = window->presetMenu.presetModel;
+
+    ASSERT_TRUE (window->loadPreset (a1));
+    const auto before = processor->getParameterMap().getValue ("Mix");
+    EXPECT_FALSE (window->loadPreset (a2));
+    EXPECT_EQ (processor->getCurrentPresetFile(), a1);
+    EXPECT_EQ (processor->getCurrentPresetRecord(), a1);
+    EXPECT_EQ (bar.currentFile, a1);
+    EXPECT_EQ (bar.getShownName(), "a1");
+    EXPECT_EQ (list.currentPresetPath, a1.getFullPathName());
+    EXPECT_FLOAT_EQ (processor->getParameterMap().getValue ("Mix"), before);
+
+    // Next goes on past the damaged preset instead of trying it again and again.
+    uitest::click (bar.nextButton);
+    EXPECT_EQ (bar.currentFile, a3);
+    uitest::click (bar.previousButton);
+    EXPECT_EQ (bar.currentFile, a1);
+
+    // Mended, the same row loads.
+    writePreset ("Alpha/a2.kelo");
+    EXPECT_TRUE (window->loadPreset (a2));
+    EXPECT_EQ (processor->getCurrentPresetFile(), a2);
+    EXPECT_EQ (list.currentPresetPath, a2.getFullPathName());
+
+    // Without its file, INIT is the built-in reset and becomes current all the same.
+    const auto init = PresetLibrary::fromPlatform().getInitPreset();
+    ASSERT_TRUE (init.deleteFile());
+    EXPECT_TRUE (window->loadPreset (init));
+    EXPECT_EQ (processor->getCurrentPresetFile(), init);
+    EXPECT_EQ (bar.currentFile, init);
 }
 
 TEST_F (EditorFixture, PresetBarOpensAndClosesItsBrowser)

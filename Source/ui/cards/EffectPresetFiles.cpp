@@ -1,6 +1,9 @@
 #include "EffectPresetFiles.h"
 #include "Source/Parameters.h"
 #include "Source/ProcessorId.h"
+#include "kelo/FileBytes.h"
+#include "kelo/TextBytes.h"
+#include "kelo/XmlText.h"
 
 namespace EffectPresetFiles
 {
@@ -18,8 +21,9 @@ juce::Array<juce::File> list (const juce::File& folder)
         return files;
 
     // Listed with "*" and filtered here: the extension matches whatever its case.
+    // Only regular files: a FIFO or a link to a device named like a preset is none.
     for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-        if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
+        if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension) && kelo::isRegularFile (f))
             files.add (f);
 
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
@@ -52,10 +56,7 @@ bool isReserved (const juce::File& file)
 
 juce::ValueTree read (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > Vandrel2::maxPresetFileBytes)
-        return {};
-
-    auto xml = juce::parseXML (file);
+    auto xml = kelo::parseXmlText (kelo::readTextFile (file, Vandrel2::maxPresetFileBytes));
     if (xml == nullptr)
         return {};
 
@@ -63,7 +64,7 @@ juce::ValueTree read (const juce::File& file)
     const auto text = xml->toString();
     if (! text.contains ("PARAMSv2"))
     {
-        xml = juce::parseXML (text.replace ("PARAMS", "PARAMSv2"));
+        xml = kelo::parseXmlText (text.replace ("PARAMS", "PARAMSv2"));
         if (xml == nullptr)
             return {};
     }
