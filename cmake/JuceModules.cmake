@@ -513,6 +513,21 @@ vandrel_patch_juce ("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
     [==[            if (! dispatchNextMessageOnSystemQueue (true))
                 waitForSystemQueue();]==])
 
+#==============================================================================
+# What a VST3 host lists and hears of the module.
+
+# VST3 carries no MIDI control changes: the wrapper adds a parameter for each
+# controller of each channel (16 x 130) and names it to the host through
+# IMidiMapping, which then sends a control change as that parameter's change.
+# Those 2,080 parameters were listed beside the plug-in's own in hosts that show
+# every parameter. Hidden, hosts leave them out of their lists and automation
+# while the mapping, and with it MIDI learn, works as before.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[                                         static_cast<Vst::ParamID> (p) + parameterToMidiControllerOffset, nullptr, 0, 0,
+                                         0, Vst::kRootUnitId));]==]
+    [==[                                         static_cast<Vst::ParamID> (p) + parameterToMidiControllerOffset, nullptr, 0, 0,
+                                         Vst::ParameterInfo::kIsHidden, Vst::kRootUnitId));]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.
