@@ -528,6 +528,23 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
     [==[                                         static_cast<Vst::ParamID> (p) + parameterToMidiControllerOffset, nullptr, 0, 0,
                                          Vst::ParameterInfo::kIsHidden, Vst::kRootUnitId));]==])
 
+# The plug-in reports a restored or prepared chain's latency before setState or
+# setActive returns, on the host's thread, while JUCE's message thread reports
+# the chain's later changes: both compare with the latency the host last heard.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            if (details.latencyChanged && latencySamples != lastLatencySamples)
+            {
+                flags |= Vst::kLatencyChanged;
+                lastLatencySamples = latencySamples;
+            }]==]
+    [==[            if (details.latencyChanged && lastLatencySamples.exchange (latencySamples) != latencySamples)
+                flags |= Vst::kLatencyChanged;]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    int lastLatencySamples = 0;
+    bool blueCatPatchwork]==]
+    [==[    std::atomic<int> lastLatencySamples { 0 };
+    bool blueCatPatchwork]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.
