@@ -478,7 +478,11 @@ vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
 vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
     [==[//==============================================================================
 void LinuxEventLoop::registerFdCallback (int fd, std::function<void (int)> readCallback, short eventMask)]==]
-    [==[// Blocks until a registered file descriptor has data or wakeSystemQueue() is called (the message thread).
+    [==[// Declared for the plug-in client's message thread (juce_LinuxMessageThread.h).
+void waitForSystemQueue();
+void wakeSystemQueue();
+
+// Blocks until a registered file descriptor has data or wakeSystemQueue() is called (the message thread).
 void waitForSystemQueue()
 {
     if (auto* runLoop = InternalRunLoop::getInstanceWithoutCreating())
