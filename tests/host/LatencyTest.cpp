@@ -144,7 +144,9 @@ TEST_F (Vst2Latency, IsTheRestoredChainsAsSoonAsRestoreAndPrepareReturn)
         takeIoChangedCalls();
         plugin->setChunk (state);
         EXPECT_EQ (plugin->effect->initialDelay, c.expected) << "restored while resumed";
-        // The wrapper calls audioMasterIOChanged from the host's idle calls.
+        // The wrapper calls audioMasterIOChanged from the host's idle calls. Built on
+        // the FST headers, which do not know that opcode's number, it passes their
+        // placeholder, so hosts rely on initialDelay, checked above.
         EXPECT_TRUE (eventually ([] { return takeIoChangedCalls() > 0; }, [&plugin] { plugin->call (effEditIdle); }))
             << "the host never heard that the latency changed";
     }
