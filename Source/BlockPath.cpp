@@ -304,5 +304,4 @@ void Vandrel::updateLatency() noexcept
     lastLatency = latency;
     dryDelay.setDelay (latency);
     smoothingDelay.setDelay (latency);
-    chainLatency.store (latency);
 }

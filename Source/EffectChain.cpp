@@ -162,10 +162,35 @@ int EffectChain::getLatency()
     float sum = 0.0f;
     for (auto id : activeOrder)
         if (auto* effect = effects[id])
+        {
+            const auto samples = effect->getLatencySamples();
+            knownLatencies[(size_t) id].store (samples, std::memory_order_relaxed);
             if (effect->isEnabled())
-                sum += effect->getLatencySamples();
+                sum += samples;
+        }
 
-    // Halves round away from zero (2.5 samples report 3).
-    latency = (int) std::lround (sum);
+    latency = roundLatency (sum);
     return latency;
+}
+
+void EffectChain::storePreparedLatencies()
+{
+    for (int id = 0; id < numEffects; ++id)
+        if (auto* effect = effects[id])
+            knownLatencies[(size_t) id].store (effect->getLatencySamples(), std::memory_order_relaxed);
+}
+
+int EffectChain::getTargetLatency() const noexcept
+{
+    // The pending word keeps the newest order after the audio thread took it, and
+    // the chain runs its effects in slot order, so the sum adds up as getLatency's does.
+    const auto order = unpack (pendingWord.load (std::memory_order_acquire) & ~pendingBit);
+    const auto bits = enabledBits.load (std::memory_order_acquire);
+
+    float sum = 0.0f;
+    for (auto id : order)
+        if (id >= 0 && id < effects.size() && (bits & (1u << id)) != 0)
+            sum += knownLatencies[(size_t) id].load (std::memory_order_relaxed);
+
+    return roundLatency (sum);
 }

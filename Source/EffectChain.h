@@ -4,6 +4,7 @@
 #include "kelo/dsp/SmoothedGain.h"
 #include <array>
 #include <atomic>
+#include <cmath>
 
 /** The seven chain slots over the 28 effects: which effects run, in which
     order and which are switched on. A new order waits until the chain's
@@ -34,8 +35,15 @@ public:
     void rebuildActiveOrder();
     /** Fades each chained effect towards its switch (audio thread). */
     void updateEnables();
-    /** Rounded sum of the latencies of the chained effects that are on (audio thread). */
+    /** Rounded sum of the latencies of the chained effects that are on; keeps each one's
+        latency for getTargetLatency (audio thread). */
     int getLatency();
+    /** Keeps every effect's latency as prepared, for getTargetLatency (message thread or the
+        host's thread, after the effects are prepared, never during processing). */
+    void storePreparedLatencies();
+    /** The latency getLatency will give once the audio thread runs the newest order with the
+        switches as last set: what the host must compensate from now on (any thread, lock-free). */
+    int getTargetLatency() const noexcept;
     /** Applies the chain fade to the wet signal after the last effect (audio thread). */
     void applyGain (juce::AudioBuffer<float>& block) { gain.process (block); }
 
@@ -53,6 +61,8 @@ public:
 private:
     static juce::uint64 pack (const Order& order) noexcept;
     static Order unpack (juce::uint64 word) noexcept;
+    /** The whole samples a host compensates: halves round away from zero (2.5 samples report 3). */
+    static int roundLatency (float samples) noexcept { return (int) std::lround (samples); }
 
     juce::OwnedArray<VProcessor>& effects;
     const HostInfo* hostInfo;
@@ -66,6 +76,9 @@ private:
     std::atomic<juce::uint64> pendingWord { 0 };
     std::atomic<juce::uint32> enabledBits { (1u << numEffects) - 1u };
     std::atomic<bool> enablesDirty { false };
+    // Each effect's latency as last known: from the prepare, and from every block
+    // for the chained effects, so that a latency an effect changes itself counts too.
+    std::array<std::atomic<float>, numEffects> knownLatencies {};
 
     static_assert (std::atomic<juce::uint64>::is_always_lock_free, "the order hand-over must be lock-free");
 };

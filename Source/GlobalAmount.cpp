@@ -310,11 +310,8 @@ void Vandrel::publishStatus()
 
     applyMessageChanges();
 
-    // The host hears of a new latency here: setLatencySamples takes JUCE's
-    // listener lock and posts an update, neither of which the audio thread may do.
-    const auto latency = chainLatency.load();
-    if (getLatencySamples() != latency)
-        setLatencySamples (latency);
+    // A chain changed by the editor, a preset or a switch reaches the host here.
+    reportLatency();
 
     const auto run = pendingRunState.exchange (-1);
     if (run >= 0)

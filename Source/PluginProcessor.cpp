@@ -58,6 +58,7 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
         for (auto* effect : effects)
             effect->prepareProcessor (48000.0, 512, 2);
+        effectChain->storePreparedLatencies();
 
         resetToInit();
         initPresetText = createPresetState().createXml()->toString();
@@ -73,6 +74,9 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
             resendAllValues();
             resendKnobs();
         }
+
+        // A VST2 host reads the latency as soon as the plug-in exists.
+        reportLatency();
     }
 
     statusTimer.startTimer (20);
@@ -149,6 +153,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
             if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
                 loop->scratchBuffer.setSize (1, block);
     }
+    effectChain->storePreparedLatencies();
 
     {
         // A resend repeats stored values (and so applies whatever other threads
@@ -193,6 +198,9 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     lastFadeGain = presetFadeGain.load();
     snapOutputStage = true;
     hostInfoAfterPrepare = true;
+
+    // The latencies depend on the rate: the host reads them as soon as this returns.
+    reportLatency();
 }
 
 void Vandrel::resendKnobs() noexcept
@@ -207,6 +215,15 @@ void Vandrel::loadState (const juce::ValueTree& state)
     const TriggerMute mute (muteTriggers);
     applyStateTree (state);
     loadMappings();
+    // A host that restores a session and renders at once reads the latency first.
+    reportLatency();
+}
+
+void Vandrel::reportLatency()
+{
+    // setLatencySamples takes JUCE's listener lock and has the wrapper tell the
+    // host, neither of which the audio thread may do; an unchanged value does nothing.
+    setLatencySamples (effectChain->getTargetLatency());
 }
 
 bool Vandrel::triggerTurnedOn (float& last, float v) noexcept

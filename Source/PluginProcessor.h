@@ -224,8 +224,12 @@ private:
     void updateSmoothingRamps (bool smoothingOn) noexcept;
     void runChain (juce::AudioBuffer<float>& wet) noexcept;
     void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;
-    /** Recomputes the chain latency and hands a change to the message thread (audio thread). */
+    /** Recomputes the running chain's latency and delays the dry paths by it (audio thread). */
     void updateLatency() noexcept;
+    /** Reports the latency of the chain as last set to the host, before the audio thread
+        runs it: a host that restores or prepares and then renders at once compensates the
+        right amount (any thread but the audio thread). */
+    void reportLatency();
     /** Every knob's value to its effect, after a resend (message thread, never during processing). */
     void resendKnobs() noexcept;
     /** Multiplies the output by the preset fade, ramped across the block (audio thread). */
@@ -309,7 +313,6 @@ private:
     juce::AudioBuffer<float> wetBuffer, smoothingBuffer;
     kelo::SmoothedGain wetInputGain { 500 }, dryGain { 500 }, wetGain { 500 }, outputGain { 500 };
     int lastLatency = 0;
-    std::atomic<int> chainLatency { 0 }; // reported to the host by the message thread
     float lastFadeGain = 1.0f;
     // Until the first block after a prepare, the output stage jumps to its settings
     // (a restored -15 dB must not start at unity); after that it glides.

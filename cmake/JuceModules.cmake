@@ -606,6 +606,202 @@ vandrel_patch_juce ("juce_graphics/image_formats/juce_GIFLoader.cpp"
                 return false;
 ]==])
 
+#==============================================================================
+# JUCE's message thread in a Linux plug-in waits for work. Its own thread (the
+# VST3 wrapper's until a plug-in window hands it the host's run loop) polled
+# its file descriptors and slept 1 ms in a loop: about 1,000 wake-ups a second
+# per process, each one also taken from the audio thread sharing its core. It
+# now blocks in poll() until a descriptor has data: posted messages (timers
+# post theirs from JUCE's timer thread) arrive through the message queue's
+# socket, window events through the display's. A wake-up pipe in the run loop
+# interrupts the wait when the set of descriptors changes or the thread is
+# asked to stop. The wait polls a copy of the set, outside the run loop's
+# lock: another thread registering a descriptor, or a host's thread asking for
+# them when it attaches its run loop, must not wait for the next event.
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[struct InternalRunLoop
+{
+public:
+    InternalRunLoop() = default;
+]==]
+    [==[struct InternalRunLoop
+{
+public:
+    InternalRunLoop()
+    {
+        [[maybe_unused]] const auto err = ::pipe2 (wakePipe, O_NONBLOCK | O_CLOEXEC);
+        jassert (err == 0);
+    }
+
+    ~InternalRunLoop()
+    {
+        for (auto fd : wakePipe)
+            if (fd >= 0)
+                ::close (fd);
+    }
+
+    /* Ends a wait in sleepUntilNextEvent; a wake-up before the wait ends the next one (any thread). */
+    void wakeUp()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write (wakePipe[1], &byte, 1);
+    }
+]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[            jassert (pfdsAreSorted());
+        }
+
+        listeners.call ([] (auto& l) { l.fdCallbacksChanged(); });
+    }
+
+    void unregisterFdCallback (int fd)]==]
+    [==[            jassert (pfdsAreSorted());
+        }
+
+        wakeUp();
+        listeners.call ([] (auto& l) { l.fdCallbacksChanged(); });
+    }
+
+    void unregisterFdCallback (int fd)]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[            jassert (pfdsAreSorted());
+        }
+
+        listeners.call ([] (auto& l) { l.fdCallbacksChanged(); });
+    }
+
+    bool dispatchPendingEvents()]==]
+    [==[            jassert (pfdsAreSorted());
+        }
+
+        wakeUp();
+        listeners.call ([] (auto& l) { l.fdCallbacksChanged(); });
+    }
+
+    bool dispatchPendingEvents()]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[    bool sleepUntilNextEvent (int timeoutMs)
+    {
+        const ScopedLock sl (lock);
+        return poll (pfds.data(), static_cast<nfds_t> (pfds.size()), timeoutMs) != 0;
+    }
+]==]
+    [==[    bool sleepUntilNextEvent (int timeoutMs)
+    {
+        auto watched = [this]
+        {
+            const ScopedLock sl (lock);
+            auto copy = pfds;
+            copy.push_back ({ wakePipe[0], POLLIN, 0 });
+            return copy;
+        }();
+
+        const auto result = poll (watched.data(), static_cast<nfds_t> (watched.size()), timeoutMs);
+
+        if (watched.back().revents != 0)
+        {
+            char bytes[64];
+            while (::read (wakePipe[0], bytes, sizeof (bytes)) > 0) {}
+        }
+
+        return result != 0;
+    }
+]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[        const ScopedLock sl (lock);
+
+        if (! sleepUntilNextEvent (0))
+            return;
+]==]
+    [==[        const ScopedLock sl (lock);
+
+        if (poll (pfds.data(), static_cast<nfds_t> (pfds.size()), 0) == 0)
+            return;
+]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[    std::vector<pollfd> pfds;
+
+    ListenerList<LinuxEventLoopInternal::Listener> listeners;
+};]==]
+    [==[    std::vector<pollfd> pfds;
+    int wakePipe[2] { -1, -1 };
+
+    ListenerList<LinuxEventLoopInternal::Listener> listeners;
+};]==])
+vandrel_patch_juce ("juce_events/native/juce_linux_Messaging.cpp"
+    [==[//==============================================================================
+void LinuxEventLoop::registerFdCallback (int fd, std::function<void (int)> readCallback, short eventMask)]==]
+    [==[// Declared for the plug-in client's message thread (juce_LinuxMessageThread.h).
+void waitForSystemQueue();
+void wakeSystemQueue();
+
+// Blocks until a registered file descriptor has data or wakeSystemQueue() is called (the message thread).
+void waitForSystemQueue()
+{
+    if (auto* runLoop = InternalRunLoop::getInstanceWithoutCreating())
+        runLoop->sleepUntilNextEvent (-1);
+}
+
+// Ends the wait of waitForSystemQueue, or the next one (any thread).
+void wakeSystemQueue()
+{
+    if (auto* runLoop = InternalRunLoop::getInstanceWithoutCreating())
+        runLoop->wakeUp();
+}
+
+//==============================================================================
+void LinuxEventLoop::registerFdCallback (int fd, std::function<void (int)> readCallback, short eventMask)]==])
+vandrel_patch_juce ("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+    [==[bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+]==]
+    [==[bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+void waitForSystemQueue();
+void wakeSystemQueue();
+]==])
+vandrel_patch_juce ("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+    [==[        signalThreadShouldExit();
+        stopThread (-1);]==]
+    [==[        signalThreadShouldExit();
+        wakeSystemQueue();
+        stopThread (-1);]==])
+vandrel_patch_juce ("juce_audio_plugin_client/utility/juce_LinuxMessageThread.h"
+    [==[            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);]==]
+    [==[            if (! dispatchNextMessageOnSystemQueue (true))
+                waitForSystemQueue();]==])
+
+#==============================================================================
+# What a VST3 host lists and hears of the module.
+
+# VST3 carries no MIDI control changes: the wrapper adds a parameter for each
+# controller of each channel (16 x 130) and names it to the host through
+# IMidiMapping, which then sends a control change as that parameter's change.
+# Those 2,080 parameters were listed beside the plug-in's own in hosts that show
+# every parameter. Hidden, hosts leave them out of their lists and automation
+# while the mapping, and with it MIDI learn, works as before.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[                                         static_cast<Vst::ParamID> (p) + parameterToMidiControllerOffset, nullptr, 0, 0,
+                                         0, Vst::kRootUnitId));]==]
+    [==[                                         static_cast<Vst::ParamID> (p) + parameterToMidiControllerOffset, nullptr, 0, 0,
+                                         Vst::ParameterInfo::kIsHidden, Vst::kRootUnitId));]==])
+
+# The plug-in reports a restored or prepared chain's latency before setState or
+# setActive returns, on the host's thread, while JUCE's message thread reports
+# the chain's later changes: both compare with the latency the host last heard.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[            if (details.latencyChanged && latencySamples != lastLatencySamples)
+            {
+                flags |= Vst::kLatencyChanged;
+                lastLatencySamples = latencySamples;
+            }]==]
+    [==[            if (details.latencyChanged && lastLatencySamples.exchange (latencySamples) != latencySamples)
+                flags |= Vst::kLatencyChanged;]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[    int lastLatencySamples = 0;
+    bool blueCatPatchwork]==]
+    [==[    std::atomic<int> lastLatencySamples { 0 };
+    bool blueCatPatchwork]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.

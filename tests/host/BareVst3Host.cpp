@@ -126,7 +126,7 @@ BareVst3Host::BareVst3Host (const juce::File& bundle) : objects (std::make_uniqu
     {
         Vst::ParameterInfo info {};
         if (o.controller->getParameterInfo (i, info) == kResultOk)
-            parameters.push_back ({ info.id, bare_vst3_host::fromString128 (info.title), (int) info.stepCount });
+            parameters.push_back ({ info.id, bare_vst3_host::fromString128 (info.title), (int) info.stepCount, info.flags });
     }
 }
 
@@ -344,6 +344,20 @@ void BareVst3Host::setParamNormalized (Steinberg::Vst::ParamID id, double value)
 double BareVst3Host::getParamNormalized (Steinberg::Vst::ParamID id)
 {
     return objects->controller->getParamNormalized (id);
+}
+
+std::optional<Steinberg::Vst::ParamID> BareVst3Host::getMidiControllerParameter (int channel, int controller)
+{
+    using namespace Steinberg;
+
+    Vst::IMidiMapping* mapping = nullptr;
+    if (objects->controller->queryInterface (Vst::IMidiMapping::iid, (void**) &mapping) != kResultOk || mapping == nullptr)
+        return {};
+
+    Vst::ParamID id = 0;
+    const auto found = mapping->getMidiControllerAssignment (0, (int16) channel, (Vst::CtrlNumber) controller, id) == kResultTrue;
+    mapping->release();
+    return found ? std::optional<Vst::ParamID> (id) : std::nullopt;
 }
 
 int BareVst3Host::takeRestartFlags() noexcept

@@ -24,6 +24,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace host_test
 {
@@ -34,6 +35,7 @@ struct BareParameter
     Steinberg::Vst::ParamID id = 0;
     juce::String title;
     int stepCount = 0;
+    Steinberg::int32 flags = 0; // Vst::ParameterInfo's
 };
 
 /** A parameter change: its id and normalised value. */
@@ -93,6 +95,9 @@ public:
     void setParamNormalized (Steinberg::Vst::ParamID id, double value);
     /** IEditController::getParamNormalized (GUI thread). */
     double getParamNormalized (Steinberg::Vst::ParamID id);
+    /** The parameter whose changes carry this MIDI controller of this channel (0-15) to the
+        plug-in, as the controller's IMidiMapping names it; nothing when it names none (GUI thread). */
+    std::optional<Steinberg::Vst::ParamID> getMidiControllerParameter (int channel, int controller);
 
     /** The restartComponent flags the plug-in sent since the last call (any thread). */
     int takeRestartFlags() noexcept;

@@ -7,12 +7,18 @@ namespace
 {
 std::atomic<const PlayingTransport*> transport { nullptr };
 VstTimeInfo timeInfo {};
+std::atomic<int> ioChangedCalls { 0 };
 
 /** The host side of the plug-in's calls: a VST 2.4 host with a transport, which answers nothing else. */
 VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
     if (opcode == audioMasterVersion)
         return 2400;
+    if (opcode == audioMasterIOChanged)
+    {
+        ++ioChangedCalls;
+        return 1;
+    }
 
     const auto* playing = transport.load();
     if (opcode != audioMasterGetTime || playing == nullptr)
@@ -33,6 +39,11 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 void setHostTransport (const PlayingTransport* playing)
 {
     transport = playing;
+}
+
+int takeIoChangedCalls()
+{
+    return ioChangedCalls.exchange (0);
 }
 
 Vst2Effect::Vst2Effect (AEffect* e) : effect (e)

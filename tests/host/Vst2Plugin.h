@@ -17,6 +17,9 @@ namespace host_test
     transport until a test plays one (processing thread). */
 void setHostTransport (const PlayingTransport* transport);
 
+/** The audioMasterIOChanged calls any plug-in of this host made since the last call (any thread). */
+int takeIoChangedCalls();
+
 /** One plug-in instance; closed when it goes out of scope. */
 class Vst2Effect
 {
