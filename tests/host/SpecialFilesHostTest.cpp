@@ -2,11 +2,12 @@
 // the plug-in reads its settings file or its start-up preset. A host's scan and
 // a new instance must neither wait for a writer nor read without end; the
 // instance comes up whole.
-#include "support/SpecialFiles.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
 #if JUCE_LINUX
+
+#include "support/SpecialFiles.h"
 
 namespace special_files_host_test
 {
