@@ -24,12 +24,14 @@ struct Case
     const char* chain;
 };
 
-// Effects that fell silent for good after one such block, and a chain of them.
+// Effects that fell silent for good after one such block, and a chain of them. The
+// Reverb stays out: each instance draws its diffusion at random, so no twin sounds
+// like it (the in-process test seeds both alike).
 const Case cases[] { { "Delay", "[3]" },
                      { "Filter 24", "[6]" },
                      { "Pitch+", "[21]" },
                      { "Mod Filter", "[27]" },
-                     { "a chain", "[2, 4, 7, 14, 18, 24, 26]" } };
+                     { "a chain", "[2, 4, 7, 12, 18, 24, 26]" } };
 
 const float kinds[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                       -std::numeric_limits<float>::infinity() };

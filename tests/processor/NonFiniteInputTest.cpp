@@ -4,6 +4,7 @@
 #include "StubEffect.h"
 #include "Source/PluginProcessor.h"
 #include "Source/ProcessorId.h"
+#include "Source/main/VReverb.h"
 #include <gtest/gtest.h>
 
 namespace non_finite_input_test
@@ -41,6 +42,10 @@ struct Instance
     {
         processor.setPlayConfigDetails (2, 2, rate, block);
         processor.prepareToPlay (rate, block);
+        // Every reverb draws its own diffusion at random, so two instances never sound
+        // alike: the twins share one draw.
+        if (auto* reverb = dynamic_cast<VReverb*> (processor.getEffect (ProcessorId::Reverb)))
+            reverb->engine.setRandomSeed (5);
     }
 
     /** The case's chain, mode and limiter, as a user switches them. */
