@@ -144,11 +144,15 @@ TEST_F (Vst2Latency, IsTheRestoredChainsAsSoonAsRestoreAndPrepareReturn)
         takeIoChangedCalls();
         plugin->setChunk (state);
         EXPECT_EQ (plugin->effect->initialDelay, c.expected) << "restored while resumed";
-        // The wrapper calls audioMasterIOChanged from the host's idle calls. Built on
-        // the FST headers, which do not know that opcode's number, it passes their
-        // placeholder, so hosts rely on initialDelay, checked above.
+       #if JUCE_LINUX
+        // The wrapper calls audioMasterIOChanged from an asynchronous update, which a
+        // Linux host's idle calls deliver (on Windows it waits for a message loop the
+        // console host here does not drive). Built on the FST headers, which do not
+        // know that opcode's number, it passes their placeholder, so hosts rely on
+        // initialDelay, checked above.
         EXPECT_TRUE (eventually ([] { return takeIoChangedCalls() > 0; }, [&plugin] { plugin->call (effEditIdle); }))
             << "the host never heard that the latency changed";
+       #endif
     }
 }
 
