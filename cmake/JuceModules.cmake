@@ -817,14 +817,15 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
 ]==])
 
 # VST2 hosts learn that a parameter is a switch or moves in steps, and its
-# short label, from effGetParameterProperties (opcode 56), which the wrapper did
+# longer name, from effGetParameterProperties (opcode 56), which the wrapper did
 # not answer: every parameter reached them as a continuous value. The FST
 # headers name neither the opcode nor its structure, so both are declared here
 # in VST 2.4's layout. Values stay normalised: the steps are given as
 # normalised float steps, never as an integer range, which some hosts would
-# take as the range of the values they send. The short label stays empty: it
-# holds 7 characters, where the names are made unique in the 32 of
-# effGetParamName (and the 8 of a VST3 short title).
+# take as the range of the values they send. The label is the parameter's
+# name, which hosts such as Ardour show instead of effGetParamName's; the
+# short label stays empty: it holds 7 characters, where the names are made
+# unique in the 32 of effGetParamName (and the 8 of a VST3 short title).
 vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
     [==[            case Vst2::effEditIdle:                 return handleEditIdle();]==]
     [==[            case Vst2::effEditIdle:                 return handleEditIdle();
@@ -854,7 +855,7 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
 
         auto& properties = *static_cast<ParameterProperties*> (args.ptr);
         zerostruct (properties);
-        param->getLabel().copyToUTF8 (properties.label, sizeof (properties.label));
+        param->getName ((int) sizeof (properties.label) - 1).copyToUTF8 (properties.label, sizeof (properties.label));
 
         const auto steps = param->getNumSteps();
         if (param->isDiscrete() && steps > 1)

@@ -18,7 +18,7 @@ public:
     /** The full name when it fits, else the longest short name that does, else the
         shortest one cut to the length (any thread). */
     juce::String getName (int maximumStringLength) const override;
-    /** A typed text's normalised value; a text that names no value keeps the current one (message thread). */
+    /** A typed text's normalised value; a text that names no value keeps the current one (any thread but the audio thread). */
     float getValueForText (const juce::String& text) const override;
     /** The range's steps; JUCE's float parameter reports the default count whatever its interval (any thread). */
     int getNumSteps() const override;

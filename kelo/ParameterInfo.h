@@ -39,7 +39,7 @@ struct ParameterInfo
     float defaultValue = 0.0f;
     std::function<juce::String (float, int)> valueToText;
     ApplyThread setterThread = ApplyThread::audio;
-    /** The plain value of a text a user typed, nothing when it names none (message thread). */
+    /** The plain value of a text a user typed, nothing when it names none (any thread but the audio thread). */
     std::function<std::optional<float> (const juce::String&)> textToValue;
     ParameterKind kind = ParameterKind::continuous;
     /** Shorter names for hosts that show fewer characters, longest first. */

@@ -262,7 +262,16 @@ TEST_F (Vst2Parameters, PropertiesStepsAndUniqueNames)
             EXPECT_FLOAT_EQ (p.largeStepFloat, p.stepFloat) << c.name;
         }
     }
-    EXPECT_STREQ (properties ("Filter 24 Cutoff Start").label, "Hz");
+    // Hosts such as Ardour name the parameter by this label: the full name.
+    EXPECT_STREQ (properties ("Filter 24 Cutoff Start").label, "Filter 24 Cutoff Start");
+    EXPECT_STREQ (properties ("Reverser Look Back Free Start").label, "Reverser Look Back Time Free Start");
+    std::set<juce::String> labels;
+    for (int i = 0; i < plugin->effect->numParams; ++i)
+    {
+        Vst2ParameterProperties p {};
+        plugin->call (effGetParameterPropertiesOpcode, i, 0, &p);
+        EXPECT_TRUE (labels.insert (p.label).second) << "\"" << p.label << "\" twice";
+    }
 
     Vst2ParameterProperties none {};
     EXPECT_EQ (plugin->call (effGetParameterPropertiesOpcode, plugin->effect->numParams, 0, &none), 0);

@@ -167,7 +167,7 @@ TEST_F (VandrelFixture, ShortNamesAreUniqueWithinWhatHostsShow)
     for (auto* parameter : processor.getParameters())
     {
         const auto name = parameter->getName (1024);
-        full.insert (name);
+        EXPECT_TRUE (full.insert (name).second) << name << " twice";
         for (auto [length, names] : { std::pair<int, std::set<juce::String>*> { HostParameterTexts::longNameLength, &vst2 },
                                       { HostParameterTexts::shortNameLength, &vst3Short } })
         {
