@@ -122,9 +122,10 @@ std::optional<float> parse (const Format& f, const juce::String& typed)
     if (f.followerTime)
         value = (value - 0.01) / 0.39 * 100.0; // ParameterMappings::followerSeconds backwards
 
+    // Held in the range before it becomes a float: "1e40" has no float.
     if (! std::isfinite (value))
         return std::nullopt;
-    return juce::jlimit (f.range.start, f.range.end, (float) value);
+    return (float) juce::jlimit ((double) f.range.start, (double) f.range.end, value);
 }
 
 /** The text of the value as it shows: a value shown rounded to the next decade

@@ -60,6 +60,18 @@ const TypedCase typedCases[] {
     { "Delay Length Sync Start", "1/8D", "1/8D" },
 };
 
+/** Digits after the decimal point: no text shows more than two. */
+int decimalsIn (const juce::String& text)
+{
+    const auto point = text.indexOfChar ('.');
+    if (point < 0)
+        return 0;
+    int digits = 0;
+    for (auto i = point + 1; i < text.length() && juce::CharacterFunctions::isDigit (text[i]); ++i)
+        ++digits;
+    return digits;
+}
+
 /** Where the round trip of every parameter's text is tried: ends, steps and odd spots. */
 const float positions[] { 0.0f, 0.001f, 0.13f, 0.5f, 0.77f, 0.999f, 1.0f };
 
@@ -131,6 +143,7 @@ TEST_F (Vst3Parameters, TextsCarryUnitsAndReadBack)
         {
             const auto text = p->getText (n, 128);
             EXPECT_TRUE (text.isNotEmpty()) << p->getName (128) << " at " << n;
+            EXPECT_LE (decimalsIn (text), 2) << p->getName (128) << ": " << text;
             EXPECT_EQ (p->getText (p->getValueForText (text), 128), text) << p->getName (128) << " at " << n;
         }
 }
@@ -170,6 +183,7 @@ TEST_F (Vst2Parameters, TextsCarryUnitsAndReadBack)
         {
             e->setParameter (e, i, n);
             const auto text = display (i);
+            EXPECT_LE (decimalsIn (text), 2) << names[i] << ": " << text;
             const auto value = e->getParameter (e, i);
             auto typed = text.toStdString();
             plugin->call (effString2Parameter, i, 0, typed.data());

@@ -64,6 +64,8 @@ const TypedCase typedCases[] {
     { "F24CutS", "1.5 kHz", 1500.0f },
     { "F24CutS", "440", 440.0f },
     { "F24CutS", "100 kHz", 22000.0f },
+    { "F24CutS", "1e40", 22000.0f },
+    { "F24CutS", "-1e40 Hz", 10.0f },
     { "DelTfS", "250 ms", 0.25f },
     { "DelTfS", "1.5 s", 1.5f },
     { "Gain", "-inf", -60.0f },
@@ -78,7 +80,7 @@ const TypedCase typedCases[] {
     { "SCompThr", "-30 dB", -30.0f },
 };
 
-const char* const unreadable[] { "", "loud", "Hz", "--3", "nan", "inf" };
+const char* const unreadable[] { "", "loud", "Hz", "--3", "nan", "inf", "-inf", "1e999", "1e308 kHz", "\xe2\x88\x9e" };
 
 kelo::HostParameter& hostParameter (VandrelFixture& f, const juce::String& id)
 {
@@ -110,7 +112,7 @@ TEST_F (VandrelFixture, TypedTextsReadBackAndUnreadableOnesChangeNothing)
     auto& cutoff = param ("F24CutS");
     cutoff.setValueNotifyingHost (0.3f);
     for (auto* text : unreadable)
-        EXPECT_EQ (cutoff.getValueForText (text), cutoff.getValue()) << "\"" << text << "\"";
+        EXPECT_EQ (cutoff.getValueForText (juce::String::fromUTF8 (text)), cutoff.getValue()) << "\"" << text << "\"";
 }
 
 TEST_F (VandrelFixture, EveryHostTextReadsBackToItself)
