@@ -2,6 +2,7 @@
 #include "ParameterMappings.h"
 #include "PluginProcessor.h"
 #include "StateLists.h"
+#include "ui/ValueTexts.h"
 
 using namespace ParameterMappings;
 
@@ -64,7 +65,8 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
          [this] (float v) { lfoSettings.wave = juce::jlimit (0, 3, (int) v); lfoSource.setWave (lfoSettings.wave); });
     add (makeInfo (ParamIds::LFOModeLength, "LFO Rate", "Hz", { 0.04f, 6.0f, 0.0f, 0.45f }, 1.0f),
          [this] (float v) { lfoSettings.freeRate = v; lfoSource.setFreeRate (v); });
-    add (makeInfo (ParamIds::LFOModeLengthSync, "LFO Rate Sync", {}, { 0.0f, 19.0f, 1.0f, 1.0f }, 2.0f),
+    add (makeInfo (ParamIds::LFOModeLengthSync, "LFO Rate Sync", {}, { 0.0f, 19.0f, 1.0f, 1.0f }, 2.0f,
+                   [] (float v, int) { return ValueTexts::lfoNoteLength (v); }),
          [this] (float v)
          {
              lfoSettings.syncedLength = (float) lfoSyncTable[(size_t) juce::jlimit (0, (int) lfoSyncTable.size() - 1, (int) v)];

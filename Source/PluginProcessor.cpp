@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "EffectRegistration.h"
+#include "HostParameterTexts.h"
 #include "ParameterMappings.h"
 #include "PluginEditor.h"
 #include "ProcessorId.h"
@@ -49,6 +50,7 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
             EffectRegistration::appendEffectParameters (*this, i, *effects[i], visible,
                                                         [this] (int id, bool on) { if (effectChain != nullptr) effectChain->setEnabled (id, on); });
 
+        HostParameterTexts::describeAll (visible);
         addParameters (visible, true, false);
         addParameters (hidden, false, true);
         addCustomParameters();

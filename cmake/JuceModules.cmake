@@ -802,6 +802,74 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
     [==[    std::atomic<int> lastLatencySamples { 0 };
     bool blueCatPatchwork]==])
 
+# A VST3 host draws a parameter with a step count as steps, and one flagged as
+# a list as a menu of its value texts. The wrapper gave step counts but never
+# the list flag: choices came out as numbered steps. A discrete, non-boolean
+# parameter that names its values (getAllValueStrings) is a list; the
+# normalised values stay step / stepCount as before.
+vandrel_patch_juce ("juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp"
+    [==[                info.flags |= Vst::ParameterInfo::kIsBypass;
+]==]
+    [==[                info.flags |= Vst::ParameterInfo::kIsBypass;
+
+            if (param.isDiscrete() && ! param.isBoolean() && ! param.getAllValueStrings().isEmpty())
+                info.flags |= Vst::ParameterInfo::kIsList;
+]==])
+
+# VST2 hosts learn that a parameter is a switch or moves in steps, and its
+# longer name, from effGetParameterProperties (opcode 56), which the wrapper did
+# not answer: every parameter reached them as a continuous value. The FST
+# headers name neither the opcode nor its structure, so both are declared here
+# in VST 2.4's layout. Values stay normalised: the steps are given as
+# normalised float steps, never as an integer range, which some hosts would
+# take as the range of the values they send. The label is the parameter's
+# name, which hosts such as Ardour show instead of effGetParamName's; the
+# short label stays empty: it holds 7 characters, where the names are made
+# unique in the 32 of effGetParamName (and the 8 of a VST3 short title).
+vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
+    [==[            case Vst2::effEditIdle:                 return handleEditIdle();]==]
+    [==[            case Vst2::effEditIdle:                 return handleEditIdle();
+            case parameterPropertiesOpcode:         return handleGetParameterProperties (args);]==])
+vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
+    [==[    pointer_sized_int handleSetSampleRate (VstOpCodeArguments args)]==]
+    [==[    static constexpr int32 parameterPropertiesOpcode = 56;
+
+    struct ParameterProperties
+    {
+        float stepFloat, smallStepFloat, largeStepFloat;
+        char label[64];
+        int32 flags, minInteger, maxInteger, stepInteger, largeStepInteger;
+        char shortLabel[8];
+        int16 displayIndex, category, numParametersInCategory, reserved;
+        char categoryLabel[24];
+        char future[16];
+    };
+
+    enum : int32 { parameterIsSwitch = 1 << 0, parameterUsesFloatStep = 1 << 2 };
+
+    pointer_sized_int handleGetParameterProperties (VstOpCodeArguments args)
+    {
+        auto* param = juceParameters.getParamForIndex (args.index);
+        if (param == nullptr || args.ptr == nullptr)
+            return 0;
+
+        auto& properties = *static_cast<ParameterProperties*> (args.ptr);
+        zerostruct (properties);
+        param->getName ((int) sizeof (properties.label) - 1).copyToUTF8 (properties.label, sizeof (properties.label));
+
+        const auto steps = param->getNumSteps();
+        if (param->isDiscrete() && steps > 1)
+        {
+            const auto step = 1.0f / (float) (steps - 1);
+            properties.stepFloat = properties.smallStepFloat = properties.largeStepFloat = step;
+            properties.flags = parameterUsesFloatStep | (param->isBoolean() ? parameterIsSwitch : 0);
+        }
+
+        return 1;
+    }
+
+    pointer_sized_int handleSetSampleRate (VstOpCodeArguments args)]==])
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.

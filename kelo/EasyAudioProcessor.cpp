@@ -1,4 +1,5 @@
 #include "EasyAudioProcessor.h"
+#include "HostParameter.h"
 
 namespace kelo
 {
@@ -48,15 +49,8 @@ int EasyAudioProcessor::indexForId (const juce::String& id)
 
 void EasyAudioProcessor::addParameter (const ParameterInfo& info, ParameterSetter&& setter, bool hostVisible)
 {
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withLabel (info.label)
-                          .withCategory (juce::AudioProcessorParameter::genericParameter);
-    if (info.valueToText)
-        attributes = attributes.withStringFromValueFunction (info.valueToText);
-
     auto& tree = hostVisible ? visibleTree : hiddenTree;
-    auto* parameter = tree.createAndAddParameter (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { info.id, 1 }, info.name, info.range, info.defaultValue, attributes));
+    auto* parameter = tree.createAndAddParameter (std::make_unique<HostParameter> (info));
 
     // A repeated id is refused by the tree and yields null: the first
     // registration keeps its parameter, setter and listener.

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,15 @@ enum class ApplyThread
     caller   // called at once on the changing thread: it only stores atomics
 };
 
+/** How hosts step a parameter. Every kind keeps the normalised values its range gives. */
+enum class ParameterKind
+{
+    continuous, // drawn as a ramp
+    stepped,    // a whole number of steps: hosts snap to them
+    list,       // stepped, each step a named choice
+    toggle      // on or off
+};
+
 /** Describes one parameter; always paired with the setter that receives its plain value. */
 struct ParameterInfo
 {
@@ -29,6 +39,11 @@ struct ParameterInfo
     float defaultValue = 0.0f;
     std::function<juce::String (float, int)> valueToText;
     ApplyThread setterThread = ApplyThread::audio;
+    /** The plain value of a text a user typed, nothing when it names none (any thread but the audio thread). */
+    std::function<std::optional<float> (const juce::String&)> textToValue;
+    ParameterKind kind = ParameterKind::continuous;
+    /** Shorter names for hosts that show fewer characters, longest first. */
+    juce::StringArray shortNames;
 };
 
 using ParameterSetter = std::function<void (float)>;

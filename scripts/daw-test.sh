@@ -2,7 +2,8 @@
 # daw-test.sh BUILD_DIR | VST3_BUNDLE VST2_MODULE: runs the built modules in
 # Debian's Ardour, headless, once per format: Ardour's own scanner indexes the
 # module, the Lua session tool inserts it on a stereo track, renders a test
-# signal and compares it with the processor's output, changes a parameter,
+# signal and compares it with the processor's output, checks that Ardour
+# steps its switches and choices as such, changes a parameter,
 # saves, and a fresh Ardour reloads the session and must render the same.
 # Installs ardour when it is missing. Every folder Ardour and the plug-in write
 # is under one temporary folder.

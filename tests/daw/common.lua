@@ -259,6 +259,18 @@ function M.findParameter (insert, prefix)
     return nil
 end
 
+-- How Ardour steps the plug-in's parameter of this name: its descriptor, or nil.
+function M.findDescriptor (insert, name)
+    local plugin = insert:plugin (0)
+    for j = 0, plugin:parameter_count() - 1 do
+        if plugin:parameter_is_control (j) and plugin:parameter_is_input (j) and plugin:parameter_label (j) == name then
+            local _, t = plugin:get_parameter_descriptor (j, ARDOUR.ParameterDescriptor())
+            return t[2]
+        end
+    end
+    return nil
+end
+
 -- Lets the engine run a few cycles, so that a new insert or a parameter
 -- change has reached the process thread before a render starts.
 function M.settle()

@@ -26,6 +26,17 @@ c.check (insert:input_streams():n_audio() == 2 and insert:output_streams():n_aud
 for _, name in ipairs ({ "1. MACRO CONTROL", "2. GLOBAL MIX", "4. BYPASS" }) do
     c.check (c.findParameter (insert, name) ~= nil, "the host sees parameter \"" .. name .. "\"")
 end
+-- Switches are toggles and choices snap to their steps in Ardour's lanes and
+-- controls; continuous values have no steps.
+for _, expected in ipairs ({ { "Filter 24 Enable", true, 0 }, { "4. BYPASS", true, 0 }, { "Filter 24 Type", false, 4 },
+                             { "Delay Length Sync Start", false, 13 }, { "Filter 24 Cutoff Start", false, 0 } }) do
+    local name, toggled, steps = expected[1], expected[2], expected[3]
+    local pd = c.findDescriptor (insert, name)
+    c.check (pd ~= nil and pd.toggled == toggled and pd.rangesteps == steps,
+             "Ardour steps \"" .. name .. "\" " .. (toggled and "as a switch" or (steps .. " steps")),
+             pd and ("toggled " .. tostring (pd.toggled) .. ", " .. pd.rangesteps .. " steps") or "not found")
+end
+
 local output = c.findParameter (insert, "3. GLOBAL OUTPUT")
 c.require (output ~= nil, "the host sees parameter \"3. GLOBAL OUTPUT\"")
 local value = ARDOUR.LuaAPI.get_processor_param (proc, output)

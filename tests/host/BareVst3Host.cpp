@@ -126,7 +126,8 @@ BareVst3Host::BareVst3Host (const juce::File& bundle) : objects (std::make_uniqu
     {
         Vst::ParameterInfo info {};
         if (o.controller->getParameterInfo (i, info) == kResultOk)
-            parameters.push_back ({ info.id, bare_vst3_host::fromString128 (info.title), (int) info.stepCount, info.flags });
+            parameters.push_back ({ info.id, bare_vst3_host::fromString128 (info.title), (int) info.stepCount, info.flags,
+                                    bare_vst3_host::fromString128 (info.shortTitle), bare_vst3_host::fromString128 (info.units) });
     }
 }
 

@@ -36,6 +36,7 @@ struct BareParameter
     juce::String title;
     int stepCount = 0;
     Steinberg::int32 flags = 0; // Vst::ParameterInfo's
+    juce::String shortTitle, units;
 };
 
 /** A parameter change: its id and normalised value. */

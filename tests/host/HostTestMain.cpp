@@ -2,6 +2,7 @@
 // thread, and the data folder points into a fresh temporary folder before any
 // module is loaded, so the plug-in never writes into the user's folders.
 #include "HostTestSupport.h"
+#include "PinnedSession.h"
 #include <cstdlib>
 
 #if JUCE_LINUX
@@ -48,6 +49,10 @@ int main (int argc, char** argv)
             host_test::stateBlobsPerFormat() = juce::jmax (100, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
         else if (arg.startsWith ("--thread-seconds="))
             host_test::threadTestSeconds() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else if (arg.startsWith ("--fixtures="))
+            host_test::PinnedSession::fixtureFolder() = juce::File (arg.fromFirstOccurrenceOf ("=", false, false));
+        else if (arg.startsWith ("--write-pinned-session="))
+            host_test::PinnedSession::writeFolder() = juce::File (arg.fromFirstOccurrenceOf ("=", false, false));
         else if (arg.startsWith ("--round-trip-states="))
             host_test::roundTripStates() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
     }
