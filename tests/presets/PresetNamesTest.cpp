@@ -41,6 +41,15 @@ TEST (PresetNames, AcceptsOrdinaryNamesTrimmed)
         EXPECT_TRUE (check.isValid()) << typed << ": " << check.reason;
         EXPECT_EQ (check.name, juce::String::fromUTF8 (expected));
     }
+
+    // The longest name allowed, in characters, not bytes; the spaces around it do not count.
+    for (const auto* character : { "x", "\xc3\xa9" })
+    {
+        const auto longest = juce::String::repeatedString (juce::String::fromUTF8 (character), maxNameLength);
+        const auto check = checkName ("  " + longest + " ");
+        EXPECT_TRUE (check.isValid()) << check.reason;
+        EXPECT_EQ (check.name, longest);
+    }
 }
 
 TEST_F (LibraryFixture, RenameStripsDotsAndQuotesAndRefusesATakenName)
