@@ -205,7 +205,7 @@ class PngWriter
 {
 public:
     PngWriter (const std::string& path, int w, int h, bool withAlpha)
-        : file (std::fopen (path.c_str(), "wb")), width (w), bytesPerPixel (withAlpha ? 4 : 3)
+        : file (std::fopen (path.c_str(), "wb")), bytesPerPixel (withAlpha ? 4 : 3)
     {
         if (file == nullptr)
         {
@@ -333,7 +333,7 @@ private:
     }
 
     std::FILE* file;
-    const int width, bytesPerPixel;
+    const int bytesPerPixel;
     z_stream stream {};
     std::vector<uint8_t> previous, idat;
 };

@@ -76,7 +76,9 @@ TEST_F (LibraryFixture, HostileNamesChangeNothingOnDisk)
         EXPECT_TRUE (PackOperations::createPack (library, typed).result.failed()) << typed;
         // The rename strips dots first, which turns "nul.kelo" into a fine name.
         if (! juce::String (typed).trim().containsChar ('.') || juce::String (typed).trim().containsOnly ("."))
+        {
             EXPECT_TRUE (PackOperations::renamePack (library, drums, typed).result.failed()) << typed;
+        }
     }
     for (const auto* typed : { "../Escaped", "../../outside", "/tmp/abs" })
     {
