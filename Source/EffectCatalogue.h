@@ -1,8 +1,8 @@
 #pragma once
 
-/** The effect catalogue's ids and the counts that follow from it. Plain C++,
-    no JUCE, so that the build-time art generator draws exactly the menu tiles
-    and card pictures the editor reads (any thread). */
+// The effect catalogue's ids and the counts that follow from it. Plain C++,
+// no JUCE, so that the build-time art generator draws exactly the menu tiles
+// and card pictures the editor reads.
 
 /** The 28 effects in catalogue order; 28 means none, -1 marks an empty chain slot.
     The fixed type makes every int a valid value, so ids read from outside can be

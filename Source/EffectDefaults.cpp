@@ -107,7 +107,7 @@ void setNormalised (juce::RangedAudioParameter* p, float normalised)
 }
 } // namespace
 
-void Vandrel::resetEffectParameters (int id, int, bool resetRandom)
+void Vandrel::resetEffectParameters (int id, [[maybe_unused]] int ignoredFlag, bool resetRandom)
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     using namespace PluginHelpers;
