@@ -34,8 +34,7 @@ if [ "$quick" -eq 0 ]; then
     # A failed leg ends the run: the builds meanwhile end with it.
     trap '[ -z "$cross_pid" ] || kill -- -"$cross_pid" 2>/dev/null || true' EXIT
 fi
-# The shared code compiles in unity batches (cmake/Unity.cmake).
-./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON -DVANDREL_UNITY_BUILD=ON
+./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON
 cmake --build "$build"
 
 # GUI code needs a display; xvfb-run gives one without a screen.

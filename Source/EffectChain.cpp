@@ -43,7 +43,7 @@ juce::uint64 EffectChain::pack (const Order& order) noexcept
     {
         const auto id = order[(size_t) i];
         const auto code = (id >= 0 && id < numEffects) ? (juce::uint64) (id + 1) : 0;
-        word |= code << (5 * i);
+        word |= code << (slotBits * i);
     }
     return word;
 }
@@ -52,7 +52,7 @@ EffectChain::Order EffectChain::unpack (juce::uint64 word) noexcept
 {
     Order order;
     for (int i = 0; i < numSlots; ++i)
-        order[(size_t) i] = (int) ((word >> (5 * i)) & 31u) - 1;
+        order[(size_t) i] = (int) ((word >> (slotBits * i)) & slotMask) - 1;
     return order;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Source/EffectCatalogue.h"
 #include "Source/main/VProcessor.h"
 #include "kelo/dsp/SmoothedGain.h"
 #include <array>
@@ -13,7 +14,7 @@ class EffectChain
 {
 public:
     static constexpr int numSlots = 7;
-    static constexpr int numEffects = 28;
+    static constexpr int numEffects = NumProcessorIds;
     static constexpr int fadeSamples = 1000;
     using Order = std::array<int, numSlots>;
 
@@ -70,10 +71,16 @@ private:
     std::vector<int> activeOrder, nextActiveOrder;
     Order slotOrder;
 
-    // The whole pending order in one word (5 bits per slot) plus a pending
-    // bit, so the audio thread never sees half of an order.
+    // The whole pending order in one word (each slot's id + 1, 0 for empty, in
+    // as few bits as hold them all) plus a pending bit, so the audio thread never
+    // sees half of an order.
+    static constexpr int slotBits = [] { int bits = 0; while ((1 << bits) < numEffects + 1) ++bits; return bits; }();
+    static constexpr juce::uint64 slotMask = (juce::uint64 (1) << slotBits) - 1;
     static constexpr juce::uint64 pendingBit = juce::uint64 (1) << 63;
+    static_assert (numSlots * slotBits < 63, "the slots and the pending bit share one atomic word");
     std::atomic<juce::uint64> pendingWord { 0 };
+    // One switch bit per effect, all on at first.
+    static_assert (numEffects < 32, "each effect's switch is one bit of a 32-bit mask");
     std::atomic<juce::uint32> enabledBits { (1u << numEffects) - 1u };
     std::atomic<bool> enablesDirty { false };
     // Each effect's latency as last known: from the prepare, and from every block

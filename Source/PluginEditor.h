@@ -37,7 +37,10 @@ private:
     void applyTheme (bool dark);
 
     std::unique_ptr<kelo::CustomStateListener> darkListener;
+    // The processor as its own type; JUCE's base keeps it as an AudioProcessor of the same name.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow-field")
     Vandrel* processor;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelEditor)
 };

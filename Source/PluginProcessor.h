@@ -114,8 +114,9 @@ public:
     void removeGlobalSCAmountListener (GlobalSCAmountListener* l)   { sideChainChannel.remove (l); }
 
     //==============================================================================
-    /** Restores one effect's parameters; with resetRandom also its random flags and limits (message thread). */
-    void resetEffectParameters (int id, int, bool resetRandom);
+    /** Restores one effect's parameters; with resetRandom also its random flags and limits.
+        ignoredFlag changes nothing: the card's reset passes true, INIT passes 1 (message thread). */
+    void resetEffectParameters (int id, int ignoredFlag, bool resetRandom);
     /** Writes the default random limits of every effect and clears every RM key (message thread). */
     void applyDefaultRanges();
     /** Every effect at its defaults, the chain empty, INIT the current preset (message thread). */

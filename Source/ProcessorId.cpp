@@ -26,6 +26,7 @@
 #include "Source/main/VVintageChorus.h"
 #include "Source/main/VEq.h"
 #include "Source/main/VModulatedFilterBank.h"
+#include <iterator>
 
 namespace
 {
@@ -37,7 +38,7 @@ struct CatalogueEntry
     int picture;
 };
 
-constexpr CatalogueEntry catalogue[NumProcessorIds] = {
+constexpr CatalogueEntry catalogue[] = {
     { "Pan", "Autopan", "Autopan", 4 },
     { "Bc", "Bitcrusher", "Bitcrush", 2 },
     { "Ch", "Digital Chorus", "DigitalChorus", 3 },
@@ -67,6 +68,27 @@ constexpr CatalogueEntry catalogue[NumProcessorIds] = {
     { "Eq", "EQ", "EQ", 7 },
     { "MFiltBnk", "Mod Filter", "ModFiltr", 3 },
 };
+
+static_assert (std::size (catalogue) == NumProcessorIds, "one entry per effect, in id order");
+
+/** Every effect has a card picture, and every picture family serves an effect. */
+constexpr bool picturesMatchTheFamilies()
+{
+    for (const auto& entry : catalogue)
+        if (entry.picture < 1 || entry.picture > numPictureFamilies)
+            return false;
+
+    for (int family = 1; family <= numPictureFamilies; ++family)
+    {
+        bool used = false;
+        for (const auto& entry : catalogue)
+            used = used || entry.picture == family;
+        if (! used)
+            return false;
+    }
+    return true;
+}
+static_assert (picturesMatchTheFamilies(), "the card pictures are drawn for numPictureFamilies families");
 
 bool isValidId (int id) noexcept { return id >= 0 && id < NumProcessorIds; }
 } // namespace

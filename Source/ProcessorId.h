@@ -1,21 +1,10 @@
 #pragma once
 
+#include "EffectCatalogue.h"
 #include <JuceHeader.h>
 #include <memory>
 
 class VProcessor;
-
-/** The 28 effects in catalogue order; 28 means none, -1 marks an empty chain slot.
-    The fixed type makes every int a valid value, so ids read from outside can be
-    carried as a ProcessorId and checked later. */
-enum ProcessorId : int
-{
-    Pan = 0, Bitcrusher, Chorus, Delay, Distortion, Filter12, Filter24, Flanger, Noise, Tone,
-    Compressor, Phaser, Shifter, Pump, Reverb, Wide, Tremolo, Utility, RetroVerb, SimpleCompressor,
-    Warp, ShifterPlus, Reverser, Repeater, SpeakerEmulation, VintageChorus, Eq, ModulatedFilterBank,
-    NumProcessorIds,
-    NoProcessor = NumProcessorIds
-};
 
 /** A new effect of the id's class, owned by the caller; null for any other value (message thread). */
 std::unique_ptr<VProcessor> createProcessor (int id);

@@ -27,7 +27,7 @@ if (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
     set (VANDREL_EDITOR_ART_GENERATOR "${CMAKE_BINARY_DIR}/host-tools/vandrel_editor_art")
     add_custom_command (OUTPUT "${VANDREL_EDITOR_ART_GENERATOR}"
         COMMAND "${VANDREL_HOST_CXX}" -std=c++17 -O2 "-I${VANDREL_HOST_FREETYPE_INCLUDE}" -o "${VANDREL_EDITOR_ART_GENERATOR}" "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}" -lz -lfreetype
-        DEPENDS "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}"
+        DEPENDS "${VANDREL_EDITOR_ART_GENERATOR_SOURCE}" "${CMAKE_SOURCE_DIR}/Source/EffectCatalogue.h" "${CMAKE_SOURCE_DIR}/Source/ui/ArtSurfaces.h"
         COMMENT "Building the editor art generator for the build machine"
         VERBATIM)
     add_custom_target (vandrel_editor_art DEPENDS "${VANDREL_EDITOR_ART_GENERATOR}")
@@ -72,11 +72,19 @@ add_custom_command (OUTPUT ${VANDREL_HELP_PAGES}
     VERBATIM)
 list (APPEND VANDREL_EDITOR_PICTURES ${VANDREL_HELP_PAGES})
 
-# The effect cards' pictures, one per picture family (1 to 13) and the empty
-# card's, in both themes, in a run of their own.
+# The effect cards' pictures, one per picture family (as many as the
+# catalogue names) and the empty card's, in both themes, in a run of their own.
+set (catalogueHeader "${CMAKE_SOURCE_DIR}/Source/EffectCatalogue.h")
+file (STRINGS "${catalogueHeader}" familyCount REGEX "numPictureFamilies = [0-9]+;")
+string (REGEX MATCH "[0-9]+" familyCount "${familyCount}")
+if (NOT familyCount)
+    message (FATAL_ERROR "${catalogueHeader} no longer says numPictureFamilies = N;")
+endif()
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${catalogueHeader}")
 set (VANDREL_CARD_PICTURES)
 foreach (theme IN ITEMS dark light)
-    foreach (family IN ITEMS empty 1 2 3 4 5 6 7 8 9 10 11 12 13)
+    list (APPEND VANDREL_CARD_PICTURES "${VANDREL_EDITOR_ART_DIR}/card-empty-${theme}.png")
+    foreach (family RANGE 1 ${familyCount})
         list (APPEND VANDREL_CARD_PICTURES "${VANDREL_EDITOR_ART_DIR}/card-${family}-${theme}.png")
     endforeach()
 endforeach()

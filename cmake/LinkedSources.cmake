@@ -34,3 +34,18 @@ function (vandrel_collect_linked_sources target out)
     endwhile()
     set (${out} ${sources} PARENT_SCOPE)
 endfunction()
+
+# vandrel_is_own_source (TARGET SOURCE OUT): whether SOURCE, a source of
+# TARGET as listed (relative paths from the target's folder), is one of ours:
+# below the source tree, not generated into the build tree.
+function (vandrel_is_own_source target source out)
+    get_target_property (targetDir ${target} SOURCE_DIR)
+    cmake_path (ABSOLUTE_PATH source BASE_DIRECTORY "${targetDir}" OUTPUT_VARIABLE path)
+    cmake_path (IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE ours)
+    cmake_path (IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+    if (ours AND NOT generated)
+        set (${out} TRUE PARENT_SCOPE)
+    else()
+        set (${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()

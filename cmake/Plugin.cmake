@@ -34,6 +34,16 @@ target_compile_definitions (Vandrel PUBLIC
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
+# The hosts of the settings menu's web pages; empty keeps the built-in ones
+# (Source/ui/settings/ResourceLinks.h).
+set (VANDREL_WEBSITE "" CACHE STRING "Address of the web site the settings menu links to, such as https://example.com (empty: the built-in one)")
+set (VANDREL_FILE_HOST "" CACHE STRING "Address of the host of the manual the settings menu links to (empty: the built-in one)")
+foreach (address IN ITEMS VANDREL_WEBSITE VANDREL_FILE_HOST)
+    if (NOT "${${address}}" STREQUAL "")
+        target_compile_definitions (Vandrel PUBLIC "${address}=\"${${address}}\"")
+    endif()
+endforeach()
+
 # No juce_audio_utils: it and the audio devices it brings serve stand-alone
 # apps, and each costs a compile of its own in every build tree.
 target_link_libraries (Vandrel

@@ -4,14 +4,17 @@
 # Only our sources join batches; the JUCE module sources, already one file per
 # module, keep their own compiles (GROUP mode batches only what is named here).
 #
-# ./test.sh, the cross builds and the clang trees of the sanitizers turn it on
-# (a batch of 24 costs gcc about 20 s, one file alone 7-15 s). The clang trees
-# also precompile JuceHeader.h (cmake/Sanitizers.cmake); a batch includes it once.
+# On by default, so that every tree, a developer's plain configure as much as
+# CI's, compiles the same batches and trips over the same clashing file-local
+# names (a batch of 24 costs gcc about 20 s, one file alone 7-15 s). The clang
+# trees also precompile JuceHeader.h (cmake/Sanitizers.cmake); a batch includes
+# it once. -DVANDREL_UNITY_BUILD=OFF compiles file by file, for instance to see
+# that each file includes what it uses.
 #
 # A file that cannot share a translation unit sets SKIP_UNITY_BUILD_INCLUSION,
 # with its reason, in the folder that defines its target.
 
-option (VANDREL_UNITY_BUILD "Compile our sources in batches (unity build)" OFF)
+option (VANDREL_UNITY_BUILD "Compile our sources in batches (unity build)" ON)
 set (VANDREL_UNITY_BATCH_SIZE 24 CACHE STRING "Number of our sources in one unity batch")
 
 # Puts the sources of TARGET that are ours (below SOURCE_DIR) into batches of
@@ -27,10 +30,9 @@ function (vandrel_unity_batches target)
             continue()
         endif()
         cmake_path (ABSOLUTE_PATH source BASE_DIRECTORY "${targetDir}" OUTPUT_VARIABLE path)
-        cmake_path (IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE ours)
-        cmake_path (IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+        vandrel_is_own_source (${target} "${source}" ours)
         get_source_file_property (skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
-        if (NOT ours OR generated OR skip)
+        if (NOT ours OR skip)
             continue()
         endif()
         math (EXPR batch "${index} / ${VANDREL_UNITY_BATCH_SIZE}")

@@ -21,18 +21,18 @@ public:
     void prepareToPlay (double, int) override                     {}
     void releaseResources() override                              {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    /** One second of tail (any thread). */
+    /** No tail (any thread). */
     double getTailLengthSeconds() const override                  { return 0.0; }
-    /** MIDI in, for learning (any thread). */
+    /** No MIDI in: the host never sees this processor (any thread). */
     bool acceptsMidi() const override                             { return false; }
     /** No MIDI out (any thread). */
     bool producesMidi() const override                            { return false; }
-    /** An audio effect (any thread). */
+    /** Not a MIDI effect (any thread). */
     bool isMidiEffect() const override                            { return false; }
     juce::AudioProcessorEditor* createEditor() override           { return nullptr; }
-    /** An editor (any thread). */
+    /** No editor (any thread). */
     bool hasEditor() const override                               { return false; }
-    /** One program (any thread). */
+    /** No programs (any thread). */
     int getNumPrograms() override                                 { return 0; }
     /** Always program 0 (any thread). */
     int getCurrentProgram() override                              { return 0; }

@@ -30,11 +30,11 @@ public:
     void pollAll() { attachments.call ([] (ParameterAttachment& a) { a.pollParameter(); }); }
 
     /** The attachments bound to one parameter, after a write of one of them. */
-    void pollAttachmentsOf (const juce::RangedAudioParameter& parameter)
+    void pollAttachmentsOf (const juce::RangedAudioParameter& written)
     {
-        attachments.call ([&parameter] (ParameterAttachment& a)
+        attachments.call ([&written] (ParameterAttachment& a)
         {
-            if (&a.parameter == &parameter)
+            if (&a.parameter == &written)
                 a.pollParameter();
         });
     }

@@ -29,7 +29,7 @@ configure_clang_tree() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
-        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF -DVANDREL_UNITY_BUILD=ON "$@"
+        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF "$@"
 }
 
 configure_sanitize_tree() {

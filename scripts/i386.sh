@@ -20,8 +20,7 @@ configure() {
     local args=()
     # The toolchain is fixed when a build folder is first configured.
     [ -f "$build/CMakeCache.txt" ] || args+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/linux-i686.cmake")
-    # Our sources compile in unity batches (cmake/Unity.cmake).
-    ./scripts/configure.sh "$build" "${args[@]}" -DVANDREL_UNITY_BUILD=ON "$@"
+    ./scripts/configure.sh "$build" "${args[@]}" "$@"
 }
 
 # The test build, one at a time: ./test.sh starts one meanwhile and then runs

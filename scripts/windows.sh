@@ -62,7 +62,7 @@ build_arch() {
     flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps" "${gtest[@]}"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-        -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_UNITY_BUILD=ON \
+        -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" \
         -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 }

@@ -14,6 +14,7 @@
 // The output depends on nothing but this file (and, for the help pages, the
 // two font files and FreeType's rasteriser), byte for byte.
 
+#include "../Source/EffectCatalogue.h"
 #include "../Source/ui/ArtSurfaces.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,7 +205,7 @@ class PngWriter
 {
 public:
     PngWriter (const std::string& path, int w, int h, bool withAlpha)
-        : file (std::fopen (path.c_str(), "wb")), width (w), bytesPerPixel (withAlpha ? 4 : 3)
+        : file (std::fopen (path.c_str(), "wb")), bytesPerPixel (withAlpha ? 4 : 3)
     {
         if (file == nullptr)
         {
@@ -331,7 +333,7 @@ private:
     }
 
     std::FILE* file;
-    const int width, bytesPerPixel;
+    const int bytesPerPixel;
     z_stream stream {};
     std::vector<uint8_t> previous, idat;
 };
@@ -443,22 +445,23 @@ void writeBackground (const std::string& path, const Theme& t)
 
 //==============================================================================
 // The effect menu's icons: one strip per state (unlit light theme, lit, unlit
-// dark theme) of 29 tiles at twice the 74 x 78 design size, tile 0 "CLEAR",
+// dark theme) of one tile per menu item at twice the 74 x 78 design size, tile 0 "CLEAR",
 // tile id + 1 the effect of that id. The upper part holds a small picture of
 // what the effect does; the editor writes the effect's name into the lower part
 // with its own typeface when it loads a strip.
-constexpr int iconScale = 2, iconWidth = 74 * iconScale, iconHeight = 78 * iconScale, numIconTiles = 29;
+constexpr int iconScale = 2, iconWidth = 74 * iconScale, iconHeight = 78 * iconScale, numIconTiles = numEffectMenuItems;
 
 enum class Glyph { clear, wave, bars, stairs, clipped, lowpass, steepLowpass, noise, arrowsUp, squash, pump, spread, gauge, sweep, loop, reverse, speaker, eq, bank, warp };
 
 Glyph glyphOf (int id)
 {
-    static const Glyph glyphs[] = {
+    static constexpr Glyph glyphs[] = {
         Glyph::spread,  Glyph::stairs, Glyph::wave,     Glyph::bars,    Glyph::clipped, Glyph::lowpass, Glyph::steepLowpass,
         Glyph::sweep,   Glyph::noise,  Glyph::wave,     Glyph::squash,  Glyph::sweep,   Glyph::arrowsUp, Glyph::pump,
         Glyph::bars,    Glyph::spread, Glyph::wave,     Glyph::gauge,   Glyph::bars,    Glyph::squash,   Glyph::warp,
         Glyph::arrowsUp, Glyph::reverse, Glyph::loop,   Glyph::speaker, Glyph::wave,    Glyph::eq,       Glyph::bank };
-    return id >= 0 && id < 28 ? glyphs[id] : Glyph::clear;
+    static_assert (std::size (glyphs) == NumProcessorIds, "one glyph per effect, in id order");
+    return id >= 0 && id < NumProcessorIds ? glyphs[id] : Glyph::clear;
 }
 
 /** A polyline of round-capped segments through y = f (x) for x in 0..1, in the box. */
@@ -1055,11 +1058,11 @@ struct Family
     bool lowSignal = false;
 };
 
-// Picture families 1 to 13, in the catalogue's numbering (Source/ProcessorId.cpp).
-const std::array<Family, 13>& families()
+// Picture families 1 to numPictureFamilies, in the catalogue's numbering (Source/ProcessorId.cpp).
+const Family (&families())[numPictureFamilies]
 {
     using S = Seat;
-    static const std::array<Family, 13> list { {
+    static const Family list[] = {
         { 2, { S::range, S::range }, 0, Signal::spread },                                 // Spread
         { 3, { S::range, S::range, S::range }, 0, Signal::stairs },                       // Bitcrusher, Loop
         { 4, { S::range, S::range, S::range, S::range }, 0, Signal::chorus, true },       // chorus, delay, flanger, ...
@@ -1073,7 +1076,8 @@ const std::array<Family, 13>& families()
         { 3, { S::range, S::range, S::range }, 0, Signal::chirp },                        // Warp
         { 4, { S::range, S::range, S::range, S::range }, 0, Signal::octave },             // Pitch+
         { 4, { S::choice, S::range, S::range, S::range }, 3, Signal::reverse },           // Reverser
-    } };
+    };
+    static_assert (std::size (list) == numPictureFamilies, "one picture per family of the catalogue");
     return list;
 }
 
@@ -1269,14 +1273,14 @@ void writeEmpty (const std::string& path, const Theme& t)
     writePng (path, c, true);
 }
 
-/** Files card-empty-THEME.png and card-N-THEME.png, N the family 1..13. */
+/** Files card-empty-THEME.png and card-N-THEME.png, N the family 1..numPictureFamilies. */
 void writeCardPictures (const std::string& dir)
 {
     for (const auto* theme : { &darkTheme, &lightTheme })
     {
         const std::string suffix = theme->dark ? "-dark.png" : "-light.png";
         writeEmpty (dir + "/card-empty" + suffix, *theme);
-        for (size_t i = 0; i < families().size(); ++i)
+        for (int i = 0; i < numPictureFamilies; ++i)
             writeFamily (dir + "/card-" + std::to_string (i + 1) + suffix, *theme, families()[i]);
     }
 }

@@ -14,11 +14,11 @@ std::vector<float> VModulatedFilterBank::rightEdgeList()
 {
     // 320 Hz times powers of a fifth, in single precision: lower and upper edge per band.
     std::vector<float> edges;
-    auto f = 320.0f;
+    auto f = rightBase;
     for (int k = 0; k < bandCount; ++k)
     {
         edges.push_back (f);
-        f *= 1.49830711f;
+        f *= fifthRatio;
         edges.push_back (f);
     }
     return edges;

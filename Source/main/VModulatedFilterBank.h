@@ -60,8 +60,8 @@ private:
     void setLfoRate (float hz) noexcept;
     void updateSyncedRate() noexcept;
 
-    const float fifthRatio = 1.49830711f;
-    const float leftBase = 220.0f, rightBase = 320.0f;
+    static constexpr float fifthRatio = 1.49830711f;
+    static constexpr float leftBase = 220.0f, rightBase = 320.0f;
     const std::vector<float> leftEdges { 220.0f, 329.6275634765625f, 329.6275634765625f, 493.8833312988281f,
                                          493.8833312988281f, 739.9888916015625f, 739.9888916015625f, 1108.7305908203125f };
     const std::vector<float> rightEdges = rightEdgeList();

@@ -21,7 +21,7 @@ void VReverser::IntegerRamp::setTarget (int p) noexcept
 //==============================================================================
 VReverser::VReverser()
 {
-    mixRamp.reset (512);
+    reverserMixRamp.reset (512);
 
     using Range = juce::NormalisableRange<float>;
     const auto names = divisions.names;
@@ -110,7 +110,7 @@ void VReverser::setSmoothing (float percent) noexcept
 
 void VReverser::setMix (float percent) noexcept
 {
-    mixRamp.setTargetValue (ValueGuards::held (percent, 0.0f, 100.0f, 50.0f) * 0.01f);
+    reverserMixRamp.setTargetValue (ValueGuards::held (percent, 0.0f, 100.0f, 50.0f) * 0.01f);
 }
 
 void VReverser::setPlaybackSpeed (float choice) noexcept
@@ -229,9 +229,9 @@ void VReverser::process (juce::AudioBuffer<float>& block)
 
         ++count;
 
-        wetGain = mixRamp.getNextValue();
+        wetGain = reverserMixRamp.getNextValue();
         dryGain = 1.0f - wetGain;
-        mixRamp.getNextValue();
+        reverserMixRamp.getNextValue();
 
         // While nobody hears the reversed signal a new fade length can take over.
         if (fadeRamp.getCurrentValue() == 0.0f)

@@ -80,7 +80,7 @@ private:
     float syncedLength = 1.0f;
     float smoothing = 0.03f;
     float dryGain = 1.0f, wetGain = 0.0f;
-    juce::SmoothedValue<float> mixRamp { 0.0f };
+    juce::SmoothedValue<float> reverserMixRamp { 0.0f };
     IntegerRamp lookBack;
     int lookBackTarget = 0;
     juce::SmoothedValue<float> fadeRamp { 0.0f };

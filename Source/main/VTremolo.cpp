@@ -30,9 +30,10 @@ inline double advance (double phase, double increment) noexcept
 /** The eight stages over n raw gains in place. Stage k works on sample i - k in
     step i, so the eight updates of one step do not wait on each other; each stage
     still sees exactly the sequence it would sample by sample. */
-template <int numStages>
-void smoothGains (float* g, int n, float (&state)[numStages]) noexcept
+template <size_t stageCount>
+void smoothGains (float* g, int n, float (&state)[stageCount]) noexcept
 {
+    constexpr auto numStages = (int) stageCount;
     const auto steps = n + numStages - 1;
 
     for (int i = 0; i < steps; ++i)

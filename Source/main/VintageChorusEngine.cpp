@@ -106,7 +106,7 @@ void VintageChorusEngine::process (float* left, float* right, int numSamples) no
     const auto size = voices[0].size;
     auto w = voices[0].writePosition;
     float* data[lanes];
-    Lanes value, step, direction, interpolator, low, base, delayScale, maxDelay;
+    Lanes value {}, step {}, direction {}, interpolator {}, low {}, base {}, delayScale {}, maxDelay {};
     for (int v = 0; v < lanes; ++v)
     {
         const auto& voice = voices[(size_t) v];
@@ -143,7 +143,7 @@ void VintageChorusEngine::process (float* left, float* right, int numSamples) no
         const auto whole = __builtin_convertvector (d, IntLanes);
         const auto eta = one - (d - __builtin_convertvector (whole, Lanes));
 
-        Lanes newer, older;
+        Lanes newer {}, older {};
         for (int v = 0; v < lanes; ++v)
         {
             auto r = w - whole[v];

@@ -1,5 +1,6 @@
 #include "EffectArt.h"
 #include "EditorResources.h"
+#include "Source/EffectCatalogue.h"
 #include <array>
 #include <mutex>
 
@@ -7,7 +8,7 @@ namespace EffectArt
 {
 namespace
 {
-    constexpr int numFamilies = 14; // 0 is the empty picture, 1..13 the families
+    constexpr int numFamilies = numPictureFamilies + 1; // 0 is the empty picture
 }
 
 juce::Image getCardBackground (int family, bool dark)

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 #include <memory>
 
-/** The pictures the editor shows for an effect of the catalogue. */
+// The pictures the editor shows for an effect of the catalogue.
 
 /** The card background of the id's picture family, decoded once per process and shared (message thread). */
 juce::Image getEffectImage (int id, bool dark);

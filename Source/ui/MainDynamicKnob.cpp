@@ -17,7 +17,7 @@ constexpr float handleOutline = 1.75f;
 
 enum HandleShape { endBar = 0, startAnticlockwise = 1, startClockwise = 2 };
 
-juce::Rectangle<float> insetBy (int w, int h, int inset)
+static juce::Rectangle<float> insetBy (int w, int h, int inset)
 {
     return juce::Rectangle<int> (inset, inset, juce::jmax (0, w - 2 * inset), juce::jmax (0, h - 2 * inset)).toFloat();
 }

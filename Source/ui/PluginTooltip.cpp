@@ -78,7 +78,7 @@ void PluginTooltip::timerCallback()
     // A bubble left at a drag's start would stay behind what is being dragged;
     // a plain click keeps it.
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    const auto isDragging = dragging ? dragging() : mouse.isDragging() && mouse.hasMouseMovedSignificantlySincePressed();
+    const auto isDragging = dragging ? dragging() : mouse.isDragging() && mouse.isLongPressOrDrag();
     auto* under = isDragging ? nullptr : componentUnderMouse ? componentUnderMouse() : findComponentUnderMainMouse();
 
     if (auto* client = dynamic_cast<PluginTooltipClient*> (under))

@@ -177,13 +177,13 @@ void Bitcrusher::processChunk (float* const* channels, int numFrames, float scal
         // ratio and defeat prediction. The position is the loop's one long dependency chain,
         // so both next positions are worked out while the comparison runs.
        #if KELO_BITCRUSHER_SSE2
-        const auto here = _mm_set_sd (position), one = _mm_set_sd (1.0), step = _mm_set_sd (ratio);
+        const auto here = _mm_set_sd (position), one = _mm_set_sd (1.0), ratioStep = _mm_set_sd (ratio);
         const auto takes = _mm_cmpge_sd (here, one);
         const auto less = _mm_sub_sd (here, one);
         count += _mm_movemask_pd (takes) & 1;
         auto base = _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (takes, less), _mm_andnot_pd (takes, here)));
-        position = _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (takes, _mm_add_sd (less, step)),
-                                             _mm_andnot_pd (takes, _mm_add_sd (here, step))));
+        position = _mm_cvtsd_f64 (_mm_or_pd (_mm_and_pd (takes, _mm_add_sd (less, ratioStep)),
+                                             _mm_andnot_pd (takes, _mm_add_sd (here, ratioStep))));
        #else
         const auto take = position >= 1.0 ? 1 : 0;
         count += take;

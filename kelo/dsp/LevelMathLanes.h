@@ -45,7 +45,7 @@ inline IntLanes less (Lanes a, Lanes b) noexcept { return a < b; }
     wider than the machine's lane by lane in scalar code. */
 inline IntWideLanes less (WideLanes a, WideLanes b) noexcept
 {
-    IntWideLanes result;
+    IntWideLanes result {};
     for (size_t i = 0; i < sizeof (WideLanes) / sizeof (Lanes); ++i)
     {
         Lanes qa, qb;

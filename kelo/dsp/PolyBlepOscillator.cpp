@@ -10,10 +10,9 @@ namespace kelo
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
-constexpr double twoPi = 2.0 * pi;
-constexpr double twoOverPi = 2.0 / pi;
-constexpr double fourOverPi = 4.0 / pi;
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+constexpr double twoOverPi = 2.0 / juce::MathConstants<double>::pi;
+constexpr double fourOverPi = 4.0 / juce::MathConstants<double>::pi;
 
 inline double frac (double x) noexcept
 {
@@ -184,7 +183,7 @@ double PolyBlepOscillator::shape (double t, double dt) const noexcept
         case fullWaveRectifiedSine:
         {
             const auto u = frac (t + 0.25);
-            return 2.0 * std::sin (pi * u) - fourOverPi + twoPi * dt * blamp (u, dt);
+            return 2.0 * std::sin (juce::MathConstants<double>::pi * u) - fourOverPi + twoPi * dt * blamp (u, dt);
         }
 
         case triangularPulse:

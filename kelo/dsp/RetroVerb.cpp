@@ -125,6 +125,13 @@ forcedinline float processUnit (Unit& unit, float input, float targetSeconds) no
 
     return output;
 }
+
+#if KELO_RETROVERB_SSE2
+/** Four ints of a lane table as the integer intrinsics take them; each load or
+    store says whether the address must be aligned. */
+inline const __m128i* intLanes (const void* p) noexcept { return static_cast<const __m128i*> (p); }
+inline __m128i* intLanes (void* p) noexcept              { return static_cast<__m128i*> (p); }
+#endif
 } // namespace
 
 float RetroVerb::DelayUnit::process (float input, float targetSeconds) noexcept
@@ -435,18 +442,18 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     {
         const auto lane = (size_t) h * 4;
         auto setting = [lane] (size_t j) { return lineSettings[lane + j]; };
-        phase[h] = _mm_loadu_si128 ((const __m128i*) &s.lfoPhase[lane]);
-        step[h] = _mm_loadu_si128 ((const __m128i*) &s.lfoStep[lane]);
+        phase[h] = _mm_loadu_si128 (intLanes (&s.lfoPhase[lane]));
+        step[h] = _mm_loadu_si128 (intLanes (&s.lfoStep[lane]));
         depthLow[h] = _mm_set_pd (setting (1).depthSeconds, setting (0).depthSeconds);
         depthHigh[h] = _mm_set_pd (setting (3).depthSeconds, setting (2).depthSeconds);
         centreLow[h] = _mm_set_pd (setting (1).delaySeconds * lineLengthScale, setting (0).delaySeconds * lineLengthScale);
         centreHigh[h] = _mm_set_pd (setting (3).delaySeconds * lineLengthScale, setting (2).delaySeconds * lineLengthScale);
-        first[h] = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_loadu_si128 ((const __m128i*) &s.first[lane]), _mm_setzero_si128()));
+        first[h] = _mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_loadu_si128 (intLanes (&s.first[lane])), _mm_setzero_si128()));
         rate[h] = _mm_loadu_ps (&s.rate[lane]);
-        len[h] = _mm_loadu_si128 ((const __m128i*) &s.length[lane]);
+        len[h] = _mm_loadu_si128 (intLanes (&s.length[lane]));
         lenFloat[h] = _mm_cvtepi32_ps (len[h]);
         lastIndex[h] = _mm_sub_epi32 (len[h], one);
-        at[h] = _mm_loadu_si128 ((const __m128i*) &s.writeIndex[lane]);
+        at[h] = _mm_loadu_si128 (intLanes (&s.writeIndex[lane]));
         smoothed[h] = _mm_loadu_ps (&s.smoothed[lane]);
         target[h] = _mm_loadu_ps (&s.target[lane]);
         d[h] = _mm_loadu_ps (&s.delaySamples[lane]);
@@ -507,8 +514,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
             p[h] = position;
             const auto i = _mm_cvttps_epi32 (position);
             const auto next = _mm_add_epi32 (i, one);
-            _mm_store_si128 ((__m128i*) &i0[n][lane], i);
-            _mm_store_si128 ((__m128i*) &i1[n][lane], _mm_andnot_si128 (_mm_cmpeq_epi32 (next, len[h]), next));
+            _mm_store_si128 (intLanes (&i0[n][lane]), i);
+            _mm_store_si128 (intLanes (&i1[n][lane]), _mm_andnot_si128 (_mm_cmpeq_epi32 (next, len[h]), next));
             _mm_store_ps (&fraction[n][lane], _mm_sub_ps (position, _mm_cvtepi32_ps (i)));
 
             at[h] = _mm_add_epi32 (at[h], one);
@@ -518,8 +525,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     for (int h = 0; h < 2; ++h)
     {
         const auto lane = (size_t) h * 4;
-        _mm_storeu_si128 ((__m128i*) &s.lfoPhase[lane], phase[h]);
-        _mm_storeu_si128 ((__m128i*) &s.writeIndex[lane], at[h]);
+        _mm_storeu_si128 (intLanes (&s.lfoPhase[lane]), phase[h]);
+        _mm_storeu_si128 (intLanes (&s.writeIndex[lane]), at[h]);
         _mm_storeu_ps (&s.smoothed[lane], smoothed[h]);
         _mm_storeu_ps (&s.target[lane], target[h]);
         _mm_storeu_ps (&s.delaySamples[lane], d[h]);

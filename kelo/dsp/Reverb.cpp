@@ -535,7 +535,7 @@ void Reverb::process (float* left, float* right, int numSamples, juce::SmoothedV
 void Reverb::processBlock (float* left, float* right, int numSamples, juce::SmoothedValue<float>& inputGain) noexcept
 {
     jassert (numSamples <= blockLength);
-    auto& x = block.rows;
+    auto& x = frames.rows;
 
     for (int m = 0; m < numSamples; ++m)
     {
@@ -559,10 +559,10 @@ void Reverb::processBlock (float* left, float* right, int numSamples, juce::Smoo
         }
     }
 
-    diffuser.process (block, numSamples);
+    diffuser.process (frames, numSamples);
 
     float sumsLeft[blockLength], sumsRight[blockLength];
-    feedback.process (block, numSamples, sumsLeft, sumsRight);
+    feedback.process (frames, numSamples, sumsLeft, sumsRight);
 
     for (int m = 0; m < numSamples; ++m)
     {

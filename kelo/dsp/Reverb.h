@@ -259,7 +259,7 @@ private:
     Diffuser diffuser;
     SingleChannelFilter inputHighPass, inputLowPass;
     StereoStage highPassStage, lowPassStage;
-    Block block;
+    Block frames;
     float inputGains[blockLength] {};
     juce::SmoothedValue<double> wetRamp;
     juce::SmoothedValue<float> sizeScaleRamp;

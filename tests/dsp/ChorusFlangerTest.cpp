@@ -63,7 +63,7 @@ double echoCentre (const std::vector<float>& x, int start, int length)
     for (int i = start; i < start + length; ++i)
     {
         sum += std::abs (x[(size_t) i]);
-        weighted += std::abs (x[(size_t) i]) * i;
+        weighted += std::abs (x[(size_t) i]) * (float) i;
     }
     return weighted / sum;
 }

@@ -266,7 +266,6 @@ TEST_F (PreparedCompressor, CurveGainMatchesThePowerCurve)
             if (env < lt)
             {
                 expected = std::pow (env / lt, 1.0 / ups[b] - 1.0);
-                const auto fadeLevel = std::pow (10.0, -3.5);
                 if (env < fadeLevel)
                     expected = env / fadeLevel * expected + (1.0 - env / fadeLevel);
             }

@@ -26,8 +26,8 @@ int laneMismatches (float lo, float hi, F&& f)
     int mismatches = 0;
     for (size_t i = 0; i + 16 <= xs.size(); i += 3) // overlapping windows: each value in several lanes
     {
-        LevelMath::Lanes four;
-        LevelMath::WideLanes sixteen;
+        LevelMath::Lanes four {};
+        LevelMath::WideLanes sixteen {};
         for (int k = 0; k < 16; ++k)
             sixteen[k] = xs[i + (size_t) k];
         for (int k = 0; k < 4; ++k)

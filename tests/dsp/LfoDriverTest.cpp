@@ -113,8 +113,8 @@ TEST_F (GateFixture, LoopRepeatsTheInterpolatedRamp)
     // 2 Hz at 44.1 kHz: a cycle of 22050 samples climbing from 0 to 1, then again.
     for (int k : { 0, 5512, 11025, 16537 })
     {
-        EXPECT_NEAR (out[(size_t) k], k / 22050.0f, 0.01f) << k;
-        EXPECT_NEAR (out[(size_t) k + 22050], k / 22050.0f, 0.01f) << k;
+        EXPECT_NEAR (out[(size_t) k], (float) k / 22050.0f, 0.01f) << k;
+        EXPECT_NEAR (out[(size_t) k + 22050], (float) k / 22050.0f, 0.01f) << k;
     }
     EXPECT_GT (out[21940], 0.99f);
     // The last 1/256 of each cycle interpolates down towards the end entry.

@@ -62,7 +62,9 @@ TEST (VFlanger, MonoStaysMonoAndNoMixIsTheInput)
         {
             ASSERT_EQ (b.getSample (0, i), b.getSample (1, i)) << i;
             if (mix == 0.0f)
+            {
                 ASSERT_EQ (b.getSample (0, i), x[(size_t) i]) << i;
+            }
         }
     }
 }

@@ -113,6 +113,29 @@ TEST (VTremolo, SyncFollowsTheHostAndGlidesToANewNoteValue)
     EXPECT_NEAR (fx.getLfo().phase, 0.6 + (1000 - steps + 1) * 4.0 / rate, 1.0e-5);
 }
 
+TEST (VTremolo, ANewNoteValueGlidesThePhaseTheShortWayRound)
+{
+    // At 0.04 quarter notes "1/4" puts the phase at 0.04 and "1/64" at 0.64: 0.6 of a
+    // cycle apart, so the glide goes the other 0.4, backwards or forwards.
+    for (const auto& [from, to, start, travel] : { std::tuple { 4.0f, 12.0f, 0.04, -0.4 }, std::tuple { 12.0f, 4.0f, 0.64, 0.4 } })
+    {
+        TremoloAt48k t;
+        auto& fx = t.h.as<VTremolo>();
+        t.h.set ("TreRats", from);
+        t.h.host.bpm = 120.0;
+        t.h.host.ppq = 0.04;
+        t.h.hostChanged();
+        ASSERT_NEAR (fx.getLfo().phase, start, 1.0e-12);
+
+        t.h.set ("TreRats", to);
+        constexpr int samples = 100, steps = 719; // of the 15 ms glide at 48 kHz
+        t.gains (samples);
+        auto expected = start + travel * samples / steps;
+        expected -= std::floor (expected);
+        EXPECT_NEAR (fx.getLfo().phase, expected + fx.getLfo().increment, 1.0e-5) << "from " << from << " to " << to;
+    }
+}
+
 TEST (VTremolo, AnUnusableTempoKeepsTheLastGoodOne)
 {
     for (double bad : { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })

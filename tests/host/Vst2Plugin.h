@@ -6,8 +6,10 @@
 #include "HostTestSupport.h"
 
 // JUCE declares its own `struct AEffect`; FST2VST makes the interface's effect
-// struct that same type.
+// struct that same type. The host answers audioMasterIOChanged, which the
+// header marks deprecated only because its value is not documented.
 #define FST2VST 1
+#define FST_DONT_DEPRECATE_UNKNOWN 1
 #include "pluginterfaces/fst/fst.h"
 
 namespace host_test

@@ -41,6 +41,15 @@ TEST (PresetNames, AcceptsOrdinaryNamesTrimmed)
         EXPECT_TRUE (check.isValid()) << typed << ": " << check.reason;
         EXPECT_EQ (check.name, juce::String::fromUTF8 (expected));
     }
+
+    // The longest name allowed, in characters, not bytes; the spaces around it do not count.
+    for (const auto* character : { "x", "\xc3\xa9" })
+    {
+        const auto longest = juce::String::repeatedString (juce::String::fromUTF8 (character), maxNameLength);
+        const auto check = checkName ("  " + longest + " ");
+        EXPECT_TRUE (check.isValid()) << check.reason;
+        EXPECT_EQ (check.name, longest);
+    }
 }
 
 TEST_F (LibraryFixture, RenameStripsDotsAndQuotesAndRefusesATakenName)
@@ -67,7 +76,9 @@ TEST_F (LibraryFixture, HostileNamesChangeNothingOnDisk)
         EXPECT_TRUE (PackOperations::createPack (library, typed).result.failed()) << typed;
         // The rename strips dots first, which turns "nul.kelo" into a fine name.
         if (! juce::String (typed).trim().containsChar ('.') || juce::String (typed).trim().containsOnly ("."))
+        {
             EXPECT_TRUE (PackOperations::renamePack (library, drums, typed).result.failed()) << typed;
+        }
     }
     for (const auto* typed : { "../Escaped", "../../outside", "/tmp/abs" })
     {

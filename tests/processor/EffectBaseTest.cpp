@@ -102,6 +102,34 @@ TEST (EffectBase, OnOffFadeLengthsAndFadedOutCallback)
     }
 }
 
+TEST (EffectBase, APartialMixWeighsDryAndWetByTheMix)
+{
+    // A dry level of 0.8 and a wet one of 0.4, mixed a quarter wet: settled, and
+    // while the mix glides to three quarters.
+    for (const auto target : { 0.25f, 0.75f })
+    {
+        StubEffect effect;
+        effect.prepareProcessor (48000.0, 256, 2);
+        effect.applyGain = true;
+        effect.gain = 0.5f;
+        effect.mixRamp.setCurrentAndTargetValue (0.25f);
+        effect.mixRamp.setTargetValue (target);
+        auto weights = effect.mixRamp;
+
+        juce::AudioBuffer<float> block (2, 256);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.8f, 256);
+        effect.processWithMix (block);
+
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto w = weights.getNextValue();
+            for (int c = 0; c < 2; ++c)
+                ASSERT_NEAR (block.getSample (c, i), (1.0f - w) * 0.8f + w * 0.4f, 1.0e-6f) << "mix to " << target << ", sample " << i;
+        }
+    }
+}
+
 TEST (EffectBase, EmptyBlockRunsTheEffectButAdvancesNoRamp)
 {
     StubEffect effect;

@@ -213,7 +213,9 @@ TEST_F (ThreadModel, AutomationInsideTheBlockAllocatesNothingAndTakesNoLockOfOur
 
     EXPECT_EQ (allocations, 0u);
     if (testing_support::ScopedLockCounter::isAvailable())
+    {
         EXPECT_EQ (locksTaken, changes * locksPerChange);
+    }
     EXPECT_TRUE (fixtures::allFinite (buffer));
 
     // A steady block takes no lock at all.

@@ -25,6 +25,12 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept { if (coun
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { if (counting) ++allocations; return std::malloc (size == 0 ? 1 : size); }
 void operator delete (void* p) noexcept                               { std::free (p); }
 void operator delete[] (void* p) noexcept                             { std::free (p); }
+// <new> declares the sized forms only where this compiler deletes with sizes itself;
+// the libraries built by gcc (gtest, libstdc++) call them either way.
+#if ! defined (__cpp_sized_deallocation)
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+#endif
 void operator delete (void* p, std::size_t) noexcept                  { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept                { std::free (p); }
 

@@ -128,7 +128,7 @@ inline double rms (const std::vector<float>& x, int start = 0)
     double s = 0.0;
     for (size_t i = (size_t) start; i < x.size(); ++i)
         s += (double) x[i] * x[i];
-    return std::sqrt (s / std::max<size_t> (1, x.size() - (size_t) start));
+    return std::sqrt (s / (double) std::max<size_t> (1, x.size() - (size_t) start));
 }
 
 /** True when any non-zero sample is below the normal float range. */

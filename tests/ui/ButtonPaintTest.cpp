@@ -57,7 +57,8 @@ TEST (ButtonPaint, EveryButtonDrawsInBothThemesAndNothingUnderAnotherLookAndFeel
 
     for (auto& b : buttons)
     {
-        SCOPED_TRACE (typeid (*b).name());
+        const auto& button = *b;
+        SCOPED_TRACE (typeid (button).name());
         b->setBounds (0, 0, 44, 30);
         b->setVisible (true);
 

@@ -121,9 +121,9 @@ std::vector<Damaged> damagedGifs()
 {
     constexpr size_t codeSizeAt = 35;
     std::vector<Damaged> cases;
-    for (const size_t keep : { 13, 30, 36, 38, 41 })
+    for (const size_t keep : { 13u, 30u, 36u, 38u, 41u })
         cases.push_back ({ "first " + juce::String ((int) keep) + " bytes", firstBytes (gif().bytes, keep) });
-    for (const char codeSize : { 12, 20, 31, 100 })
+    for (const char codeSize : { char (12), char (20), char (31), char (100) })
     {
         auto bytes = gif().bytes;
         bytes[codeSizeAt] = codeSize;

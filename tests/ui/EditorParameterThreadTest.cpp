@@ -4,6 +4,7 @@
 // its poll has run on the message thread.
 #include "Source/PluginEditor.h"
 #include "Source/PluginProcessor.h"
+#include "UiTestSupport.h"
 #include "kelo/ParameterAttachment.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
@@ -98,7 +99,7 @@ TEST_F (EditorParameterThreads, TheEditorShowsValuesSetOnAnotherThreadAfterItsPo
         EXPECT_NE (out.getSlider().getValue(), decibels) << "shown before the message thread read it";
 
         // The shared timer reads the parameters on the message thread.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * kelo::ParameterAttachment::pollIntervalMs);
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return std::abs ((float) out.getSlider().getValue() - decibels) < 1.0e-4f; }));
         EXPECT_FLOAT_EQ ((float) out.getSlider().getValue(), decibels);
     }
 

@@ -509,8 +509,7 @@ TEST_F (ViewFixture, UtilityPollsTheEffectsLevelsWhileVisible)
 
     // The timer polls by itself on the message thread.
     u->getDisplay().setLevels ({});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
-    EXPECT_EQ (u->getDisplay().getLevels().size(), 8u);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return u->getDisplay().getLevels().size() == 8u; }));
     u->setLookAndFeel (nullptr);
 }
 

@@ -72,12 +72,22 @@ struct Fixture : VandrelFixture
     }
 
     /** The global amount as the processor publishes it in Macro mode: "Amount" set,
-        one block run, the 20 ms delivery awaited. */
+        one block run, and the message loop run until the amount's listeners, those
+        under test first, have been handed it. */
     void publishAmount (float macroPercent)
     {
+        struct LastListener : Vandrel::GlobalAmountListener
+        {
+            float received = -1.0f;
+            void globalAmountChanged (float amount) override { received = amount; }
+        } last;
+        // Called in the order of registration, so after every listener before it.
+        processor.addGlobalAmountListener (&last);
         set ("Amount", macroPercent);
         runBlocks (1);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        const auto expected = macroPercent / 100.0f;
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return std::abs (last.received - expected) < 1.0e-6f; })) << macroPercent;
+        processor.removeGlobalAmountListener (&last);
     }
 };
 

@@ -1,6 +1,6 @@
 // A contact sheet of the macro knob, the range knob, the range slider and the
 // footer controls for a person to look at, not a check: disabled by default, run with
-//   vandrel_tests --gtest_also_run_disabled_tests --gtest_filter='RangeControls.DISABLED_*'
+//   vandrel_tests --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_RangeControlsSheet'
 // It writes PNG files into the folder named by VANDREL_CONTACT_SHEET_DIR, or
 // into "contact-sheet" below the working folder (the build tree).
 #include "ContactSheet.h"

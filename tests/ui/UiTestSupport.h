@@ -5,6 +5,7 @@
 #include "kelo/ParameterAttachment.h"
 #include <JuceHeader.h>
 #include <functional>
+#include <memory>
 
 namespace uitest
 {
@@ -49,12 +50,27 @@ inline void click (juce::Component& c, juce::ModifierKeys mods = juce::ModifierK
     release (c, mods);
 }
 
+/** Runs the message loop until the condition holds; false once the bound is
+    up. A loaded machine runs a timer late, never early: wait for what the timer
+    does, never for its interval. */
+inline bool pumpUntil (const std::function<bool()>& condition, int boundMilliseconds = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMilliseconds;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return condition();
+}
+
 /** Delivers the calls posted to the message thread so far, with the editor's
     parameter poll run before and after, as its timer would soon. */
 inline void deliverPostedCalls()
 {
     kelo::ParameterAttachment::pollAll();
+    // The queue is delivered in order: once a call posted now has run, so have all before it.
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    pumpUntil ([delivered] { return *delivered; });
     kelo::ParameterAttachment::pollAll();
 }
 

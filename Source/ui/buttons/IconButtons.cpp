@@ -1,7 +1,7 @@
 #include "IconButtons.h"
 #include "ButtonDrawing.h"
 
-using Icon = VandrelLookAndFeel::Icon;
+namespace { using Icon = VandrelLookAndFeel::Icon; }
 
 SettingsBtn::SettingsBtn() : juce::Button ({})
 {

@@ -1,7 +1,7 @@
 #include "PlayStopButton.h"
 #include "ButtonDrawing.h"
 
-using Icon = VandrelLookAndFeel::Icon;
+namespace { using Icon = VandrelLookAndFeel::Icon; }
 
 PlayStopButton::PlayStopButton (int kind)
     : juce::Button ({}), isStopButton (kind == 1)

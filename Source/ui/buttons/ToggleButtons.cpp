@@ -3,7 +3,7 @@
 
 using ButtonDrawing::findLookAndFeel;
 using ButtonDrawing::onOff;
-using Icon = VandrelLookAndFeel::Icon;
+namespace { using Icon = VandrelLookAndFeel::Icon; }
 
 namespace
 {

@@ -13,7 +13,7 @@ namespace effectCombo
 {
 constexpr int pitchPlusId = ShifterPlus;
 
-juce::Rectangle<int> unionOrOther (juce::Rectangle<int> a, juce::Rectangle<int> b)
+static juce::Rectangle<int> unionOrOther (juce::Rectangle<int> a, juce::Rectangle<int> b)
 {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Source/EffectCatalogue.h"
 #include <JuceHeader.h>
 #include <memory>
 
@@ -11,7 +12,7 @@ namespace EffectMenuIcons
 {
     enum class State { unlitLight = 0, lit = 1, unlitDark = 2 };
 
-    constexpr int numItems = 29;
+    constexpr int numItems = numEffectMenuItems;
     /** The design size every icon is drawn at. */
     constexpr int width = 74, height = 78;
 

@@ -6,13 +6,13 @@ namespace sequencerKnobShape
 {
 constexpr float pi = juce::MathConstants<float>::pi;
 
-juce::Rectangle<float> insetArea (int w, int h, int m)
+static juce::Rectangle<float> insetArea (int w, int h, int m)
 {
     return juce::Rectangle<int> (m, m, juce::jmax (0, w - 2 * m), juce::jmax (0, h - 2 * m)).toFloat();
 }
 
 // An arc of the sweep starting at the rotation's zero, stroked without caps.
-void strokeArc (juce::Graphics& g, juce::Rectangle<float> area, float radius, float rotation, float length, float thickness)
+static void strokeArc (juce::Graphics& g, juce::Rectangle<float> area, float radius, float rotation, float length, float thickness)
 {
     juce::Path arc;
     arc.addCentredArc (area.getCentreX(), area.getCentreY(), radius, radius, rotation,

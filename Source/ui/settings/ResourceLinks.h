@@ -3,8 +3,8 @@
 #include <JuceHeader.h>
 
 // The web addresses of the settings menu's "Resources" rows. The hosts are
-// settings of the build (define VANDREL_WEBSITE or VANDREL_FILE_HOST to point
-// elsewhere); the page paths are fixed.
+// settings of the build (the CMake cache entries VANDREL_WEBSITE and
+// VANDREL_FILE_HOST define them); the page paths are fixed.
 #ifndef VANDREL_WEBSITE
  #define VANDREL_WEBSITE "https://www.keloaudio.com"
 #endif

@@ -4,6 +4,7 @@
 #include "DelayView.h"
 #include "UtilityView.h"
 #include "ViewIcons.h"
+#include "Source/Parameters.h"
 #include <algorithm>
 
 namespace
@@ -12,7 +13,7 @@ enum class Icons { none, filter, wave, oscillator, distortion, speed };
 
 struct Slot
 {
-    const char* id;    // one id, or "free,sync,switch" for a free/sync pair
+    juce::String id;    // one id, or "free,sync,switch" for a free/sync pair
     const char* label;
     Icons icons = Icons::none;
     bool isStatic = false;
@@ -22,52 +23,59 @@ struct Row
 {
     std::vector<Slot> slots;
     int tails = EffectView::noTails;
-    std::vector<const char*> displayIds {};
+    std::vector<juce::String> displayIds {};
 };
+
+/** The id of a free/sync slot: the free-running knob, the tempo-synced knob and their switch. */
+juce::String freeSync (const juce::String& free, const juce::String& sync, const juce::String& switchId)
+{
+    return free + "," + sync + "," + switchId;
+}
 
 // One row per ProcessorId, in catalogue order.
 const std::vector<Row>& table()
 {
+    using namespace ParamIds;
     static const std::vector<Row> rows {
-        /* 0 Autopan */        { { { "PanShap", "Shape", Icons::wave }, { "PanRatf,PanRats,PanRatm", "Rate" }, { "PanAmt", "Amount" } } },
-        /* 1 Bitcrusher */     { { { "BcDepth", "Bitcrush" }, { "BcRatio", "Rate" }, { "BcMix", "Mix" } } },
-        /* 2 Digital Chorus */ { { { "ChRate", "Rate" }, { "ChDep", "Depth" }, { "ChFdbk", "Feedback" }, { "ChMix", "Mix" } } },
-        /* 3 Delay */          { { { "DelTf,DelTs,DelTm", "Length" }, { "DelTone", "Tone" }, { "DelFb", "Feedback" }, { "DelMix", "Mix" } },
+        /* 0 Autopan */        { { { PanShap, "Shape", Icons::wave }, { freeSync (PanRatf, PanRats, PanRatm), "Rate" }, { PanAmt, "Amount" } } },
+        /* 1 Bitcrusher */     { { { BcDepth, "Bitcrush" }, { BcRatio, "Rate" }, { BcMix, "Mix" } } },
+        /* 2 Digital Chorus */ { { { ChRate, "Rate" }, { ChDep, "Depth" }, { ChFdbk, "Feedback" }, { ChMix, "Mix" } } },
+        /* 3 Delay */          { { { freeSync (DelTf, DelTs, DelTm), "Length" }, { DelTone, "Tone" }, { DelFb, "Feedback" }, { DelMix, "Mix" } },
                                  EffectView::tailsBySlot0 },
-        /* 4 Distortion */     { { { "DstType", "Type", Icons::distortion }, { "DstPret", "Tone" }, { "DstDrv", "Drive" }, { "DstMix", "Mix" } } },
-        /* 5 Filter 12 */      { { { "F12Typ", "Type", Icons::filter }, { "F12Cut", "Cutoff" }, { "F12Res", "Resonance" }, { "F12Mix", "Mix" } } },
-        /* 6 Filter 24 */      { { { "F24Typ", "Type", Icons::filter }, { "F24Cut", "Cutoff" }, { "F24Res", "Resonance" }, { "F24Mix", "Mix" } } },
-        /* 7 Flanger */        { { { "FlRatf,FlRats,FlRatm", "Rate" }, { "FlDep", "Depth" }, { "FlFdbk", "Feedback" }, { "FlMix", "Mix" } } },
-        /* 8 Noise */          { { { "NoiFTyp", "Filter Type", Icons::filter }, { "NoiCut", "Cutoff" }, { "NoiRes", "Resonance" }, { "NoiVol", "Gain" } } },
-        /* 9 OSC */            { { { "TonType", "Waveform", Icons::oscillator }, { "TonSpr", "Spread" }, { "TonPit", "Pitch" }, { "TonVol", "Gain" } } },
-        /* 10 OTT */           { { { "OttGain", "Gain" }, { "OttAmt", "Amount" } }, EffectView::noTails,
-                                 { "OttGLo", "OttLmf", "OttGMid", "OttMhf", "OttGHi" } },
-        /* 11 Phaser */        { { { "PhaRatf,PhaRats,PhaRatm", "Rate" }, { "PhaDep", "Depth" }, { "PhaFdbk", "Feedback" }, { "PhaMix", "Mix" } } },
-        /* 12 Pitch */         { { { "ShPitch", "Pitch" }, { "ShLfoRf,ShLfoRs,ShLfoSy", "LFO Rate" }, { "ShLfoa", "LFO Depth" }, { "ShMix", "Mix" } } },
-        /* 13 Pump */          { { { "PuRate", "Length", Icons::none, true }, { "PuSmo", "Smooth" }, { "PuShp", "Shape" }, { "PuAmt", "Amount" } } },
-        /* 14 Reverb */        { { { "RevLen", "Length" }, { "RevTone", "Tone" }, { "RevPre", "Size", Icons::none, true }, { "RevMix", "Mix" } },
+        /* 4 Distortion */     { { { DstType, "Type", Icons::distortion }, { DstPret, "Tone" }, { DstDrv, "Drive" }, { DstMix, "Mix" } } },
+        /* 5 Filter 12 */      { { { F12Typ, "Type", Icons::filter }, { F12Cut, "Cutoff" }, { F12Res, "Resonance" }, { F12Mix, "Mix" } } },
+        /* 6 Filter 24 */      { { { F24Typ, "Type", Icons::filter }, { F24Cut, "Cutoff" }, { F24Res, "Resonance" }, { F24Mix, "Mix" } } },
+        /* 7 Flanger */        { { { freeSync (FlRatf, FlRats, FlRatm), "Rate" }, { FlDep, "Depth" }, { FlFdbk, "Feedback" }, { FlMix, "Mix" } } },
+        /* 8 Noise */          { { { NoiFTyp, "Filter Type", Icons::filter }, { NoiCut, "Cutoff" }, { NoiRes, "Resonance" }, { NoiVol, "Gain" } } },
+        /* 9 OSC */            { { { TonType, "Waveform", Icons::oscillator }, { TonSpr, "Spread" }, { TonPit, "Pitch" }, { TonVol, "Gain" } } },
+        /* 10 OTT */           { { { OttGain, "Gain" }, { OttAmt, "Amount" } }, EffectView::noTails,
+                                 { OttGLo, OttLmf, OttGMid, OttMhf, OttGHi } },
+        /* 11 Phaser */        { { { freeSync (PhaRatf, PhaRats, PhaRatm), "Rate" }, { PhaDep, "Depth" }, { PhaFdbk, "Feedback" }, { PhaMix, "Mix" } } },
+        /* 12 Pitch */         { { { ShPitch, "Pitch" }, { freeSync (ShLfoRf, ShLfoRs, ShLfoSy), "LFO Rate" }, { ShLfoa, "LFO Depth" }, { ShMix, "Mix" } } },
+        /* 13 Pump */          { { { PuRate, "Length", Icons::none, true }, { PuSmo, "Smooth" }, { PuShp, "Shape" }, { PuAmt, "Amount" } } },
+        /* 14 Reverb */        { { { RevLen, "Length" }, { RevTone, "Tone" }, { RevPre, "Size", Icons::none, true }, { RevMix, "Mix" } },
                                  EffectView::tailsBySlot0 },
-        /* 15 Spread */        { { { "WidCut", "Lo Preserve" }, { "WidAmt", "Amount" } } },
-        /* 16 Tremolo */       { { { "TreShap", "Shape", Icons::wave }, { "TreRatf,TreRats,TreRatm", "Rate" }, { "TreAmt", "Amount" } } },
-        /* 17 Utility */       { { { "UtPan", "Pan" }, { "UtGain", "Gain" } } },
-        /* 18 Retro Reverb */  { { { "RetroVDec", "Decay" }, { "RetroVTone", "Tone" }, { "RetroVMod", "Modulation" }, { "RetroVMix", "Mix" } },
+        /* 15 Spread */        { { { WidCut, "Lo Preserve" }, { WidAmt, "Amount" } } },
+        /* 16 Tremolo */       { { { TreShap, "Shape", Icons::wave }, { freeSync (TreRatf, TreRats, TreRatm), "Rate" }, { TreAmt, "Amount" } } },
+        /* 17 Utility */       { { { UtPan, "Pan" }, { UtGain, "Gain" } } },
+        /* 18 Retro Reverb */  { { { RetroVDec, "Decay" }, { RetroVTone, "Tone" }, { RetroVMod, "Modulation" }, { RetroVMix, "Mix" } },
                                  EffectView::tailsBySlot0 },
-        /* 19 Comp */          { { { "SCompGain", "Gain" }, { "SCompAmt", "Mix" } }, EffectView::noTails,
-                                 { "SCompAtk", "SCompThr", "SCompRel" } },
-        /* 20 Warp */          { { { "WarpStretchFree", "Speed" }, { "WarpPitchCompensation", "Stretch" }, { "WarpAmount", "Mix" } } },
-        /* 21 Pitch+ */        { { { "ShPitchPlus", "Pitch" }, { "ShLfoRfPlus,ShLfoRsPlus,ShLfoSyPlus", "LFO Rate" }, { "ShLfoaPlus", "LFO Depth" },
-                                   { "ShMixPlus", "Mix" } } },
-        /* 22 Reverser */      { { { "VerPitch", "Speed", Icons::speed }, { "RevLkBackTf,RevLkBackTs,RevTm", "Memory" }, { "VerSmth", "Smoothing" },
-                                   { "VerMix", "Mix" } },
+        /* 19 Comp */          { { { SCompGain, "Gain" }, { SCompAmt, "Mix" } }, EffectView::noTails,
+                                 { SCompAtk, SCompThr, SCompRel } },
+        /* 20 Warp */          { { { WarpStretchFree, "Speed" }, { WarpPitchCompensation, "Stretch" }, { WarpAmount, "Mix" } } },
+        /* 21 Pitch+ */        { { { ShPitchPlus, "Pitch" }, { freeSync (ShLfoRfPlus, ShLfoRsPlus, ShLfoSyPlus), "LFO Rate" }, { ShLfoaPlus, "LFO Depth" },
+                                   { ShMixPlus, "Mix" } } },
+        /* 22 Reverser */      { { { VerPitch, "Speed", Icons::speed }, { freeSync (RevLkBackTf, RevLkBackTs, RevTm), "Memory" }, { VerSmth, "Smoothing" },
+                                   { VerMix, "Mix" } },
                                  EffectView::tailsBySlot0 },
-        /* 23 Loop */          { { { "ReptRepLengthFree,ReptRepLengthSync,ReptLoopLengthIsSynced", "Length" }, { "ReptSmooth", "Smooth" },
-                                   { "ReptGain", "Mix" } } },
-        /* 24 Speaker */       { { { "SpEmulDark", "Low" }, { "SpEmulBright", "High" }, { "SpEmulGain", "Drive" }, { "SpEmulDryWet", "Mix" } } },
-        /* 25 Analog Chorus */ { { { "VChRate", "Rate" }, { "VChDep", "Depth" }, { "VChSte", "Stereo +" }, { "VChMix", "Mix" } } },
-        /* 26 EQ */            { { { "EqGain", "Gain" }, { "EqAmt", "Mix" } }, EffectView::noTails,
-                                 { "EqGLo", "EqLmf", "EqGMid", "EqMhf", "EqGHi" } },
-        /* 27 Mod Filter */    { { { "ModFiltBnkSpr", "Spread" }, { "ModFiltBnkGain", "Resonance" },
-                                   { "ModFiltBnkFreqFree,ModFiltBnkFreqSync,ModFiltBnkFreqIsSync", "Rate" }, { "ModFiltBnkAmt", "Mix" } } },
+        /* 23 Loop */          { { { freeSync (ReptRepLengthFree, ReptRepLengthSync, ReptLoopLengthIsSynced), "Length" }, { ReptSmooth, "Smooth" },
+                                   { ReptGain, "Mix" } } },
+        /* 24 Speaker */       { { { SpEmulDark, "Low" }, { SpEmulBright, "High" }, { SpEmulGain, "Drive" }, { SpEmulDryWet, "Mix" } } },
+        /* 25 Analog Chorus */ { { { VChRate, "Rate" }, { VChDep, "Depth" }, { VChSte, "Stereo +" }, { VChMix, "Mix" } } },
+        /* 26 EQ */            { { { EqGain, "Gain" }, { EqAmt, "Mix" } }, EffectView::noTails,
+                                 { EqGLo, EqLmf, EqGMid, EqMhf, EqGHi } },
+        /* 27 Mod Filter */    { { { ModFiltBnkSpr, "Spread" }, { ModFiltBnkGain, "Resonance" },
+                                   { freeSync (ModFiltBnkFreqFree, ModFiltBnkFreqSync, ModFiltBnkFreqIsSync), "Rate" }, { ModFiltBnkAmt, "Mix" } } },
     };
     jassert (rows.size() == (size_t) NumProcessorIds);
     return rows;
@@ -104,7 +112,7 @@ EffectViewLayout getEffectViewLayout (int id)
         layout.staticFlags.push_back (slot.isStatic);
     }
     layout.tailsPosition = row.tails;
-    for (const auto* displayId : row.displayIds)
+    for (const auto& displayId : row.displayIds)
         layout.displayIds.add (displayId);
     return layout;
 }
