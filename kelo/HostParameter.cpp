@@ -30,9 +30,9 @@ juce::String HostParameter::getName (int maximumStringLength) const
     if (maximumStringLength <= 0 || full.length() <= maximumStringLength || shortNames.isEmpty())
         return full.substring (0, juce::jmax (0, maximumStringLength));
 
-    for (const auto& name : shortNames)
-        if (name.length() <= maximumStringLength)
-            return name;
+    for (const auto& shortName : shortNames)
+        if (shortName.length() <= maximumStringLength)
+            return shortName;
 
     return shortNames[shortNames.size() - 1].substring (0, maximumStringLength);
 }

@@ -32,6 +32,17 @@ enum class ParameterKind
 /** Describes one parameter; always paired with the setter that receives its plain value. */
 struct ParameterInfo
 {
+    ParameterInfo() = default;
+    /** What each parameter list gives; the host's texts, kind and short names are described later. */
+    ParameterInfo (juce::String parameterId, juce::String parameterName, juce::String unitLabel,
+                   juce::NormalisableRange<float> valueRange, float defaultPlainValue = 0.0f,
+                   std::function<juce::String (float, int)> toText = {}, ApplyThread thread = ApplyThread::audio)
+        : id (std::move (parameterId)), name (std::move (parameterName)), label (std::move (unitLabel)),
+          range (std::move (valueRange)), defaultValue (defaultPlainValue), valueToText (std::move (toText)),
+          setterThread (thread)
+    {
+    }
+
     juce::String id;
     juce::String name;
     juce::String label;

@@ -190,7 +190,9 @@ TEST_F (Vst2Parameters, TextsCarryUnitsAndReadBack)
             EXPECT_EQ (display (i), text) << names[i] << " at " << n;
             // A step's text gives that very step back.
             if (stepped)
+            {
                 EXPECT_EQ (e->getParameter (e, i), value) << names[i] << " at " << n;
+            }
         }
     }
 }
