@@ -11,8 +11,11 @@
 class ModulatedParameter
 {
 public:
-    /** A knob for one parameter of an effect, whose values go to setter (message thread, construction only). */
-    ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter);
+    /** A knob for one parameter of an effect, whose values go to setter; every store of a
+        setting counts up changes when given, so the owner can tell that no knob changed
+        (message thread, construction only). */
+    ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter,
+                        std::atomic<juce::uint32>* changes = nullptr);
 
     /** Applies a new global amount and any stored change; the setter is called only when the
         value differs from the last one it received (audio thread). */
@@ -24,15 +27,15 @@ public:
     void resend() noexcept;
 
     /** The stored settings (any thread). */
-    void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); }
+    void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); changed(); }
     /** End position (any thread). */
-    void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); }
+    void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); changed(); }
     /** The position while the knob is not modulated (any thread). */
-    void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); }
+    void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); changed(); }
     /** Motion switch (any thread). */
-    void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); }
+    void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); changed(); }
     /** u in -1..1; stored as the curve coefficient k (any thread). */
-    void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); }
+    void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); changed(); }
 
     /** The curve coefficient for a curve setting u; u comes from outside, so it is
         held in -1..1 (NaN counts as 0) and k stays finite (any thread). */
@@ -65,8 +68,11 @@ public:
 
 private:
     float position() const noexcept;
+    /** After the store: a reader that sees the new count also sees the new setting. */
+    void changed() noexcept { if (changes != nullptr) changes->fetch_add (1, std::memory_order_release); }
 
     std::function<void (float)> setter;
+    std::atomic<juce::uint32>* const changes;
     std::atomic<float> start { 0.0f }, end { 1.0f }, staticValue { 0.5f }, curve { 0.0f };
     std::atomic<bool> modulated { true };
 
