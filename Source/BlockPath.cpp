@@ -3,7 +3,6 @@
 #include "PluginProcessor.h"
 #include "kelo/BlockSlicer.h"
 #include "kelo/dsp/NonFiniteSamples.h"
-#include "main/VShifterPlus.h"
 
 namespace
 {
@@ -82,22 +81,15 @@ void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer
 {
     // The side chain comes from its own bus whatever the buffer's channel count;
     // without one it is silence rather than a replay of the last block.
-    auto* sideBus = getBus (true, 1);
-    const bool hasSideChain = sideBus != nullptr && sideBus->isEnabled() && sideBus->getNumberOfChannels() > 0
-                              && getChannelIndexInProcessBlockBuffer (true, 1, 0) < buffer.getNumChannels();
+    const bool hasSideChain = sideChainInput >= 0 && sideChainInput < buffer.getNumChannels();
     if (n > 0)
     {
         if (hasSideChain)
-        {
-            const auto side = getBusBuffer (buffer, true, 1);
-            sideChainBuffer.copyFrom (0, 0, side, 0, 0, n);
-        }
+            sideChainBuffer.copyFrom (0, 0, buffer.getReadPointer (sideChainInput), n);
         else
-        {
             sideChainBuffer.clear (0, 0, n);
-        }
     }
-    sideChainLevel.store (hasSideChain ? rmsOf (sideChainBuffer, n) : 0.0f);
+    sideChainLevel.store (hasSideChain ? rmsOf (sideChainBuffer, n) : 0.0f, std::memory_order_relaxed);
 
     if (monoInput && n > 0 && main.getNumChannels() > 1)
         main.copyFrom (1, 0, main, 0, 0, n);
@@ -117,27 +109,29 @@ void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer
             if (channels > 1)
                 mainMonoBuffer.applyGain (0, 0, n, 1.0f / (float) channels);
         }
-        mainLevel.store (rmsOf (mainMonoBuffer, n));
+        mainLevel.store (rmsOf (mainMonoBuffer, n), std::memory_order_relaxed);
     }
 }
 
 void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
 {
-    auto main = getBusBuffer (buffer, false, 0);
+    // Output bus 0 starts at channel 0.
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), outputChannels, buffer.getNumSamples());
     const int n = main.getNumSamples();
-    const bool smoothingOn = smoothingOnFlag.load();
+    const bool smoothingOn = smoothingOnFlag.load (std::memory_order_relaxed);
 
     measureInputs (buffer, main, n);
     updateHostInfo();
     updateAutorunState();
     runModeSource (main, n);
 
-    blockRan.store (true);
+    // Status for the message thread, which only needs to see it eventually.
+    blockRan.store (true, std::memory_order_relaxed);
     {
         bool pitchPlusChained = false;
         for (auto id : effectChain->getActiveOrder())
-            pitchPlusChained = pitchPlusChained || dynamic_cast<VShifterPlus*> (effects[id]) != nullptr;
-        pitchPlusStatus.store (pitchPlusChained);
+            pitchPlusChained = pitchPlusChained || pitchPlusEffects[(size_t) id];
+        pitchPlusStatus.store (pitchPlusChained, std::memory_order_relaxed);
     }
 
     updateGlobalAmount (n);
@@ -161,8 +155,13 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     }
 
     wetInputGain.process (wet);
-    for (auto* effect : effects)
-        effect->updateModulatedParameters();
+    const auto knobChanges = knobChangesAnywhere.load (std::memory_order_acquire);
+    if (knobChanges != appliedKnobChanges)
+    {
+        appliedKnobChanges = knobChanges;
+        for (auto* effect : effects)
+            effect->updateModulatedParameters();
+    }
     effectChain->update();
     updateLatency();
     runChain (wet);

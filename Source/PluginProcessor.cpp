@@ -5,6 +5,8 @@
 #include "ProcessorId.h"
 #include "kelo/BlockSlicer.h"
 #include "main/VRepeater.h"
+#include "main/VShifterPlus.h"
+#include "main/VWarp.h"
 
 namespace
 {
@@ -32,6 +34,17 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
         for (int id = 0; id < NumProcessorIds; ++id)
             if (auto effect = factory (id))
                 effects.add (effect.release());
+
+        for (int i = 0; i < effects.size(); ++i)
+        {
+            auto* effect = effects[i];
+            effect->knobChanges.shared = &knobChangesAnywhere;
+            pitchPlusEffects[(size_t) i] = dynamic_cast<VShifterPlus*> (effect) != nullptr;
+            if (auto* warp = dynamic_cast<VWarp*> (effect))
+                warpEffects.push_back (warp);
+            else if (auto* loop = dynamic_cast<VRepeater*> (effect))
+                loopEffects.push_back (loop);
+        }
 
         lfoWaveNames = { "SIN", "TRI", "SAW", "RND" };
         // Beats of "LFO Rate Sync", in the order the control steps through them.
@@ -123,6 +136,10 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
 
     const auto* output = getBus (false, 0);
     const int outChannels = output != nullptr ? output->getNumberOfChannels() : 0;
+    outputChannels = outChannels;
+    const auto* side = getBus (true, 1);
+    sideChainInput = side != nullptr && side->isEnabled() && side->getNumberOfChannels() > 0
+                           ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : -1;
     const int block = juce::jmax (0, maximumExpectedSamplesPerBlock);
     preparedBlockSize = block;
 

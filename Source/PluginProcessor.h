@@ -19,6 +19,9 @@
 #include <array>
 #include <atomic>
 
+class VWarp;
+class VRepeater;
+
 /** The plug-in's audio processor, one per plug-in instance: global parameters
     and custom state, the 28 effects and the seven-slot chain over them.
 
@@ -285,6 +288,13 @@ private:
     bool monoInput = false;
 
     std::unique_ptr<EffectChain> effectChain;
+    // Found once at construction: the block path asks every block.
+    std::array<bool, EffectChain::numEffects> pitchPlusEffects {};
+    std::vector<VWarp*> warpEffects;
+    std::vector<VRepeater*> loopEffects;
+    // Every knob store of every effect; the count the knobs last computed from (audio thread).
+    std::atomic<juce::uint32> knobChangesAnywhere { 1 };
+    juce::uint32 appliedKnobChanges = 0;
     HostInfo hostInfo;
     int timeSignatureNumerator = 4;
     juce::Random random;
@@ -299,6 +309,8 @@ private:
     std::atomic<float> presetFadeGain { 1.0f };
     float sampleRate = 44100.0f;
     int preparedBlockSize = 0;
+    // The buses as prepared: hosts change layouts only while not processing.
+    int outputChannels = 0, sideChainInput = -1;
     SavedSettings settings;
 
     // Last values seen by the trigger parameters, so that only a change to on acts.

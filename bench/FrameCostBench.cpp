@@ -104,6 +104,21 @@ void moduleFrameAndFixedCost (benchmark::State& state)
     }
 }
 
+/** One block of the module after a 512-sample prepare, timed alone (for profilers); arg: samples. */
+void moduleBlock (benchmark::State& state)
+{
+    const bench::ScopedModuleDataFolder data;
+    const auto module = activeModule (state);
+    if (module == nullptr)
+        return;
+
+    const auto n = (int) state.range (0);
+    for (auto _ : state)
+        module->process (n);
+
+    bench::reportCoreFraction (state, n / bench::sampleRate);
+}
+
 #if defined (VANDREL_BENCH_LV2)
 /** The module's empty frame against ZamCompX2, both at 48 kHz in 512-sample blocks, with
     ZamCompX2's own fixed cost for comparison. */
@@ -140,6 +155,7 @@ BENCHMARK (moduleFrameAgainstZamCompX2)->Iterations (1)->Unit (benchmark::kMilli
 } // namespace
 
 BENCHMARK (moduleFrameAndFixedCost)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (moduleBlock)->ArgName ("samples")->Arg (1)->Arg (512);
 
 } // namespace frame_cost_bench
 

@@ -1,7 +1,7 @@
 #include "ModulatedParameter.h"
 
 ModulatedParameter::ModulatedParameter (const kelo::ParameterInfo& i, std::function<void (float)>&& s,
-                                        std::atomic<juce::uint32>* changeCount)
+                                        KnobChangeCount* changeCount)
     : info (i), setter (std::move (s)), changes (changeCount)
 {
 }

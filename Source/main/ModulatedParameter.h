@@ -3,6 +3,24 @@
 #include "kelo/ParameterInfo.h"
 #include <atomic>
 
+/** Counts the stores of one effect's knob settings, and of every effect's in a shared
+    count when given one, so that the audio thread can tell that none changed. A store
+    counts after it is made: a reader that sees the new count sees the new setting. */
+struct KnobChangeCount
+{
+    /** One more store (any thread). */
+    void note() noexcept
+    {
+        own.fetch_add (1, std::memory_order_release);
+        if (shared != nullptr)
+            shared->fetch_add (1, std::memory_order_release);
+    }
+
+    std::atomic<juce::uint32> own { 1 };
+    /** Set once at construction, before any other thread can reach the effect. */
+    std::atomic<juce::uint32>* shared = nullptr;
+};
+
 /** One knob of an effect: start, end and static positions (normalised 0..1),
     a curve and a motion switch; turns the global amount into the knob's value.
     Any thread may store the five settings; the audio thread computes the value
@@ -12,10 +30,9 @@ class ModulatedParameter
 {
 public:
     /** A knob for one parameter of an effect, whose values go to setter; every store of a
-        setting counts up changes when given, so the owner can tell that no knob changed
-        (message thread, construction only). */
+        setting is noted in changes when given (message thread, construction only). */
     ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter,
-                        std::atomic<juce::uint32>* changes = nullptr);
+                        KnobChangeCount* changes = nullptr);
 
     /** Applies a new global amount and any stored change; the setter is called only when the
         value differs from the last one it received (audio thread). */
@@ -68,11 +85,10 @@ public:
 
 private:
     float position() const noexcept;
-    /** After the store: a reader that sees the new count also sees the new setting. */
-    void changed() noexcept { if (changes != nullptr) changes->fetch_add (1, std::memory_order_release); }
+    void changed() noexcept { if (changes != nullptr) changes->note(); }
 
     std::function<void (float)> setter;
-    std::atomic<juce::uint32>* const changes;
+    KnobChangeCount* const changes;
     std::atomic<float> start { 0.0f }, end { 1.0f }, staticValue { 0.5f }, curve { 0.0f };
     std::atomic<bool> modulated { true };
 

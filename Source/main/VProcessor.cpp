@@ -111,7 +111,7 @@ void VProcessor::setOtherParameters (kelo::ParameterList&& list)
 void VProcessor::setModulationAmount (float amount) noexcept
 {
     // Every knob would compute the value it sent last and call no setter.
-    const auto changes = knobChanges.load (std::memory_order_acquire);
+    const auto changes = knobChanges.own.load (std::memory_order_acquire);
     if (amount == modulationAmount && changes == appliedKnobChanges)
         return;
 
@@ -124,7 +124,7 @@ void VProcessor::setModulationAmount (float amount) noexcept
 
 void VProcessor::updateModulatedParameters() noexcept
 {
-    const auto changes = knobChanges.load (std::memory_order_acquire);
+    const auto changes = knobChanges.own.load (std::memory_order_acquire);
     if (changes == appliedKnobChanges)
         return;
 

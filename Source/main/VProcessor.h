@@ -74,9 +74,9 @@ public:
     juce::SmoothedValue<float> mixRamp { 1.0f };
     juce::OwnedArray<ModulatedParameter> modulatedParameters;
     float modulationAmount = 0.0f;
-    // Counted up by every store of a knob setting, on any thread; the audio thread keeps
-    // the count its knobs last computed from, so a block in which nothing changed skips them.
-    std::atomic<juce::uint32> knobChanges { 1 };
+    // Every store of a knob setting, on any thread; the audio thread keeps the count its
+    // knobs last computed from, so a block in which nothing changed skips them.
+    KnobChangeCount knobChanges;
     juce::uint32 appliedKnobChanges = 0;
     kelo::ParameterList otherParameters;
     bool enabled = true;
