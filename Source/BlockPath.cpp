@@ -6,19 +6,55 @@
 
 namespace
 {
-/** RMS of one channel over n samples, summed in double precision. */
-float rmsOf (const juce::AudioBuffer<float>& b, int n) noexcept
+/** RMS over n samples of sample (i), the squares summed in double precision. Four sums
+    side by side: one running sum would wait on its own last addition every sample, and
+    a level meter needs no particular order of the additions. */
+template <typename Sample>
+float rmsOf (int n, Sample&& sample) noexcept
 {
-    if (n < 1 || b.getNumChannels() < 1 || b.hasBeenCleared())
+    if (n < 1)
         return 0.0f;
 
-    const auto* x = b.getReadPointer (0);
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += (double) x[i] * (double) x[i];
+    double sums[4] {};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto x = (double) sample (i + k);
+            sums[k] += x * x;
+        }
+    for (; i < n; ++i)
+    {
+        const auto x = (double) sample (i);
+        sums[0] += x * x;
+    }
 
-    const auto r = (float) std::sqrt (sum / n);
+    const auto r = (float) std::sqrt (((sums[0] + sums[1]) + (sums[2] + sums[3])) / n);
     return std::isfinite (r) ? r : 0.0f;
+}
+
+/** out = (out + wet) + copy, with a missing path standing for silence: adding a silent
+    path's +0 still turns a -0 of out into +0, as the sum of three buffers did. */
+void sumPaths (float* out, const float* wet, const float* copy, int n) noexcept
+{
+    if (wet != nullptr && copy != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + wet[i]) + copy[i];
+    else if (wet != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + wet[i]) + 0.0f;
+    else if (copy != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + 0.0f) + copy[i];
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] + 0.0f;
+}
+
+/** A ramp that stands still at this value. */
+bool restsAt (const juce::SmoothedValue<float>& ramp, float value) noexcept
+{
+    return ! ramp.isSmoothing() && ramp.getTargetValue() == value;
 }
 
 /** A view of the first n samples of numChannels channels of storage sized at prepare. */
@@ -82,34 +118,46 @@ void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer
     // The side chain comes from its own bus whatever the buffer's channel count;
     // without one it is silence rather than a replay of the last block.
     const bool hasSideChain = sideChainInput >= 0 && sideChainInput < buffer.getNumChannels();
-    if (n > 0)
+    const auto* side = hasSideChain ? buffer.getReadPointer (sideChainInput) : nullptr;
+    // Only the Sidechain mode reads the copy, in this block.
+    if (n > 0 && mode == ModulationMode::Sidechain)
     {
         if (hasSideChain)
-            sideChainBuffer.copyFrom (0, 0, buffer.getReadPointer (sideChainInput), n);
+            sideChainBuffer.copyFrom (0, 0, side, n);
         else
             sideChainBuffer.clear (0, 0, n);
     }
-    sideChainLevel.store (hasSideChain ? rmsOf (sideChainBuffer, n) : 0.0f, std::memory_order_relaxed);
+    sideChainLevel.store (hasSideChain ? rmsOf (n, [side] (int i) { return side[i]; }) : 0.0f, std::memory_order_relaxed);
 
     if (monoInput && n > 0 && main.getNumChannels() > 1)
         main.copyFrom (1, 0, main, 0, 0, n);
 
     if (n > 0)
     {
+        // The level of the channels' mean, each sample summed and scaled in single precision.
         const int channels = main.getNumChannels();
-        if (main.hasBeenCleared() || channels == 0)
+        const auto* const* x = main.getArrayOfReadPointers();
+        float level = 0.0f;
+        if (channels == 1)
         {
-            mainMonoBuffer.clear (0, 0, n);
+            level = rmsOf (n, [x] (int i) { return x[0][i]; });
         }
-        else
+        else if (channels == 2)
         {
-            mainMonoBuffer.copyFrom (0, 0, main, 0, 0, n);
-            for (int c = 1; c < channels; ++c)
-                mainMonoBuffer.addFrom (0, 0, main, c, 0, n);
-            if (channels > 1)
-                mainMonoBuffer.applyGain (0, 0, n, 1.0f / (float) channels);
+            level = rmsOf (n, [x] (int i) { return (x[0][i] + x[1][i]) * 0.5f; });
         }
-        mainLevel.store (rmsOf (mainMonoBuffer, n), std::memory_order_relaxed);
+        else if (channels > 2)
+        {
+            const float scale = 1.0f / (float) channels;
+            level = rmsOf (n, [x, channels, scale] (int i)
+            {
+                float sum = x[0][i];
+                for (int c = 1; c < channels; ++c)
+                    sum += x[c][i];
+                return sum * scale;
+            });
+        }
+        mainLevel.store (level, std::memory_order_relaxed);
     }
 }
 
@@ -138,23 +186,16 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     updateMixAndOutput();
     updateSmoothingRamps (smoothingOn);
 
+    // The wet path's input: nothing to copy while its gain rests at 0 (the chain is off).
     auto wet = viewOf (wetBuffer, main.getNumChannels(), n);
-    auto copy = viewOf (smoothingBuffer, main.getNumChannels(), n);
-    for (int c = 0; c < wet.getNumChannels(); ++c)
+    const bool wetInputSilent = ! wetInputGain.isSmoothing() && wetInputGain.gain.getTargetValue() == 0.0f;
+    if (! wetInputSilent)
     {
-        if (main.hasBeenCleared())
-        {
-            wet.clear (c, 0, n);
-            copy.clear (c, 0, n);
-        }
-        else
-        {
+        for (int c = 0; c < wet.getNumChannels(); ++c)
             wet.copyFrom (c, 0, main, c, 0, n);
-            copy.copyFrom (c, 0, main, c, 0, n);
-        }
+        wetInputGain.process (wet);
     }
 
-    wetInputGain.process (wet);
     const auto knobChanges = knobChangesAnywhere.load (std::memory_order_acquire);
     if (knobChanges != appliedKnobChanges)
     {
@@ -164,10 +205,22 @@ void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
     }
     effectChain->update();
     updateLatency();
-    runChain (wet);
-    effectChain->applyGain (wet);
 
-    mixPaths (main, wet, copy, smoothingOn);
+    // With no effect to ring out and every wet gain at rest, a silent input leaves the wet
+    // path silent through to the sum: it is never formed. Otherwise the effects get zeros,
+    // as the input times a gain of 0 gave them (channel by channel, so the block is not
+    // marked clear).
+    const bool wetSilent = wetInputSilent && effectChain->getActiveOrder().empty() && ! effectChain->gain.isSmoothing()
+                           && ! wetGain.isSmoothing() && ! smoothingWetRamp.isSmoothing();
+    if (wetInputSilent && ! wetSilent)
+        for (int c = 0; c < wet.getNumChannels(); ++c)
+            wet.clear (c, 0, n);
+
+    runChain (wet);
+    if (! wetSilent)
+        effectChain->applyGain (wet);
+
+    mixPaths (main, wet, wetSilent, smoothingOn);
 }
 
 void Vandrel::updateMixAndOutput() noexcept
@@ -245,31 +298,39 @@ void Vandrel::runChain (juce::AudioBuffer<float>& wet) noexcept
     }
 }
 
-void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet,
-                        juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept
+void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, bool wetSilent, bool smoothingOn) noexcept
 {
     const int n = main.getNumSamples();
     const int channels = juce::jmin (main.getNumChannels(), wet.getNumChannels());
 
     dryDelay.process (main.getArrayOfWritePointers(), channels, n);
-    smoothingDelay.process (copy.getArrayOfWritePointers(), channels, n);
 
-    applyRamp (copy, smoothingCopyRamp);
-    applyRamp (copy, smoothingGateRamp);
-    copy.applyGain (0.5f);
+    // The smoothing copy is the input delayed by the chain latency, which the dry path now
+    // holds. It is silent while its ramp rests at 0 and the gate ramp stands still.
+    const bool copySilent = restsAt (smoothingCopyRamp, 0.0f) && ! smoothingGateRamp.isSmoothing();
+    auto copy = viewOf (smoothingBuffer, channels, n);
+    if (! copySilent)
+    {
+        for (int c = 0; c < copy.getNumChannels(); ++c)
+            copy.copyFrom (c, 0, main, c, 0, n);
+        applyRamp (copy, smoothingCopyRamp);
+        applyRamp (copy, smoothingGateRamp);
+        copy.applyGain (0.5f);
+    }
 
     dryGain.process (main);
     if (! smoothingOn || alwaysOn)
         applyRamp (main, smoothingDryRamp);
 
-    wetGain.process (wet);
-    applyRamp (wet, smoothingWetRamp);
+    if (! wetSilent)
+    {
+        wetGain.process (wet);
+        applyRamp (wet, smoothingWetRamp);
+    }
 
     for (int c = 0; c < channels; ++c)
-    {
-        main.addFrom (c, 0, wet, c, 0, n);
-        main.addFrom (c, 0, copy, c, 0, n);
-    }
+        sumPaths (main.getWritePointer (c), wetSilent ? nullptr : wet.getReadPointer (c),
+                  copySilent ? nullptr : copy.getReadPointer (c), n);
 
     outputGain.process (main);
     safetyLimiter.process (main);
@@ -302,5 +363,4 @@ void Vandrel::updateLatency() noexcept
 
     lastLatency = latency;
     dryDelay.setDelay (latency);
-    smoothingDelay.setDelay (latency);
 }

@@ -157,11 +157,8 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         g->reset (gainSteps);
 
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
-    for (auto* line : { &dryDelay, &smoothingDelay })
-    {
-        line->prepare (outChannels, 100000, block);
-        line->setDelay (lastLatency);
-    }
+    dryDelay.prepare (outChannels, 100000, block);
+    dryDelay.setDelay (lastLatency);
 
     for (auto* effect : effects)
     {

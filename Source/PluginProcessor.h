@@ -226,7 +226,7 @@ private:
     void updateMixAndOutput() noexcept;
     void updateSmoothingRamps (bool smoothingOn) noexcept;
     void runChain (juce::AudioBuffer<float>& wet) noexcept;
-    void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;
+    void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, bool wetSilent, bool smoothingOn) noexcept;
     /** Recomputes the running chain's latency and delays the dry paths by it (audio thread). */
     void updateLatency() noexcept;
     /** Reports the latency of the chain as last set to the host, before the audio thread
@@ -332,7 +332,8 @@ private:
     // A prepare re-sends every value, so the chain's effects get the host record
     // again in the next block instead of waiting for a tempo, bar or play change.
     bool hostInfoAfterPrepare = true;
-    LatencyLine dryDelay, smoothingDelay;
+    // Delays the dry path and, taken from it, the smoothing copy.
+    LatencyLine dryDelay;
     juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
     juce::PluginHostType::HostType hostType = juce::PluginHostType().type;
     kelo::SyncedLfoDriver gateDriver { &gateValue };
