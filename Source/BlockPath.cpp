@@ -111,6 +111,7 @@ void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&
     const AudioCallbackScope inCallback (*this);
     applyAudioChanges();
     updateLatency();
+    presetFade.skip();
 }
 
 void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept
@@ -334,25 +335,7 @@ void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>
 
     outputGain.process (main);
     safetyLimiter.process (main);
-    applyPresetFade (main);
-}
-
-void Vandrel::applyPresetFade (juce::AudioBuffer<float>& main) noexcept
-{
-    // The fade timer moves the gain in 1 ms steps; a ramp across the block
-    // turns each step into a slope instead of a jump at the block start.
-    const float target = presetFadeGain.load (std::memory_order_relaxed);
-    const float start = lastFadeGain;
-    lastFadeGain = target;
-
-    if (start == target)
-    {
-        if (target != 1.0f)
-            main.applyGain (target);
-        return;
-    }
-
-    main.applyGainRamp (0, main.getNumSamples(), start, target);
+    presetFade.process (main);
 }
 
 void Vandrel::updateLatency() noexcept

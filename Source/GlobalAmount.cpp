@@ -304,6 +304,8 @@ void Vandrel::publishStatus()
     auto& state = getCustomState();
 
     applyMessageChanges();
+    // Runs what waits behind the preset fade when no audio runs to report its end.
+    presetFade.service();
 
     // A chain changed by the editor, a preset or a switch reaches the host here.
     reportLatency();

@@ -180,7 +180,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
     sideChainFollower.prepare ({ newSampleRate, (juce::uint32) block, 1 });
-    presetFade.setSampleRate ((int) newSampleRate);
+    presetFade.prepare ((int) newSampleRate, block);
     loadMappings();
 
     // The followers' own settings survive a prepare, as the Follower threshold does.
@@ -209,7 +209,6 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     for (auto* r : { &smoothingWetRamp, &smoothingDryRamp, &smoothingGateRamp })
         r->reset ((int) std::floor (newSampleRate * 0.005f));
 
-    lastFadeGain = presetFadeGain.load();
     snapOutputStage = true;
     hostInfoAfterPrepare = true;
 
