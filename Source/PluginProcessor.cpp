@@ -192,12 +192,11 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     sideChainFollower.detector.setAttack (followerSeconds (map.getValue (ParamIds::SCattack)));
     sideChainFollower.detector.setRelease (followerSeconds (map.getValue (ParamIds::SCrelease)));
 
-    for (auto* b : { &mainMonoBuffer, &sideChainBuffer })
-        if (b->getNumChannels() != 1 || b->getNumSamples() != block)
-        {
-            b->setSize (1, block);
-            b->clear();
-        }
+    if (sideChainBuffer.getNumChannels() != 1 || sideChainBuffer.getNumSamples() != block)
+    {
+        sideChainBuffer.setSize (1, block);
+        sideChainBuffer.clear();
+    }
 
     lfoSource.prepareProcessor (newSampleRate, block, outChannels);
     gateDriver.setSampleRate ((float) newSampleRate);

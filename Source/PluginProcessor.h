@@ -318,7 +318,7 @@ private:
     //==============================================================================
     // The block path: levels, wet and smoothing copies, gains, latency compensation.
     std::atomic<float> mainLevel { 0.0f }, sideChainLevel { 0.0f };
-    juce::AudioBuffer<float> mainMonoBuffer { 1, 4096 }, sideChainBuffer { 1, 4096 };
+    juce::AudioBuffer<float> sideChainBuffer { 1, 4096 };
     juce::AudioBuffer<float> wetBuffer, smoothingBuffer;
     kelo::SmoothedGain wetInputGain { 500 }, dryGain { 500 }, wetGain { 500 }, outputGain { 500 };
     int lastLatency = 0;
