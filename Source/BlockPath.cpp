@@ -3,23 +3,58 @@
 #include "PluginProcessor.h"
 #include "kelo/BlockSlicer.h"
 #include "kelo/dsp/NonFiniteSamples.h"
-#include "main/VShifterPlus.h"
 
 namespace
 {
-/** RMS of one channel over n samples, summed in double precision. */
-float rmsOf (const juce::AudioBuffer<float>& b, int n) noexcept
+/** RMS over n samples of sample (i), the squares summed in double precision. Four sums
+    side by side: one running sum would wait on its own last addition every sample, and
+    a level meter needs no particular order of the additions. */
+template <typename Sample>
+float rmsOf (int n, Sample&& sample) noexcept
 {
-    if (n < 1 || b.getNumChannels() < 1 || b.hasBeenCleared())
+    if (n < 1)
         return 0.0f;
 
-    const auto* x = b.getReadPointer (0);
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i)
-        sum += (double) x[i] * (double) x[i];
+    double sums[4] {};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto x = (double) sample (i + k);
+            sums[k] += x * x;
+        }
+    for (; i < n; ++i)
+    {
+        const auto x = (double) sample (i);
+        sums[0] += x * x;
+    }
 
-    const auto r = (float) std::sqrt (sum / n);
+    const auto r = (float) std::sqrt (((sums[0] + sums[1]) + (sums[2] + sums[3])) / n);
     return std::isfinite (r) ? r : 0.0f;
+}
+
+/** out = (out + wet) + copy, with a missing path standing for silence: adding a silent
+    path's +0 still turns a -0 of out into +0, as the sum of three buffers did. */
+void sumPaths (float* out, const float* wet, const float* copy, int n) noexcept
+{
+    if (wet != nullptr && copy != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + wet[i]) + copy[i];
+    else if (wet != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + wet[i]) + 0.0f;
+    else if (copy != nullptr)
+        for (int i = 0; i < n; ++i)
+            out[i] = (out[i] + 0.0f) + copy[i];
+    else
+        for (int i = 0; i < n; ++i)
+            out[i] = out[i] + 0.0f;
+}
+
+/** A ramp that stands still at this value. */
+bool restsAt (const juce::SmoothedValue<float>& ramp, float value) noexcept
+{
+    return ! ramp.isSmoothing() && ramp.getTargetValue() == value;
 }
 
 /** A view of the first n samples of numChannels channels of storage sized at prepare. */
@@ -76,99 +111,117 @@ void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&
     const AudioCallbackScope inCallback (*this);
     applyAudioChanges();
     updateLatency();
+    presetFade.skip();
 }
 
 void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept
 {
     // The side chain comes from its own bus whatever the buffer's channel count;
     // without one it is silence rather than a replay of the last block.
-    auto* sideBus = getBus (true, 1);
-    const bool hasSideChain = sideBus != nullptr && sideBus->isEnabled() && sideBus->getNumberOfChannels() > 0
-                              && getChannelIndexInProcessBlockBuffer (true, 1, 0) < buffer.getNumChannels();
-    if (n > 0)
+    const bool hasSideChain = sideChainInput >= 0 && sideChainInput < buffer.getNumChannels();
+    const auto* side = hasSideChain ? buffer.getReadPointer (sideChainInput) : nullptr;
+    // Only the Sidechain mode reads the copy, in this block.
+    if (n > 0 && mode == ModulationMode::Sidechain)
     {
         if (hasSideChain)
-        {
-            const auto side = getBusBuffer (buffer, true, 1);
-            sideChainBuffer.copyFrom (0, 0, side, 0, 0, n);
-        }
+            sideChainBuffer.copyFrom (0, 0, side, n);
         else
-        {
             sideChainBuffer.clear (0, 0, n);
-        }
     }
-    sideChainLevel.store (hasSideChain ? rmsOf (sideChainBuffer, n) : 0.0f);
+    sideChainLevel.store (hasSideChain ? rmsOf (n, [side] (int i) { return side[i]; }) : 0.0f, std::memory_order_relaxed);
 
     if (monoInput && n > 0 && main.getNumChannels() > 1)
         main.copyFrom (1, 0, main, 0, 0, n);
 
     if (n > 0)
     {
+        // The level of the channels' mean, each sample summed and scaled in single precision.
         const int channels = main.getNumChannels();
-        if (main.hasBeenCleared() || channels == 0)
+        const auto* const* x = main.getArrayOfReadPointers();
+        float level = 0.0f;
+        if (channels == 1)
         {
-            mainMonoBuffer.clear (0, 0, n);
+            level = rmsOf (n, [x] (int i) { return x[0][i]; });
         }
-        else
+        else if (channels == 2)
         {
-            mainMonoBuffer.copyFrom (0, 0, main, 0, 0, n);
-            for (int c = 1; c < channels; ++c)
-                mainMonoBuffer.addFrom (0, 0, main, c, 0, n);
-            if (channels > 1)
-                mainMonoBuffer.applyGain (0, 0, n, 1.0f / (float) channels);
+            level = rmsOf (n, [x] (int i) { return (x[0][i] + x[1][i]) * 0.5f; });
         }
-        mainLevel.store (rmsOf (mainMonoBuffer, n));
+        else if (channels > 2)
+        {
+            const float scale = 1.0f / (float) channels;
+            level = rmsOf (n, [x, channels, scale] (int i)
+            {
+                float sum = x[0][i];
+                for (int c = 1; c < channels; ++c)
+                    sum += x[c][i];
+                return sum * scale;
+            });
+        }
+        mainLevel.store (level, std::memory_order_relaxed);
     }
 }
 
 void Vandrel::processSlice (juce::AudioBuffer<float>& buffer)
 {
-    auto main = getBusBuffer (buffer, false, 0);
+    // Output bus 0 starts at channel 0.
+    juce::AudioBuffer<float> main (buffer.getArrayOfWritePointers(), outputChannels, buffer.getNumSamples());
     const int n = main.getNumSamples();
-    const bool smoothingOn = smoothingOnFlag.load();
+    const bool smoothingOn = smoothingOnFlag.load (std::memory_order_relaxed);
 
     measureInputs (buffer, main, n);
     updateHostInfo();
     updateAutorunState();
     runModeSource (main, n);
 
-    blockRan.store (true);
+    // Status for the message thread, which only needs to see it eventually.
+    blockRan.store (true, std::memory_order_relaxed);
     {
         bool pitchPlusChained = false;
         for (auto id : effectChain->getActiveOrder())
-            pitchPlusChained = pitchPlusChained || dynamic_cast<VShifterPlus*> (effects[id]) != nullptr;
-        pitchPlusStatus.store (pitchPlusChained);
+            pitchPlusChained = pitchPlusChained || pitchPlusEffects[(size_t) id];
+        pitchPlusStatus.store (pitchPlusChained, std::memory_order_relaxed);
     }
 
     updateGlobalAmount (n);
     updateMixAndOutput();
     updateSmoothingRamps (smoothingOn);
 
+    // The wet path's input: nothing to copy while its gain rests at 0 (the chain is off).
     auto wet = viewOf (wetBuffer, main.getNumChannels(), n);
-    auto copy = viewOf (smoothingBuffer, main.getNumChannels(), n);
-    for (int c = 0; c < wet.getNumChannels(); ++c)
+    const bool wetInputSilent = ! wetInputGain.isSmoothing() && wetInputGain.gain.getTargetValue() == 0.0f;
+    if (! wetInputSilent)
     {
-        if (main.hasBeenCleared())
-        {
-            wet.clear (c, 0, n);
-            copy.clear (c, 0, n);
-        }
-        else
-        {
+        for (int c = 0; c < wet.getNumChannels(); ++c)
             wet.copyFrom (c, 0, main, c, 0, n);
-            copy.copyFrom (c, 0, main, c, 0, n);
-        }
+        wetInputGain.process (wet);
     }
 
-    wetInputGain.process (wet);
-    for (auto* effect : effects)
-        effect->updateModulatedParameters();
+    const auto knobChanges = knobChangesAnywhere.load (std::memory_order_acquire);
+    if (knobChanges != appliedKnobChanges)
+    {
+        appliedKnobChanges = knobChanges;
+        for (auto* effect : effects)
+            effect->updateModulatedParameters();
+    }
     effectChain->update();
     updateLatency();
-    runChain (wet);
-    effectChain->applyGain (wet);
 
-    mixPaths (main, wet, copy, smoothingOn);
+    // With no effect to ring out and every wet gain at rest, a silent input leaves the wet
+    // path silent through to the sum: it is never formed. Otherwise the effects get zeros,
+    // as the input times a gain of 0 gave them (channel by channel, so the block is not
+    // marked clear).
+    const bool wetSilent = wetInputSilent && effectChain->getActiveOrder().empty() && ! effectChain->gain.isSmoothing()
+                           && ! wetGain.isSmoothing() && ! smoothingWetRamp.isSmoothing();
+    if (wetInputSilent && ! wetSilent)
+        for (int c = 0; c < wet.getNumChannels(); ++c)
+            wet.clear (c, 0, n);
+
+    runChain (wet);
+    if (! wetSilent)
+        effectChain->applyGain (wet);
+
+    mixPaths (main, wet, wetSilent, smoothingOn);
 }
 
 void Vandrel::updateMixAndOutput() noexcept
@@ -246,53 +299,43 @@ void Vandrel::runChain (juce::AudioBuffer<float>& wet) noexcept
     }
 }
 
-void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet,
-                        juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept
+void Vandrel::mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, bool wetSilent, bool smoothingOn) noexcept
 {
     const int n = main.getNumSamples();
     const int channels = juce::jmin (main.getNumChannels(), wet.getNumChannels());
 
     dryDelay.process (main.getArrayOfWritePointers(), channels, n);
-    smoothingDelay.process (copy.getArrayOfWritePointers(), channels, n);
 
-    applyRamp (copy, smoothingCopyRamp);
-    applyRamp (copy, smoothingGateRamp);
-    copy.applyGain (0.5f);
+    // The smoothing copy is the input delayed by the chain latency, which the dry path now
+    // holds. It is silent while its ramp rests at 0 and the gate ramp stands still.
+    const bool copySilent = restsAt (smoothingCopyRamp, 0.0f) && ! smoothingGateRamp.isSmoothing();
+    auto copy = viewOf (smoothingBuffer, channels, n);
+    if (! copySilent)
+    {
+        for (int c = 0; c < copy.getNumChannels(); ++c)
+            copy.copyFrom (c, 0, main, c, 0, n);
+        applyRamp (copy, smoothingCopyRamp);
+        applyRamp (copy, smoothingGateRamp);
+        copy.applyGain (0.5f);
+    }
 
     dryGain.process (main);
     if (! smoothingOn || alwaysOn)
         applyRamp (main, smoothingDryRamp);
 
-    wetGain.process (wet);
-    applyRamp (wet, smoothingWetRamp);
+    if (! wetSilent)
+    {
+        wetGain.process (wet);
+        applyRamp (wet, smoothingWetRamp);
+    }
 
     for (int c = 0; c < channels; ++c)
-    {
-        main.addFrom (c, 0, wet, c, 0, n);
-        main.addFrom (c, 0, copy, c, 0, n);
-    }
+        sumPaths (main.getWritePointer (c), wetSilent ? nullptr : wet.getReadPointer (c),
+                  copySilent ? nullptr : copy.getReadPointer (c), n);
 
     outputGain.process (main);
     safetyLimiter.process (main);
-    applyPresetFade (main);
-}
-
-void Vandrel::applyPresetFade (juce::AudioBuffer<float>& main) noexcept
-{
-    // The fade timer moves the gain in 1 ms steps; a ramp across the block
-    // turns each step into a slope instead of a jump at the block start.
-    const float target = presetFadeGain.load (std::memory_order_relaxed);
-    const float start = lastFadeGain;
-    lastFadeGain = target;
-
-    if (start == target)
-    {
-        if (target != 1.0f)
-            main.applyGain (target);
-        return;
-    }
-
-    main.applyGainRamp (0, main.getNumSamples(), start, target);
+    presetFade.process (main);
 }
 
 void Vandrel::updateLatency() noexcept
@@ -303,5 +346,4 @@ void Vandrel::updateLatency() noexcept
 
     lastLatency = latency;
     dryDelay.setDelay (latency);
-    smoothingDelay.setDelay (latency);
 }

@@ -45,30 +45,73 @@ std::int32_t DynamicsDetector::computeChanges (const float* input, float* change
     return anyChange;
 }
 
+bool DynamicsDetector::isBelowCurve (float peak) noexcept
+{
+    // A change needs a level whose d exceeds -h. Levels below the one of d = -h - 0.002 dB
+    // never get there: the error of log2 (below 3e-5 dB) and the rounding of d are far
+    // smaller. A NaN peak fails, as does a floor above 0, which makes a change of 0 one.
+    if (threshold != thresholdOfStart || halfKnee != kneeOfStart)
+    {
+        thresholdOfStart = threshold;
+        kneeOfStart = halfKnee;
+        constexpr double dbPerOctave = 6.02059991;
+        curveStart = (float) std::exp2 (((double) threshold - (double) halfKnee - 0.002) / dbPerOctave);
+    }
+    return peak < curveStart && ! (envelopeFloor > 0.0f);
+}
+
+float DynamicsDetector::makeupFactor() noexcept
+{
+    if (makeupGain != makeupOfFactor)
+    {
+        makeupOfFactor = makeupGain;
+        factorOfMakeup = std::pow (10.0f, makeupGain * 0.05f);
+    }
+    return factorOfMakeup;
+}
+
 void DynamicsDetector::process (const float* input, float* gains, int numSamples) noexcept
 {
+    process (input, gains, numSamples, std::numeric_limits<float>::infinity(), true);
+}
+
+bool DynamicsDetector::process (const float* input, float* gains, int numSamples, float peak, bool wantGains) noexcept
+{
     if (numSamples <= 0)
-        return;
+        return false;
 
     // One bad sample must not poison the envelope for ever.
     if (! std::isfinite (envelope))
         envelope = 0.0f;
     envelope = juce::jmax (envelope, envelopeFloor);
 
-    const bool anyChange = computeChanges (input, gains, numSamples) != 0;
+    const bool belowCurve = isBelowCurve (peak);
+    const bool anyChange = ! belowCurve && computeChanges (input, gains, numSamples) != 0;
 
     if (! anyChange && envelope == 0.0f)
     {
         // Nothing to do and nothing to recover from: the make-up gain alone.
-        juce::FloatVectorOperations::fill (gains, std::pow (10.0f, makeupGain * 0.05f), numSamples);
-        return;
+        juce::FloatVectorOperations::fill (gains, makeupFactor(), numSamples);
+        return true;
     }
 
+    // 10^(v / 20) = 2^(v log2 (10) / 20).
+    constexpr float log2Of10 = 3.32192809f;
+    const float m = makeupGain;
     float env = envelope;
+
     if (! anyChange && env < 0.0f)
     {
-        // Pure release towards 0: env + (0 - env) k is env - env k, bit for bit.
+        // Pure release towards 0: env + (0 - env) k is env - env k, bit for bit. Once a step
+        // leaves the envelope where it is (its change rounds or flushes to zero) every step
+        // does, and the whole block has the one gain.
         const float k = releaseCoefficient;
+        if (env - env * k == env)
+        {
+            juce::FloatVectorOperations::fill (gains, LevelMath::exp2 ((m + env) * 0.05f * log2Of10), numSamples);
+            return true;
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
             env -= env * k;
@@ -77,6 +120,10 @@ void DynamicsDetector::process (const float* input, float* gains, int numSamples
     }
     else
     {
+        // The curve was not computed below it: every change is 0.
+        if (belowCurve)
+            juce::FloatVectorOperations::clear (gains, numSamples);
+
         for (int i = 0; i < numSamples; ++i)
         {
             const float delta = gains[i] - env;
@@ -86,9 +133,8 @@ void DynamicsDetector::process (const float* input, float* gains, int numSamples
     }
     envelope = env;
 
-    // 10^(v / 20) = 2^(v log2 (10) / 20).
-    constexpr float log2Of10 = 3.32192809f;
-    const float m = makeupGain;
-    for (int i = 0; i < numSamples; ++i)
-        gains[i] = LevelMath::exp2 ((m + gains[i]) * 0.05f * log2Of10);
+    if (wantGains)
+        for (int i = 0; i < numSamples; ++i)
+            gains[i] = LevelMath::exp2 ((m + gains[i]) * 0.05f * log2Of10);
+    return false;
 }

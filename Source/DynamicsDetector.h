@@ -8,6 +8,13 @@ struct DynamicsDetector
 {
     /** Turns a level signal into per-sample gains; input and gains may alias (audio thread). */
     void process (const float* input, float* gains, int numSamples) noexcept;
+    /** The same for a block whose levels are all at most peak, for an owner that may not need
+        the gains: the envelope ends as process leaves it, and the gains are those of process
+        unless they vary and are not wanted. Less work where the block cannot move the gain:
+        with every level below the curve the curve is not computed, and an envelope that the
+        release no longer moves stays where it is. True when every gain is the same, which is
+        then written to all of them (audio thread). */
+    bool process (const float* input, float* gains, int numSamples, float peak, bool wantGains) noexcept;
 
     void setKnee (float width) noexcept  { kneeWidth = width; halfKnee = width * 0.5f; }
     void setAttack (float seconds) noexcept;
@@ -37,4 +44,12 @@ struct DynamicsDetector
 private:
     /** Static curve per sample into changes (bounded by envelopeFloor); non-zero if any change is. */
     std::int32_t computeChanges (const float* input, float* changes, int numSamples) const noexcept;
+    /** Whether the static curve gives no change for any level up to peak. */
+    bool isBelowCurve (float peak) noexcept;
+    /** The make-up gain as a linear factor, worked out again only when it changed. */
+    float makeupFactor() noexcept;
+
+    // Worked out again whenever the settings they come from change.
+    float factorOfMakeup = 1.0f, makeupOfFactor = 0.0f;
+    float curveStart = 0.0f, thresholdOfStart = std::numeric_limits<float>::quiet_NaN(), kneeOfStart = 0.0f;
 };

@@ -46,7 +46,7 @@ void Vandrel::updateHostInfo() noexcept
     }
 
     const bool playing = position->getIsPlaying();
-    stoppedStatus.store (! playing);
+    stoppedStatus.store (! playing, std::memory_order_relaxed);
 
     hostInfo.playingChanged = playing != hostInfo.isPlaying;
     if (hostInfo.playingChanged)
@@ -288,19 +288,14 @@ void Vandrel::applyEffectGates() noexcept
 {
     // The warp and the loop gate themselves from the amount, chained or not, so that
     // each comes back from (near) zero with a fresh start.
-    for (auto* effect : effects)
+    for (auto* warp : warpEffects)
     {
-        if (auto* warp = dynamic_cast<VWarp*> (effect))
-        {
-            const bool closed = ! alwaysOn && amount <= 0.05f;
-            warp->holdRamp.setTargetValue (closed ? 0.0f : 1.0f);
-            warp->held = closed;
-        }
-        else if (auto* loop = dynamic_cast<VRepeater*> (effect))
-        {
-            loop->gateRamp.setTargetValue (amount <= 0.02f ? 0.0f : 1.0f);
-        }
+        const bool closed = ! alwaysOn && amount <= 0.05f;
+        warp->holdRamp.setTargetValue (closed ? 0.0f : 1.0f);
+        warp->held = closed;
     }
+    for (auto* loop : loopEffects)
+        loop->gateRamp.setTargetValue (amount <= 0.02f ? 0.0f : 1.0f);
 }
 
 void Vandrel::publishStatus()
@@ -309,6 +304,8 @@ void Vandrel::publishStatus()
     auto& state = getCustomState();
 
     applyMessageChanges();
+    // Runs what waits behind the preset fade when no audio runs to report its end.
+    presetFade.service();
 
     // A chain changed by the editor, a preset or a switch reaches the host here.
     reportLatency();

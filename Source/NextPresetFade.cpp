@@ -1,95 +1,181 @@
 #include "NextPresetFade.h"
 
-NextPresetFade::NextPresetFade (std::atomic<float>& gain) : gainOut (gain) {}
+NextPresetFade::NextPresetFade() = default;
 
 NextPresetFade::~NextPresetFade()
 {
-    // Joins the timer thread before the ramp goes away.
-    stopTimer();
+    // What waits would act on an owner that is going away.
+    poll.stopTimer();
+    waiting.clear();
 }
 
 void NextPresetFade::setStepsToTarget (int steps) noexcept
 {
     stepsToTarget = juce::jmax (0, steps);
-    current = target;
-    countdown.store (0, std::memory_order_release);
+    fadeSamples = (int) std::lround ((double) stepsToTarget * sampleRate / 1000.0);
+    from = to = current = 1.0f;
+    position = rampLength = 0;
+    published = 1.0f;
+    level.store (1.0f, std::memory_order_relaxed);
 }
 
-void NextPresetFade::captureScale() noexcept
+void NextPresetFade::prepare (int rate, int blockSize) noexcept
 {
-    // The level to return to. A gain left at silence (or garbage) must not
-    // become the level of the fade in, or the output would stay muted.
-    const auto g = gainOut.load (std::memory_order_relaxed);
-    scale = (std::isfinite (g) && g > 0.0f) ? juce::jmin (g, 1.0f) : 1.0f;
+    sampleRate = juce::jmax (1, rate);
+    fadeSamples = (int) std::lround ((double) stepsToTarget * sampleRate / 1000.0);
+    // Longer than the fade and two blocks: a host that runs sends blocks more often.
+    idleMilliseconds.store ((juce::uint32) (100 + 2 * std::ceil (juce::jmax (0, blockSize) * 1000.0 / sampleRate)), std::memory_order_relaxed);
+
+    // Counts as a sign of audio about to run, as a block does.
+    settleAtRequest();
+    prepared.store (true, std::memory_order_release);
 }
 
-void NextPresetFade::setTarget (float newTarget) noexcept
+void NextPresetFade::settleAtRequest() noexcept
 {
-    if (newTarget == target)
-        return;
+    const auto r = request.load (std::memory_order_acquire);
+    seenRequest = r;
+    to = from = current = published = (r & 1u) != 0 ? 1.0f : 0.0f;
+    position = rampLength = 0;
+    level.store (current, std::memory_order_relaxed);
+    if (current == 0.0f)
+        silentFor.store (r >> 1, std::memory_order_release);
+    blocks.store (++blockCount, std::memory_order_relaxed);
+}
 
-    target = newTarget;
+//==============================================================================
+void NextPresetFade::runFaded (std::function<void()> action)
+{
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
 
-    if (stepsToTarget <= 0)
+    const bool alreadyWaiting = ! waiting.empty();
+    waiting.push_back (std::move (action));
+
+    if (! prepared.load (std::memory_order_acquire) || audioHasStopped())
     {
-        current = target;
-        gainOut.store (current * scale, std::memory_order_relaxed);
-        countdown.store (0, std::memory_order_release);
+        runWaiting();
         return;
     }
 
-    step = (target - current) / (float) stepsToTarget;
-    countdown.store (stepsToTarget, std::memory_order_release);
+    // A fade out already asked for serves what joins it.
+    if (! alreadyWaiting)
+    {
+        requestFadeOut();
+        poll.startTimer (1);
+    }
 }
 
-void NextPresetFade::tick() noexcept
+void NextPresetFade::service()
 {
-    auto remaining = countdown.load (std::memory_order_acquire);
-    if (remaining <= 0)
+    // Watched whether or not anything waits, so that a request knows at once when no audio runs.
+    const bool stopped = audioHasStopped();
+    if (waiting.empty())
+    {
+        poll.stopTimer();
+        return;
+    }
+
+    const auto count = request.load (std::memory_order_relaxed) >> 1;
+    if (silentFor.load (std::memory_order_acquire) == count || stopped)
+        runWaiting();
+}
+
+void NextPresetFade::requestFadeOut() noexcept
+{
+    const auto count = (request.load (std::memory_order_relaxed) >> 1) + 1;
+    request.store (count << 1, std::memory_order_release);
+}
+
+void NextPresetFade::runWaiting()
+{
+    // An action that asks for a fade of its own finds an empty list and waits for it.
+    auto actions = std::move (waiting);
+    waiting.clear();
+    for (auto& action : actions)
+        if (action)
+            action();
+
+    if (! waiting.empty())
         return;
 
-    --remaining;
-    // The last step lands on the target exactly, whatever the accumulated rounding.
-    current = remaining == 0 ? target : current + step;
-    gainOut.store (current * scale, std::memory_order_relaxed);
-    countdown.store (remaining, std::memory_order_release);
+    request.store (request.load (std::memory_order_relaxed) | 1u, std::memory_order_release);
+    poll.stopTimer();
 }
 
-void NextPresetFade::fadeOut()
+bool NextPresetFade::audioHasStopped() noexcept
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-    captureScale();
-    runToTarget (0.0f);
-}
-
-void NextPresetFade::fadeIn()
-{
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-    runToTarget (1.0f);
-}
-
-void NextPresetFade::runToTarget (float newTarget)
-{
-    setTarget (newTarget);
-
-    if (getRemainingSteps() > 0)
+    const auto now = clock();
+    const auto seen = blocks.load (std::memory_order_relaxed);
+    if (seen != blocksSeen)
     {
-        startTimer (1);
+        blocksSeen = seen;
+        lastProgress = now;
+        return false;
+    }
+    // Unsigned, so the counter's wrap does no harm.
+    return now - lastProgress > idleMilliseconds.load (std::memory_order_relaxed);
+}
 
-        // Elapsed time in unsigned arithmetic stays right across the counter's wrap.
-        const auto start = juce::Time::getMillisecondCounter();
-        while (getRemainingSteps() > 0 && juce::Time::getMillisecondCounter() - start < (juce::uint32) maxWaitMilliseconds)
-            juce::Time::waitForMillisecondCounter (juce::Time::getMillisecondCounter() + 1);
+//==============================================================================
+void NextPresetFade::aim (float target) noexcept
+{
+    // As a smoothed value does: an unchanged target starts nothing.
+    if (target == to)
+        return;
 
-        // Joins the timer thread, so no tick runs past this line.
-        stopTimer();
+    from = current;
+    to = target;
+    position = 0;
+    rampLength = fadeSamples;
+    if (rampLength <= 0)
+        current = to;
+}
+
+void NextPresetFade::process (juce::AudioBuffer<float>& block) noexcept
+{
+    const auto r = request.load (std::memory_order_acquire);
+    if (r != seenRequest)
+    {
+        seenRequest = r;
+        aim ((r & 1u) != 0 ? 1.0f : 0.0f);
     }
 
-    // A fade cut short by the bound, or one that had nothing to do, ends on its target.
-    if (getRemainingSteps() > 0 || current != target)
+    const int n = block.getNumSamples();
+    if (position < rampLength)
     {
-        current = target;
-        countdown.store (0, std::memory_order_release);
+        auto* const* data = block.getArrayOfWritePointers();
+        const auto length = (float) rampLength;
+        for (int i = 0; i < n; ++i)
+        {
+            // The last step lands on the target exactly.
+            ++position;
+            current = position >= rampLength ? to : from + (to - from) * ((float) position / length);
+            for (int c = 0; c < block.getNumChannels(); ++c)
+                data[c][i] *= current;
+            if (position >= rampLength)
+            {
+                rampLength = 0;
+                block.applyGain (i + 1, n - i - 1, current);
+                break;
+            }
+        }
     }
-    gainOut.store (current * scale, std::memory_order_relaxed);
+    else if (current != 1.0f)
+    {
+        block.applyGain (current);
+    }
+
+    if (current != published)
+    {
+        published = current;
+        level.store (current, std::memory_order_relaxed);
+    }
+    if (current == 0.0f && to == 0.0f)
+        silentFor.store (r >> 1, std::memory_order_release);
+    blocks.store (++blockCount, std::memory_order_relaxed);
+}
+
+void NextPresetFade::skip() noexcept
+{
+    settleAtRequest();
 }

@@ -6,6 +6,8 @@
 #include "ProcessorId.h"
 #include "kelo/BlockSlicer.h"
 #include "main/VRepeater.h"
+#include "main/VShifterPlus.h"
+#include "main/VWarp.h"
 
 namespace
 {
@@ -33,6 +35,17 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
         for (int id = 0; id < NumProcessorIds; ++id)
             if (auto effect = factory (id))
                 effects.add (effect.release());
+
+        for (int i = 0; i < effects.size(); ++i)
+        {
+            auto* effect = effects[i];
+            effect->knobChanges.shared = &knobChangesAnywhere;
+            pitchPlusEffects[(size_t) i] = dynamic_cast<VShifterPlus*> (effect) != nullptr;
+            if (auto* warp = dynamic_cast<VWarp*> (effect))
+                warpEffects.push_back (warp);
+            else if (auto* loop = dynamic_cast<VRepeater*> (effect))
+                loopEffects.push_back (loop);
+        }
 
         lfoWaveNames = { "SIN", "TRI", "SAW", "RND" };
         // Beats of "LFO Rate Sync", in the order the control steps through them.
@@ -125,6 +138,10 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
 
     const auto* output = getBus (false, 0);
     const int outChannels = output != nullptr ? output->getNumberOfChannels() : 0;
+    outputChannels = outChannels;
+    const auto* side = getBus (true, 1);
+    sideChainInput = side != nullptr && side->isEnabled() && side->getNumberOfChannels() > 0
+                           ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : -1;
     const int block = juce::jmax (0, maximumExpectedSamplesPerBlock);
     preparedBlockSize = block;
 
@@ -142,11 +159,8 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         g->reset (gainSteps);
 
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
-    for (auto* line : { &dryDelay, &smoothingDelay })
-    {
-        line->prepare (outChannels, 100000, block);
-        line->setDelay (lastLatency);
-    }
+    dryDelay.prepare (outChannels, 100000, block);
+    dryDelay.setDelay (lastLatency);
 
     for (auto* effect : effects)
     {
@@ -168,7 +182,7 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     safetyLimiter.prepare (spec);
     mainFollower.prepare (spec);
     sideChainFollower.prepare ({ newSampleRate, (juce::uint32) block, 1 });
-    presetFade.setSampleRate ((int) newSampleRate);
+    presetFade.prepare ((int) newSampleRate, block);
     loadMappings();
 
     // The followers' own settings survive a prepare, as the Follower threshold does.
@@ -180,12 +194,11 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     sideChainFollower.detector.setAttack (followerSeconds (map.getValue (ParamIds::SCattack)));
     sideChainFollower.detector.setRelease (followerSeconds (map.getValue (ParamIds::SCrelease)));
 
-    for (auto* b : { &mainMonoBuffer, &sideChainBuffer })
-        if (b->getNumChannels() != 1 || b->getNumSamples() != block)
-        {
-            b->setSize (1, block);
-            b->clear();
-        }
+    if (sideChainBuffer.getNumChannels() != 1 || sideChainBuffer.getNumSamples() != block)
+    {
+        sideChainBuffer.setSize (1, block);
+        sideChainBuffer.clear();
+    }
 
     lfoSource.prepareProcessor (newSampleRate, block, outChannels);
     gateDriver.setSampleRate ((float) newSampleRate);
@@ -197,7 +210,6 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     for (auto* r : { &smoothingWetRamp, &smoothingDryRamp, &smoothingGateRamp })
         r->reset ((int) std::floor (newSampleRate * 0.005f));
 
-    lastFadeGain = presetFadeGain.load();
     snapOutputStage = true;
     hostInfoAfterPrepare = true;
 

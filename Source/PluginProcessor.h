@@ -19,6 +19,9 @@
 #include <array>
 #include <atomic>
 
+class VWarp;
+class VRepeater;
+
 /** The plug-in's audio processor, one per plug-in instance: global parameters
     and custom state, the 28 effects and the seven-slot chain over them.
 
@@ -224,7 +227,7 @@ private:
     void updateMixAndOutput() noexcept;
     void updateSmoothingRamps (bool smoothingOn) noexcept;
     void runChain (juce::AudioBuffer<float>& wet) noexcept;
-    void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& copy, bool smoothingOn) noexcept;
+    void mixPaths (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>& wet, bool wetSilent, bool smoothingOn) noexcept;
     /** Recomputes the running chain's latency and delays the dry paths by it (audio thread). */
     void updateLatency() noexcept;
     /** Reports the latency of the chain as last set to the host, before the audio thread
@@ -233,8 +236,6 @@ private:
     void reportLatency();
     /** Every knob's value to its effect, after a resend (message thread, never during processing). */
     void resendKnobs() noexcept;
-    /** Multiplies the output by the preset fade, ramped across the block (audio thread). */
-    void applyPresetFade (juce::AudioBuffer<float>& main) noexcept;
     void updateHostInfo() noexcept;
     void updateAutorunState() noexcept;
     void runModeSource (const juce::AudioBuffer<float>& main, int n) noexcept;
@@ -286,6 +287,13 @@ private:
     bool monoInput = false;
 
     std::unique_ptr<EffectChain> effectChain;
+    // Found once at construction: the block path asks every block.
+    std::array<bool, EffectChain::numEffects> pitchPlusEffects {};
+    std::vector<VWarp*> warpEffects;
+    std::vector<VRepeater*> loopEffects;
+    // Every knob store of every effect; the count the knobs last computed from (audio thread).
+    std::atomic<juce::uint32> knobChangesAnywhere { 1 };
+    juce::uint32 appliedKnobChanges = 0;
     HostInfo hostInfo;
     int timeSignatureNumerator = 4;
     juce::Random random;
@@ -297,9 +305,10 @@ private:
     std::vector<double> lfoSyncTable;
     juce::StringArray lfoWaveNames;
     juce::NormalisableRange<float> percentRange { 0.0f, 100.0f, 0.01f, 1.0f };
-    std::atomic<float> presetFadeGain { 1.0f };
     float sampleRate = 44100.0f;
     int preparedBlockSize = 0;
+    // The buses as prepared: hosts change layouts only while not processing.
+    int outputChannels = 0, sideChainInput = -1;
     SavedSettings settings;
 
     // Last values seen by the trigger parameters, so that only a change to on acts.
@@ -310,18 +319,18 @@ private:
     //==============================================================================
     // The block path: levels, wet and smoothing copies, gains, latency compensation.
     std::atomic<float> mainLevel { 0.0f }, sideChainLevel { 0.0f };
-    juce::AudioBuffer<float> mainMonoBuffer { 1, 4096 }, sideChainBuffer { 1, 4096 };
+    juce::AudioBuffer<float> sideChainBuffer { 1, 4096 };
     juce::AudioBuffer<float> wetBuffer, smoothingBuffer;
     kelo::SmoothedGain wetInputGain { 500 }, dryGain { 500 }, wetGain { 500 }, outputGain { 500 };
     int lastLatency = 0;
-    float lastFadeGain = 1.0f;
     // Until the first block after a prepare, the output stage jumps to its settings
     // (a restored -15 dB must not start at unity); after that it glides.
     bool snapOutputStage = true;
     // A prepare re-sends every value, so the chain's effects get the host record
     // again in the next block instead of waiting for a tempo, bar or play change.
     bool hostInfoAfterPrepare = true;
-    LatencyLine dryDelay, smoothingDelay;
+    // Delays the dry path and, taken from it, the smoothing copy.
+    LatencyLine dryDelay;
     juce::SmoothedValue<float> smoothingCopyRamp { 0.0f }, smoothingWetRamp { 0.0f }, smoothingDryRamp { 0.0f }, smoothingGateRamp { 0.0f };
     juce::PluginHostType::HostType hostType = juce::PluginHostType().type;
     kelo::SyncedLfoDriver gateDriver { &gateValue };
@@ -435,8 +444,12 @@ public:
     /** Writes the current state as a preset file and makes it current; false when it failed (message thread). */
     bool savePreset (juce::String path) override;
     /** Applies a preset file behind the output fade and makes it current; false, with
-        nothing changed and no fade, when loadPresetFile would refuse it (message thread). */
+        nothing changed and no fade, when loadPresetFile would refuse it. Returns at once:
+        the file is read now and applied once the fade out is over (message thread). */
     bool loadPresetWithFade (const juce::File& file) override;
+    /** Runs action behind the output fade: once the audio thread has faded the output out,
+        or at once when no audio runs; then fades back in. Returns at once (message thread). */
+    void runBehindPresetFade (std::function<void()> action) { presetFade.runFaded (std::move (action)); }
     /** resetToInit (message thread). */
     void loadInitPreset() override;
     /** No preset uses MPE (any thread). */
@@ -450,7 +463,7 @@ public:
     const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
     /** Writes what a new user's library lacks: the INIT preset, the default and stock pack images (message thread). */
     void createFirstRunContent();
-    /** The fade around preset loads (message thread). */
+    /** The fade around preset loads; its methods say their threads (any thread). */
     NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
 
     /** Arms or disarms the deferred start-up check (message thread). */
@@ -460,8 +473,8 @@ public:
         applied again (or INIT without one); then disarms itself. Only the AAX
         wrapper arms it (message thread). */
     void checkWrongRecState();
-    /** The fade's gain as the audio thread applies it (any thread). */
-    float getPresetFadeGain() const noexcept                  { return presetFadeGain.load (std::memory_order_relaxed); }
+    /** The fade's gain at the end of the last block (any thread). */
+    float getPresetFadeGain() const noexcept                  { return presetFade.getLevel(); }
 
 private:
     /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
@@ -478,7 +491,10 @@ private:
     void applyPresetTree (const juce::File& file, juce::ValueTree tree);
 
     juce::File startupPresetFile { Vandrel2::getFactoryPackFolders()[0].getChildFile ("A Fold Before It Starts.kelo") };
-    NextPresetFade presetFade { presetFadeGain };
+    NextPresetFade presetFade;
+    // The preset whose load waits behind the fade, until it runs: asked for again meanwhile,
+    // it counts as current, as it would once the first load is through.
+    juce::File presetLoadWaiting;
     bool wrongRecCheckPending = false;
     AAXTrick aaxTrick;
     /** The INIT preset's text, taken right after the constructor's reset to INIT. */

@@ -65,17 +65,21 @@ bool Vandrel::loadPresetWithFade (const juce::File& file)
 
     // Read before the fade: a file that cannot be a preset neither dips the
     // output nor becomes current, so it can be chosen again once it is mended.
-    const bool isCurrent = isCurrentPresetFile (file);
+    const bool isCurrent = isCurrentPresetFile (file)
+                           || (presetFade.isWaiting() && file.getFullPathName().equalsIgnoreCase (presetLoadWaiting.getFullPathName()));
     const auto tree = isCurrent ? juce::ValueTree() : readPresetFile (file);
     if (! isCurrent && ! tree.isValid())
         return false;
 
-    presetFade.fadeOut();
-    if (! isCurrent)
-        applyPresetTree (file, tree);
-    getCustomState().setValue (ParamIds::Preset, getPresetRelativePath (file.getFullPathName()));
-    currentPresetFile = file;
-    presetFade.fadeIn();
+    presetLoadWaiting = file;
+    presetFade.runFaded ([this, file, tree]
+    {
+        if (tree.isValid())
+            applyPresetTree (file, tree);
+        getCustomState().setValue (ParamIds::Preset, getPresetRelativePath (file.getFullPathName()));
+        currentPresetFile = file;
+        presetLoadWaiting = juce::File();
+    });
     return true;
 }
 

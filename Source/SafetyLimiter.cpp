@@ -1,14 +1,26 @@
 #include "SafetyLimiter.h"
 #include "kelo/dsp/LevelMath.h"
 
-void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
-                         juce::AudioBuffer<float>& work, int numSamples) noexcept
+float linkedLevels (const float* a, const float* b, float* level, int numSamples) noexcept
+{
+    // Magnitudes order as their bits do, and a NaN's bits lie above every finite one's.
+    std::int32_t peakBits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        level[i] = juce::jmax (std::abs (a[i]), std::abs (b[i]));
+        const auto bits = LevelMath::toBits (level[i]);
+        peakBits = bits > peakBits ? bits : peakBits;
+    }
+    return LevelMath::fromBits (peakBits);
+}
+
+bool detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
+                         juce::AudioBuffer<float>& work, int numSamples, bool wantGains) noexcept
 {
     auto* level = work.getWritePointer (0);
     auto* gains = work.getWritePointer (1);
-    for (int i = 0; i < numSamples; ++i)
-        level[i] = juce::jmax (std::abs (a[i]), std::abs (b[i]));
-    detector.process (level, gains, numSamples);
+    const auto peak = linkedLevels (a, b, level, numSamples);
+    return detector.process (level, gains, numSamples, peak, wantGains);
 }
 
 void SafetyLimiter::prepare (const juce::dsp::ProcessSpec& spec)
@@ -40,28 +52,73 @@ void SafetyLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     onOffRamp.setTargetValue (onTarget);
+    const bool moving = onOffRamp.isSmoothing();
+    const float r = onOffRamp.getTargetValue();
 
     const int n = juce::jmin (buffer.getNumSamples(), workBuffer.getNumSamples());
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getWritePointer (1);
-    detectStereoLinked (detector, left, right, workBuffer, n);
-    const auto* g = workBuffer.getReadPointer (1);
+    auto* level = workBuffer.getWritePointer (0);
+    auto* g = workBuffer.getWritePointer (1);
+    const auto peak = linkedLevels (left, right, level, n);
+    // Switched off, the gains are never used; the envelope still follows for the next switch on.
+    const bool sameGain = detector.process (level, g, n, peak, moving || r != 0.0f);
+
+    // Non-finite samples leave as silence: nothing non-finite reaches the host.
+    auto finite = [] (float x) { return LevelMath::select (std::abs (x) <= std::numeric_limits<float>::max(), x, 0.0f); };
+
+    if (! moving && r == 0.0f)
+    {
+        // Off: 0 x 0.828 x tanh (g x) + 1 x x is x, a zero included (tanh keeps its sign, g > 0).
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = finite (left[i]);
+            right[i] = finite (right[i]);
+        }
+        return;
+    }
+
+    if (! moving && r == 1.0f)
+    {
+        // On: (1 - 1) x x adds a zero of x's sign to 0.828 tanh (g x), which has that sign.
+        // Where no g x of the block reaches 0.5, tanh takes its series branch only.
+        std::int32_t maxGainBits = LevelMath::toBits (g[0]);
+        if (! sameGain)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto bits = LevelMath::toBits (g[i]);
+                maxGainBits = bits > maxGainBits ? bits : maxGainBits;
+            }
+
+        if (LevelMath::fromBits (maxGainBits) * peak < 0.5f)
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = 0.828f * LevelMath::tanhBelowHalf (g[i] * finite (left[i]));
+                right[i] = 0.828f * LevelMath::tanhBelowHalf (g[i] * finite (right[i]));
+            }
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                left[i] = 0.828f * LevelMath::tanh (g[i] * finite (left[i]));
+                right[i] = 0.828f * LevelMath::tanh (g[i] * finite (right[i]));
+            }
+        return;
+    }
 
     // The levels are spent: channel 0 takes the switch ramp, so the loop below vectorises.
-    auto* ramp = workBuffer.getWritePointer (0);
-    if (onOffRamp.isSmoothing())
+    auto* ramp = level;
+    if (moving)
         for (int i = 0; i < n; ++i)
             ramp[i] = onOffRamp.getNextValue();
     else
-        juce::FloatVectorOperations::fill (ramp, onOffRamp.getTargetValue(), n);
+        juce::FloatVectorOperations::fill (ramp, r, n);
 
     for (int i = 0; i < n; ++i)
     {
-        const float r = ramp[i];
-        // Non-finite samples leave as silence: nothing non-finite reaches the host.
-        const float l = LevelMath::select (std::abs (left[i]) <= std::numeric_limits<float>::max(), left[i], 0.0f);
-        const float rr = LevelMath::select (std::abs (right[i]) <= std::numeric_limits<float>::max(), right[i], 0.0f);
-        left[i] = r * 0.828f * LevelMath::tanh (g[i] * l) + (1.0f - r) * l;
-        right[i] = r * 0.828f * LevelMath::tanh (g[i] * rr) + (1.0f - r) * rr;
+        const float w = ramp[i];
+        const float l = finite (left[i]);
+        const float rr = finite (right[i]);
+        left[i] = w * 0.828f * LevelMath::tanh (g[i] * l) + (1.0f - w) * l;
+        right[i] = w * 0.828f * LevelMath::tanh (g[i] * rr) + (1.0f - w) * rr;
     }
 }

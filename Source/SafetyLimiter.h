@@ -19,6 +19,11 @@ struct SafetyLimiter
     juce::SmoothedValue<float> onOffRamp { 0.0f };
 };
 
-/** Fills channel 0 of work with max (|a|, |b|) and runs the detector into channel 1. */
-void detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
-                         juce::AudioBuffer<float>& work, int numSamples) noexcept;
+/** Fills level with max (|a|, |b|) and returns the largest, which is not finite when a
+    level is not (a NaN in b alone leaves a's magnitude, as the detector reads it). */
+float linkedLevels (const float* a, const float* b, float* level, int numSamples) noexcept;
+
+/** Fills channel 0 of work with max (|a|, |b|) and runs the detector into channel 1;
+    true when every gain is the same (as DynamicsDetector::process says). */
+bool detectStereoLinked (DynamicsDetector& detector, const float* a, const float* b,
+                         juce::AudioBuffer<float>& work, int numSamples, bool wantGains = true) noexcept;

@@ -4,23 +4,15 @@
 // counters "wakeups/s" and "preempted/s". The time is not the point. Until a
 // plug-in window gives the wrapper the host's run loop, that thread is the
 // wrapper's own; every wake-up it makes also costs the audio thread on its core.
-#include "BenchUtil.h"
+#include "Vst3Module.h"
 
 #if JUCE_LINUX && defined (VANDREL_BENCH_VST3_MODULE)
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace message_thread_bench
 {
@@ -64,70 +56,13 @@ Switches switchesOf (int threadId)
     return s;
 }
 
-/** One component of the module, created and initialised as a host does on loading a session. */
-class LoadedComponent
-{
-public:
-    explicit LoadedComponent (const char* path)
-    {
-        using namespace Steinberg;
-
-        library = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-
-        const auto entry = reinterpret_cast<bool (*) (void*)> (dlsym (library, "ModuleEntry"));
-        const auto getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*)()> (dlsym (library, "GetPluginFactory"));
-        if (entry == nullptr || getFactory == nullptr || ! entry (library) || (factory = getFactory()) == nullptr)
-            return;
-
-        for (int32 i = 0; i < factory->countClasses() && component == nullptr; ++i)
-        {
-            PClassInfo info {};
-            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-                factory->createInstance (info.cid, Vst::IComponent_iid, (void**) &component);
-        }
-        if (component != nullptr)
-            component->initialize (nullptr);
-    }
-
-    ~LoadedComponent()
-    {
-        if (component != nullptr)
-        {
-            component->terminate();
-            component->release();
-        }
-        if (factory != nullptr)
-            factory->release();
-        if (library != nullptr)
-        {
-            if (const auto exit = reinterpret_cast<bool (*)()> (dlsym (library, "ModuleExit")))
-                exit();
-            dlclose (library);
-        }
-    }
-
-    bool isLoaded() const noexcept { return component != nullptr; }
-
-private:
-    void* library = nullptr;
-    Steinberg::IPluginFactory* factory = nullptr;
-    Steinberg::Vst::IComponent* component = nullptr;
-};
-
 void messageThreadIdleWakeups (benchmark::State& state)
 {
     // The module keeps its presets and settings below $XDG_DATA_HOME: a folder of this run.
-    const auto data = juce::File::createTempFile ("vandrel-bench-module");
-    data.createDirectory();
-    const auto* oldDataHome = std::getenv ("XDG_DATA_HOME");
-    const juce::String previous (oldDataHome != nullptr ? oldDataHome : "");
-    setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
-
+    const bench::ScopedModuleDataFolder data;
     {
         const auto threadsBefore = threadIds();
-        const LoadedComponent loaded (VANDREL_BENCH_VST3_MODULE);
+        const bench::Vst3Module loaded (VANDREL_BENCH_VST3_MODULE);
 
         // The component starts the message thread before it builds the plug-in,
         // so it is the first of the module's threads. Its name cannot tell it:
@@ -165,12 +100,6 @@ void messageThreadIdleWakeups (benchmark::State& state)
             state.counters["busy%"] = 100.0 * (double) (after.cpuTicks - before.cpuTicks) / (double) sysconf (_SC_CLK_TCK);
         }
     }
-
-    if (oldDataHome != nullptr)
-        setenv ("XDG_DATA_HOME", previous.toRawUTF8(), 1);
-    else
-        unsetenv ("XDG_DATA_HOME");
-    data.deleteRecursively();
 }
 } // namespace
 

@@ -29,6 +29,29 @@ void processorBlock (benchmark::State& state)
 
     bench::reportCoreFraction (state, block / rate);
 }
+/** The processor's own frame in blocks shorter than the prepared 512 samples, as a host that
+    splits its blocks for sample-accurate automation calls it; arg: block size. What stays of the
+    time at one sample is the fixed cost of a block (the goal: at most 1 us). */
+void processorSplitBlock (benchmark::State& state)
+{
+    const auto block = (int) state.range (0);
+
+    Vandrel processor;
+    processor.setPlayConfigDetails (2, 2, bench::sampleRate, bench::blockSize);
+    processor.prepareToPlay (bench::sampleRate, bench::blockSize);
+
+    auto buffer = bench::makeNoiseBuffer (4, block);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    bench::reportCoreFraction (state, block / bench::sampleRate);
+}
+
 /** The search for NaN and inf that every block's input goes through (main and side chain,
     four channels) and that every effect's output gets, on clean noise; arg: block size. */
 void nonFiniteSearch (benchmark::State& state)
@@ -47,6 +70,8 @@ void nonFiniteSearch (benchmark::State& state)
 } // namespace
 
 BENCHMARK (nonFiniteSearch)->ArgName ("block")->Arg (32)->Arg (512)->Arg (2048);
+
+BENCHMARK (processorSplitBlock)->ArgName ("block")->Arg (1)->Arg (32)->Arg (511);
 
 BENCHMARK (processorBlock)
     ->ArgNames ({ "rate", "block" })

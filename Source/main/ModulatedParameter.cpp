@@ -1,7 +1,8 @@
 #include "ModulatedParameter.h"
 
-ModulatedParameter::ModulatedParameter (const kelo::ParameterInfo& i, std::function<void (float)>&& s)
-    : info (i), setter (std::move (s))
+ModulatedParameter::ModulatedParameter (const kelo::ParameterInfo& i, std::function<void (float)>&& s,
+                                        KnobChangeCount* changeCount)
+    : info (i), setter (std::move (s)), changes (changeCount)
 {
 }
 

@@ -3,6 +3,24 @@
 #include "kelo/ParameterInfo.h"
 #include <atomic>
 
+/** Counts the stores of one effect's knob settings, and of every effect's in a shared
+    count when given one, so that the audio thread can tell that none changed. A store
+    counts after it is made: a reader that sees the new count sees the new setting. */
+struct KnobChangeCount
+{
+    /** One more store (any thread). */
+    void note() noexcept
+    {
+        own.fetch_add (1, std::memory_order_release);
+        if (shared != nullptr)
+            shared->fetch_add (1, std::memory_order_release);
+    }
+
+    std::atomic<juce::uint32> own { 1 };
+    /** Set once at construction, before any other thread can reach the effect. */
+    std::atomic<juce::uint32>* shared = nullptr;
+};
+
 /** One knob of an effect: start, end and static positions (normalised 0..1),
     a curve and a motion switch; turns the global amount into the knob's value.
     Any thread may store the five settings; the audio thread computes the value
@@ -11,8 +29,10 @@
 class ModulatedParameter
 {
 public:
-    /** A knob for one parameter of an effect, whose values go to setter (message thread, construction only). */
-    ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter);
+    /** A knob for one parameter of an effect, whose values go to setter; every store of a
+        setting is noted in changes when given (message thread, construction only). */
+    ModulatedParameter (const kelo::ParameterInfo& info, std::function<void (float)>&& setter,
+                        KnobChangeCount* changes = nullptr);
 
     /** Applies a new global amount and any stored change; the setter is called only when the
         value differs from the last one it received (audio thread). */
@@ -24,15 +44,15 @@ public:
     void resend() noexcept;
 
     /** The stored settings (any thread). */
-    void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); }
+    void setStart (float normalised) noexcept       { start.store (normalised, std::memory_order_relaxed); changed(); }
     /** End position (any thread). */
-    void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); }
+    void setEnd (float normalised) noexcept         { end.store (normalised, std::memory_order_relaxed); changed(); }
     /** The position while the knob is not modulated (any thread). */
-    void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); }
+    void setStaticValue (float normalised) noexcept { staticValue.store (normalised, std::memory_order_relaxed); changed(); }
     /** Motion switch (any thread). */
-    void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); }
+    void setModulated (bool on) noexcept            { modulated.store (on, std::memory_order_relaxed); changed(); }
     /** u in -1..1; stored as the curve coefficient k (any thread). */
-    void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); }
+    void setCurve (float u) noexcept                { curve.store (curveCoefficient (u), std::memory_order_relaxed); changed(); }
 
     /** The curve coefficient for a curve setting u; u comes from outside, so it is
         held in -1..1 (NaN counts as 0) and k stays finite (any thread). */
@@ -65,8 +85,10 @@ public:
 
 private:
     float position() const noexcept;
+    void changed() noexcept { if (changes != nullptr) changes->note(); }
 
     std::function<void (float)> setter;
+    KnobChangeCount* const changes;
     std::atomic<float> start { 0.0f }, end { 1.0f }, staticValue { 0.5f }, curve { 0.0f };
     std::atomic<bool> modulated { true };
 

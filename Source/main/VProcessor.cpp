@@ -100,7 +100,7 @@ void VProcessor::processWithMix (juce::AudioBuffer<float>& block)
 void VProcessor::setModulatedParameters (kelo::ParameterList& list)
 {
     for (auto& [info, setter] : list)
-        modulatedParameters.add (new ModulatedParameter (info, std::move (setter)));
+        modulatedParameters.add (new ModulatedParameter (info, std::move (setter), &knobChanges));
 }
 
 void VProcessor::setOtherParameters (kelo::ParameterList&& list)
@@ -110,6 +110,12 @@ void VProcessor::setOtherParameters (kelo::ParameterList&& list)
 
 void VProcessor::setModulationAmount (float amount) noexcept
 {
+    // Every knob would compute the value it sent last and call no setter.
+    const auto changes = knobChanges.own.load (std::memory_order_acquire);
+    if (amount == modulationAmount && changes == appliedKnobChanges)
+        return;
+
+    appliedKnobChanges = changes;
     for (auto* p : modulatedParameters)
         p->setAmount (amount);
 
@@ -118,6 +124,11 @@ void VProcessor::setModulationAmount (float amount) noexcept
 
 void VProcessor::updateModulatedParameters() noexcept
 {
+    const auto changes = knobChanges.own.load (std::memory_order_acquire);
+    if (changes == appliedKnobChanges)
+        return;
+
+    appliedKnobChanges = changes;
     for (auto* p : modulatedParameters)
         p->update();
 }

@@ -45,9 +45,10 @@ public:
     void setModulatedParameters (kelo::ParameterList& list);
     /** Keeps the parameters that are not knobs (message thread, construction only). */
     void setOtherParameters (kelo::ParameterList&& list);
-    /** Hands the global amount to every knob (audio thread). */
+    /** Hands the global amount to every knob; nothing to do when neither it nor a knob's
+        settings changed since the knobs last computed their values (audio thread). */
     void setModulationAmount (float amount) noexcept;
-    /** Applies the knobs' stored settings at the last amount (audio thread, every block). */
+    /** Applies the knobs' stored settings at the last amount, when any changed (audio thread, every block). */
     void updateModulatedParameters() noexcept;
     /** Sends every knob's value to its setter (audio thread, or message thread while not processing). */
     void resendModulatedParameters() noexcept;
@@ -73,6 +74,10 @@ public:
     juce::SmoothedValue<float> mixRamp { 1.0f };
     juce::OwnedArray<ModulatedParameter> modulatedParameters;
     float modulationAmount = 0.0f;
+    // Every store of a knob setting, on any thread; the audio thread keeps the count its
+    // knobs last computed from, so a block in which nothing changed skips them.
+    KnobChangeCount knobChanges;
+    juce::uint32 appliedKnobChanges = 0;
     kelo::ParameterList otherParameters;
     bool enabled = true;
     juce::AudioBuffer<float> dryBuffer;

@@ -91,6 +91,15 @@ inline float log2 (float x) noexcept
     return e + log2OfMantissa (m);
 }
 
+/** The odd Taylor series of tanh to x^17 at a >= 0, tanh's branch below 0.5. */
+inline float tanhSeries (float a) noexcept
+{
+    const float a2 = a * a;
+    return a * (1.0f + a2 * (-1.0f / 3.0f + a2 * (2.0f / 15.0f + a2 * (-17.0f / 315.0f
+                 + a2 * (62.0f / 2835.0f + a2 * (-1382.0f / 155925.0f + a2 * (21844.0f / 6081075.0f
+                 + a2 * (-929569.0f / 638512875.0f + a2 * (6404582.0f / 10854718875.0f)))))))));
+}
+
 /** tanh (x): its odd Taylor series to x^17 below |x| = 0.5 (truncation below 1e-8
     relative there), 1 - 2 / (e^2|x| + 1) above it, where no cancellation is left;
     |x| is clamped at 9, where tanh is 1 to float precision. */
@@ -98,13 +107,16 @@ inline float tanh (float x) noexcept
 {
     const float a0 = std::abs (x);
     const float a = select (a0 > 9.0f, 9.0f, a0);
-    const float a2 = a * a;
-    const float small = a * (1.0f + a2 * (-1.0f / 3.0f + a2 * (2.0f / 15.0f + a2 * (-17.0f / 315.0f
-                              + a2 * (62.0f / 2835.0f + a2 * (-1382.0f / 155925.0f + a2 * (21844.0f / 6081075.0f
-                              + a2 * (-929569.0f / 638512875.0f + a2 * (6404582.0f / 10854718875.0f)))))))));
+    const float small = tanhSeries (a);
     constexpr float twoOverLn2 = 2.88539008177793f;
     const float large = 1.0f - 2.0f / (LevelMath::exp2 (twoOverLn2 * a) + 1.0f);
     const float t = select (a < 0.5f, small, large);
     return std::copysign (t, x);
+}
+
+/** tanh (x) for |x| < 0.5 without the other branch: the same bits as tanh there. */
+inline float tanhBelowHalf (float x) noexcept
+{
+    return std::copysign (tanhSeries (std::abs (x)), x);
 }
 } // namespace LevelMath

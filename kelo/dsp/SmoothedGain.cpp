@@ -35,7 +35,9 @@ void SmoothedGain::setTarget (float newGain, bool immediately) noexcept
         return;
     }
 
-    if (! approximatelyEqual (newGain, gain.getTargetValue()))
+    // Nearly every block asks for the target it already has.
+    const auto target = gain.getTargetValue();
+    if (newGain != target && ! approximatelyEqual (newGain, target))
         gain.setTargetValue (newGain);
 }
 

@@ -1,5 +1,5 @@
 // The output stage at the start: a fresh or restored instance plays at its
-// settings from the first sample, and the preset fade is a slope, not steps.
+// settings from the first sample, and the preset fade moves sample by sample.
 #include "VandrelFixture.h"
 #include "support/SignalFixtures.h"
 
@@ -54,27 +54,26 @@ TEST_F (StartUp, ARestoredOutputLevelHoldsFromTheFirstSample)
     EXPECT_NEAR (out.back(), expected, 1e-4f);
 }
 
-TEST_F (StartUp, ThePresetFadeRampsAcrossTheBlock)
+TEST_F (StartUp, ThePresetFadeMovesSampleBySample)
 {
     set ("Safety", 0.0f);
     state.setValue ("Safety", false);
     prepare (48000.0, block);
     constantBlock (0.5f);
 
-    // Ten 1 ms steps of the fade towards 0 land between two blocks.
-    auto& fade = processor.getPresetFade();
-    fade.captureScale();
-    fade.setTarget (0.0f);
-    for (int i = 0; i < 10; ++i)
-        fade.tick();
-    const float gain = processor.getPresetFadeGain();
-    ASSERT_LT (gain, 0.95f);
-
-    const auto out = constantBlock (0.5f);
-    EXPECT_NEAR (out.front(), 0.5f, 0.5f * (1.0f - gain) / 50.0f);
-    EXPECT_NEAR (out.back(), 0.5f * gain, 0.5f * (1.0f - gain) / (float) block * 2.0f);
-    for (size_t i = 1; i < out.size(); ++i)
-        ASSERT_LE (out[i - 1] - out[i], 0.5f * (1.0f - gain) / (float) block * 1.5f) << i;
+    // 79 ms from full level to silence, a straight line across the blocks.
+    processor.runBehindPresetFade ([] {});
+    const int n = processor.getPresetFade().getFadeSamples();
+    ASSERT_EQ (n, 3792);
+    std::vector<float> out;
+    while ((int) out.size() < n + block)
+    {
+        const auto next = constantBlock (0.5f);
+        out.insert (out.end(), next.begin(), next.end());
+    }
+    for (int k = 1; k <= n; ++k)
+        ASSERT_EQ (out[(size_t) k - 1], 0.5f * (1.0f - (float) k / (float) n)) << k;
+    EXPECT_EQ (out[(size_t) n], 0.0f);
 }
 
 } // namespace start_up_test

@@ -119,19 +119,34 @@ TEST_F (HeaderFixture, RightPressBuildsAWholeNewChainBehindTheFadeAndRandomisesE
     EXPECT_TRUE (dice.isVisible());
 }
 
-TEST_F (HeaderFixture, TheFullRandomiseGoesOnWhenTheFadeNeverEnds)
+TEST_F (HeaderFixture, WithAudioRunningTheFullRandomiseReturnsAtOnceAndRunsBehindTheFade)
 {
-    // Some 17 minutes of fade steps: each fade gives up after its time limit.
-    processor->getPresetFade().setStepsToTarget (1000000);
+    processor->setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    const auto before = chainIds();
 
-    const auto start = juce::Time::getMillisecondCounter();
     bar().randomiseEverything();
-    const auto took = juce::Time::getMillisecondCounter() - start;
+    EXPECT_EQ (chainIds(), before);
 
-    EXPECT_LT (took, (juce::uint32) (4 * NextPresetFade::maxWaitMilliseconds));
-    EXPECT_EQ (processor->getPresetFadeGain(), 1.0f);
+    // The audio thread fades the output out; the fade's timer then runs the randomise.
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+    int blocks = 0;
+    while (chainIds() == before && blocks < 20)
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        processor->getPresetFade().service();
+        ++blocks;
+    }
+    EXPECT_EQ (blocks, 8);
+    EXPECT_EQ (processor->getPresetFadeGain(), 0.0f);
     const auto ids = chainIds();
     EXPECT_EQ (std::count (ids.begin(), ids.end(), -1), 0);
+
+    for (int b = 0; b < 9; ++b)
+        processor->processBlock (buffer, midi);
+    EXPECT_EQ (processor->getPresetFadeGain(), 1.0f);
 }
 
 TEST_F (HeaderFixture, LockClicksToggleTheLockAndCtrlClicksAlternateAllRandomFlags)

@@ -62,17 +62,16 @@ void MenuBar::randomiseEverything()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
 
-    // Both fades are bounded, so a timer thread that gets no ticks cannot hold the editor.
-    auto& fade = processor.getPresetFade();
-    fade.fadeOut();
-
-    // Writing "Proc" rebuilds the cards during this call.
-    processor.randomiseAllSlots();
-    for (const auto id : EffectChain::normaliseOrder (processor.getCustomState().getValue (ParamIds::Proc)))
-        if (id >= 0)
-            processor.randomiseEffect (id);
-
-    fade.fadeIn();
+    // Once the audio thread has faded the output out; this returns at once. The processor
+    // outlives the editor, and what it runs touches nothing else.
+    processor.runBehindPresetFade ([&p = processor]
+    {
+        // Writing "Proc" rebuilds the cards during this call.
+        p.randomiseAllSlots();
+        for (const auto id : EffectChain::normaliseOrder (p.getCustomState().getValue (ParamIds::Proc)))
+            if (id >= 0)
+                p.randomiseEffect (id);
+    });
 }
 
 void MenuBar::paint (juce::Graphics& g)

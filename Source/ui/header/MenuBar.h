@@ -30,8 +30,8 @@ public:
     void resized() override;
 
     /** The whole randomise of a right press: fade out, a new chain, every effect
-        in it randomised, fade in. Each fade waits at most
-        NextPresetFade::maxWaitMilliseconds (message thread). */
+        in it randomised, fade in. Returns at once; the randomising follows once the
+        output has faded out (message thread). */
     void randomiseEverything();
 
     /** Called after the erase; the root panel repaints the preset bar with it. */
