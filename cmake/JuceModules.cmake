@@ -1,17 +1,19 @@
 # JUCE for every build: the plug-in and the tests compile a copy of Debian's
-# modules in the build tree that carries the patches below. Each patch names
-# the original text it replaces; configuring stops when that text is gone, so
-# a JUCE update cannot drop a patch unnoticed. Otherwise this does what the
-# installed JUCEConfig.cmake does (whose version check refuses 32-bit builds).
+# modules in the build tree that carries the patches in cmake/juce-patches
+# (its README says how to add or change one) and those below. Configuring
+# stops when a patch no longer applies, so a JUCE update cannot drop one
+# unnoticed. Otherwise this does what the installed JUCEConfig.cmake does
+# (whose version check refuses 32-bit builds).
 set (VANDREL_JUCE_SOURCE_MODULES "/usr/share/juce/modules")
 set (VANDREL_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-modules")
+set (VANDREL_JUCE_PATCHES "${CMAKE_CURRENT_LIST_DIR}/juce-patches")
 
 set (versionHeader "${VANDREL_JUCE_SOURCE_MODULES}/juce_core/system/juce_StandardHeader.h")
 file (STRINGS "${versionHeader}" versionLines REGEX "#define JUCE_(MAJOR|MINOR|BUILDNUMBER)")
 string (REGEX REPLACE "[^0-9;]" "" juceVersion "${versionLines}")
 string (REPLACE ";" "." juceVersion "${juceVersion}")
 if (NOT juceVersion STREQUAL "7.0.5")
-    message (FATAL_ERROR "JUCE ${juceVersion} in ${VANDREL_JUCE_SOURCE_MODULES}: the patches in ${CMAKE_CURRENT_LIST_FILE} are for 7.0.5")
+    message (FATAL_ERROR "JUCE ${juceVersion} in ${VANDREL_JUCE_SOURCE_MODULES}: the patches in ${VANDREL_JUCE_PATCHES} are for 7.0.5")
 endif()
 # A JUCE update reconfigures, so the copy and the checks follow it.
 set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${versionHeader}")
@@ -36,14 +38,6 @@ function (vandrel_patch_juce file original replacement)
     string (REPLACE "${original}" "${replacement}" text "${text}")
     set_property (GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}" "${text}")
 endfunction()
-
-# 32-bit MinGW: JUCE replaces __uuidof with a template that takes a type only,
-# while MinGW's IID_PPV_ARGS passes it an expression, so juce_gui_basics does
-# not compile. MinGW's own __uuidof, which the 64-bit build uses, takes both and
-# knows JUCE's COM interfaces (JUCE declares them with __CRT_UUID_DECL).
-vandrel_patch_juce ("juce_core/native/juce_win32_ComSmartPtr.h"
-    [==[#if (JUCE_MINGW && JUCE_32BIT) || (! defined (_MSC_VER) && ! defined (__uuidof))]==]
-    [==[#if ! defined (_MSC_VER) && ! defined (__uuidof)]==])
 
 # A session's state ends in the wrapper's private block, whose 64-bit length is
 # read from the blob: a damaged or crafted length made the wrapper read before
@@ -870,26 +864,81 @@ vandrel_patch_juce ("juce_audio_plugin_client/VST/juce_VST_Wrapper.cpp"
 
     pointer_sized_int handleSetSampleRate (VstOpCodeArguments args)]==])
 
+# The series applies in the order of the files' numbers. Adding, removing or
+# editing a patch reconfigures.
+file (GLOB patches CONFIGURE_DEPENDS "${VANDREL_JUCE_PATCHES}/*.patch")
+list (SORT patches)
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
+
+# The files the series changes, named by the patches' "+++ b/FILE" lines.
+get_property (patchedFiles GLOBAL PROPERTY VANDREL_JUCE_PATCHED_FILES)
+set (filesOfPatches "")
+foreach (patch IN LISTS patches)
+    file (STRINGS "${patch}" targets REGEX "^\\+\\+\\+ b/")
+    foreach (target IN LISTS targets)
+        string (REGEX REPLACE "^\\+\\+\\+ b/([^\t]+).*$" "\\1" file "${target}")
+        if (NOT EXISTS "${VANDREL_JUCE_SOURCE_MODULES}/${file}")
+            message (FATAL_ERROR "${VANDREL_JUCE_SOURCE_MODULES} has no ${file}, which the JUCE patch ${patch} changes.\nCheck whether the patch is still needed and update it.")
+        endif()
+        list (APPEND filesOfPatches "${file}")
+    endforeach()
+endforeach()
+list (REMOVE_DUPLICATES filesOfPatches)
+
+# The series applies to copies of the originals in a folder of its own. Read
+# as text they have LF line endings (Debian's have CRLF), which the patches
+# are written against. A dry run checks each patch first, so one whose context
+# moved stops the configure before it changes anything, naming the file and
+# the hunk that failed.
+find_program (VANDREL_PATCH patch NO_CMAKE_FIND_ROOT_PATH)
+if (NOT VANDREL_PATCH)
+    message (FATAL_ERROR "GNU patch, which applies the JUCE patches, is missing: scripts/setup.sh installs it")
+endif()
+
+# Applies PATCH to the files below FOLDER; further arguments go to patch.
+function (vandrel_run_patch patch folder)
+    # --force asks no question (patch would ask on the terminal): a patch that
+    # looks applied already fails as one that does not fit. --fuzz=0: every
+    # line of context must match.
+    execute_process (
+        COMMAND "${VANDREL_PATCH}" --force --fuzz=0 --no-backup-if-mismatch --reject-file=-
+                -p1 -d "${folder}" -i "${patch}" ${ARGN}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if (NOT result EQUAL 0)
+        message (FATAL_ERROR "The JUCE patch ${patch} no longer applies to ${VANDREL_JUCE_SOURCE_MODULES}:\n${output}Check whether the patch is still needed and update it (${VANDREL_JUCE_PATCHES}/README.md).")
+    endif()
+endfunction()
+
+set (patchedCopies "${CMAKE_BINARY_DIR}/juce-patched")
+file (REMOVE_RECURSE "${patchedCopies}")
+foreach (file IN LISTS filesOfPatches)
+    if (NOT file IN_LIST patchedFiles)
+        file (READ "${VANDREL_JUCE_SOURCE_MODULES}/${file}" text)
+        set_property (GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}" "${text}")
+        list (APPEND patchedFiles "${file}")
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VANDREL_JUCE_SOURCE_MODULES}/${file}")
+    endif()
+endforeach()
+foreach (file IN LISTS patchedFiles)
+    get_property (text GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}")
+    file (WRITE "${patchedCopies}/${file}" "${text}")
+endforeach()
+foreach (patch IN LISTS patches)
+    vandrel_run_patch ("${patch}" "${patchedCopies}" --dry-run)
+    vandrel_run_patch ("${patch}" "${patchedCopies}" --silent)
+endforeach()
+
 # The copy: unchanged files keep their timestamps (file (COPY) skips those up to
 # date), patched ones are written only when they differ, so a reconfigure does
 # not rebuild JUCE.
-get_property (patchedFiles GLOBAL PROPERTY VANDREL_JUCE_PATCHED_FILES)
 set (exclusions "")
 foreach (file IN LISTS patchedFiles)
     string (REPLACE "." "\\." pattern "${file}")
     list (APPEND exclusions REGEX "/${pattern}$" EXCLUDE)
 endforeach()
 file (COPY "${VANDREL_JUCE_SOURCE_MODULES}/" DESTINATION "${VANDREL_JUCE_MODULES}" ${exclusions})
-
 foreach (file IN LISTS patchedFiles)
-    get_property (text GLOBAL PROPERTY "VANDREL_JUCE_PATCHED_${file}")
-    set (current "")
-    if (EXISTS "${VANDREL_JUCE_MODULES}/${file}")
-        file (READ "${VANDREL_JUCE_MODULES}/${file}" current)
-    endif()
-    if (NOT current STREQUAL text)
-        file (WRITE "${VANDREL_JUCE_MODULES}/${file}" "${text}")
-    endif()
+    file (COPY_FILE "${patchedCopies}/${file}" "${VANDREL_JUCE_MODULES}/${file}" ONLY_IF_DIFFERENT)
 endforeach()
 
 include ("${VANDREL_JUCE_DIR}/LV2_HELPER.cmake")
