@@ -34,7 +34,7 @@ if [ "${1:-}" = "--deb-src" ]; then
 fi
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache
+    build-essential patch cmake ninja-build pkg-config ccache
     juce-modules-source fst-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libjpeg-dev libpng-dev zlib1g-dev
