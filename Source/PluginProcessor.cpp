@@ -56,8 +56,12 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
         effectChain = std::make_unique<EffectChain> (effects, &hostInfo);
 
+        // Only the chained effects hold their large buffers; the chain makes them.
         for (auto* effect : effects)
+        {
+            effect->releaseChainBuffers();
             effect->prepareProcessor (48000.0, 512, 2);
+        }
         effectChain->storePreparedLatencies();
 
         resetToInit();
@@ -146,12 +150,17 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         line->setDelay (lastLatency);
     }
 
-    for (auto* effect : effects)
     {
-        effect->prepareProcessor (newSampleRate, block, outChannels);
-        if (auto* loop = dynamic_cast<VRepeater*> (effect))
-            if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
-                loop->scratchBuffer.setSize (1, block);
+        // A chain changed meanwhile on another thread waits, so every effect that holds its
+        // buffers now has them sized for this rate.
+        const auto buffersLocked = effectChain->lockBuffers();
+        for (auto* effect : effects)
+        {
+            effect->prepareProcessor (newSampleRate, block, outChannels);
+            if (auto* loop = dynamic_cast<VRepeater*> (effect))
+                if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
+                    loop->scratchBuffer.setSize (1, block);
+        }
     }
     effectChain->storePreparedLatencies();
 

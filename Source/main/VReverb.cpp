@@ -85,6 +85,16 @@ void VReverb::prepare (const juce::dsp::ProcessSpec& spec)
     sizeRamp.setCurrentAndTargetValue ((float) start);
 }
 
+void VReverb::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VReverb::freeChainBuffers()
+{
+    engine.release();
+}
+
 void VReverb::stepSizeChange() noexcept
 {
     const auto target = mixRamp.getTargetValue();

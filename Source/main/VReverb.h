@@ -35,6 +35,12 @@ public:
     kelo::Reverb engine;
     juce::SmoothedValue<float> sizeRamp { 0.0f };
 
+protected:
+    /** The network's lines (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
+
 private:
     /** Steps the fade around a waiting size change by one sample (audio thread). */
     void stepSizeChange() noexcept;

@@ -55,13 +55,26 @@ void RetroVerb::DelayUnit::prepare (float newSampleRate, int)
     length = (int) (newSampleRate * bufferSeconds);
     delaySamples = (float) length;
 
-    if ((int) buffer.size() != length)
-        buffer.resize ((size_t) length);
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    if (bufferWanted)
+        allocate();
 
     writeIndex = 0;
     smoothedDelay = bufferSeconds;
     firstRun = true;
+}
+
+void RetroVerb::DelayUnit::allocate()
+{
+    bufferWanted = true;
+    if ((int) buffer.size() != length)
+        std::vector<float>().swap (buffer);
+    buffer.assign ((size_t) length, 0.0f);
+}
+
+void RetroVerb::DelayUnit::release()
+{
+    bufferWanted = false;
+    std::vector<float>().swap (buffer);
 }
 
 void RetroVerb::DelayUnit::clearReadable() noexcept
@@ -177,6 +190,20 @@ void RetroVerb::prepare (float newSampleRate, int blockSize)
     for (auto& a : allpasses)
         a = {};
     clearStates();
+}
+
+void RetroVerb::allocate()
+{
+    preDelay.allocate();
+    for (auto& line : lines)
+        line.allocate();
+}
+
+void RetroVerb::release()
+{
+    preDelay.release();
+    for (auto& line : lines)
+        line.release();
 }
 
 void RetroVerb::clearStates() noexcept

@@ -24,9 +24,15 @@ public:
     /** One interpolating delay line whose delay glides towards a target in seconds. */
     struct DelayUnit
     {
-        /** Six seconds of buffer at the given rate, cleared; the next step jumps to its
-            target. Allocates only when the length changes (message thread, never during processing). */
+        /** Six seconds of buffer at the given rate, cleared, unless release took it away; the
+            next step jumps to its target. Allocates only when the length changes (message
+            thread, never during processing). */
         void prepare (float newSampleRate, int blockSize);
+        /** Makes the buffer for the prepared length, silent, and lets prepare keep it
+            (message thread, never during processing). */
+        void allocate();
+        /** Frees the buffer until the next allocate (message thread, never during processing). */
+        void release();
 
         /** Zeroes the samples a read can still reach, the last 44102 before the write
             position, and leaves the rest of the six seconds alone (audio thread). */
@@ -44,6 +50,7 @@ public:
         float readPosition = 0.0f;
         float smoothedDelay = 0.0f;
         float sampleRate = 44100.0f;
+        bool bufferWanted = true;
     };
 
     /** Fully dry, lowest feedback (message thread, never during processing). */
@@ -51,9 +58,14 @@ public:
     /** Destroyed with its effect (message thread). */
     ~RetroVerb();
 
-    /** Creates the eight LFOs and sizes the delay units for the rate.
-        Allocates (message thread, never during processing). */
+    /** Creates the eight LFOs and sizes the delay units for the rate, unless release took
+        their buffers away. Allocates (message thread, never during processing). */
     void prepare (float sampleRate, int blockSize);
+    /** Makes the nine delay units' buffers for the prepared rate, silent; process needs
+        them (message thread, never during processing). */
+    void allocate();
+    /** Frees them until the next allocate (message thread, never during processing). */
+    void release();
 
     /** Clears the allpass, damping and input filter states; the delay buffers keep
         their contents (audio thread, or message thread while not processing). */
