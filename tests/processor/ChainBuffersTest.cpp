@@ -5,6 +5,7 @@
 #include "Source/PluginProcessor.h"
 #include "Source/ProcessorId.h"
 #include "Source/main/VReverb.h"
+#include "Source/main/VShifterPlus.h"
 #include "Source/main/VWarp.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
 constexpr int block = 256;
 
 /** The effects whose large buffers come and go with the chain. */
-const std::vector<int> effectsWithChainBuffers { Delay, Reverb, RetroVerb, Warp, Reverser, Repeater };
+const std::vector<int> effectsWithChainBuffers { Delay, Reverb, RetroVerb, Warp, ShifterPlus, Reverser, Repeater };
 
 void prepare (Vandrel& processor, double rate = 48000.0)
 {
@@ -115,7 +116,7 @@ TEST (ChainBuffers, APrepareSizesTheHeldBuffersForItsRate)
 TEST (ChainBuffers, MadeOnEntryTheySoundAsMadeUpFront)
 {
     // Every knob follows the amount, so that each effect actually writes and reads its buffers.
-    for (const auto* chain : { "[3, 14, 18]", "[20, 22, 23]", "[23, 20, 3, 22, 18, 14]" })
+    for (const auto* chain : { "[3, 14, 18]", "[20, 22, 23]", "[21]", "[23, 20, 3, 22, 18, 14, 21]" })
     {
         Vandrel lazy, upFront;
         for (int id = 0; id < NumProcessorIds; ++id)
@@ -126,8 +127,9 @@ TEST (ChainBuffers, MadeOnEntryTheySoundAsMadeUpFront)
         for (auto* processor : { &lazy, &upFront })
         {
             prepare (*processor);
-            // The reverb draws its diffusion from a seed of its own per instance.
+            // The reverb and Pitch+ draw from seeds of their own per instance.
             dynamic_cast<VReverb&> (*processor->getEffect (Reverb)).engine.setRandomSeed (11);
+            dynamic_cast<VShifterPlus&> (*processor->getEffect (ShifterPlus)).spectralEngine.seedRandom (12);
             processor->getParameterMap().setValue ("Amount", 70.0f);
             setChain (*processor, chain);
 
