@@ -220,9 +220,19 @@ void Vandrel::resendKnobs() noexcept
 
 void Vandrel::loadState (const juce::ValueTree& state)
 {
+    applyRestoredTree (state.createCopy());
+}
+
+void Vandrel::loadOwnState (juce::ValueTree&& state)
+{
+    applyRestoredTree (std::move (state));
+}
+
+void Vandrel::applyRestoredTree (juce::ValueTree state)
+{
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
-    applyStateTree (state);
+    applyStateTree (std::move (state));
     loadMappings();
     // A host that restores a session and renders at once reads the latency first.
     reportLatency();

@@ -85,11 +85,11 @@ void EasyAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
     if (! tree.isValid() || tree.getType().toString() != format.type)
         return;
 
-    loadState (tree);
+    loadOwnState (std::move (tree));
 }
 
 } // namespace kelo
