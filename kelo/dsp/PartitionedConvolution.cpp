@@ -66,6 +66,14 @@ PartitionedConvolution::~PartitionedConvolution() = default;
 
 void PartitionedConvolution::prepare (std::shared_ptr<const Partitions> newPartitions, int numChannels)
 {
+    // The same response for as many channels (a host that prepares again at the same rate
+    // and size, some on their audio thread): silenced, nothing made anew.
+    if (newPartitions != nullptr && newPartitions == partitions && (size_t) juce::jmax (0, numChannels) == channels.size())
+    {
+        reset();
+        return;
+    }
+
     partitions = std::move (newPartitions);
     channels.clear();
     fft.reset();

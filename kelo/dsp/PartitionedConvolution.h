@@ -41,8 +41,9 @@ public:
     /** Destroyed with its owner (message thread). */
     ~PartitionedConvolution();
 
-    /** Takes the partitions and sizes the state of numChannels channels, silent. Allocates
-        (message thread, never during processing). */
+    /** Takes the partitions and sizes the state of numChannels channels, silent. Allocates,
+        unless it has these partitions for as many channels already (message thread, never
+        during processing). */
     void prepare (std::shared_ptr<const Partitions> partitions, int numChannels);
 
     /** Silences every channel's state (audio thread, or message thread while not processing). */

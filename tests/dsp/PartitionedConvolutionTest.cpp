@@ -2,6 +2,7 @@
 // response transformed once per rate and block size and shared, and starts no thread.
 #include "kelo/dsp/PartitionedConvolution.h"
 #include "kelo/dsp/SpeakerEmulation.h"
+#include "support/AllocationCounter.h"
 #include "support/SignalFixtures.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,29 @@ TEST (PartitionedConvolution, TheSpeakersResponsesMatchJucesLoadingAtEveryRate)
         const auto actual = runInRandomBlocks (input, 512, 3, [&] (juce::dsp::AudioBlock<float>& b) { ours.process (b); });
         EXPECT_TRUE (sameSamples (actual, expected)) << rate;
     }
+}
+
+TEST (PartitionedConvolution, APrepareWithTheSameResponseSilencesAndMakesNothing)
+{
+    // Some hosts prepare again on their audio thread at the same rate and block size.
+    const auto partitions = kelo::SpeakerEmulation::getPartitions (48000.0, 512);
+    kelo::PartitionedConvolution convolution;
+    convolution.prepare (partitions, 2);
+    auto ringing = stereoNoise (512, 3);
+    juce::dsp::AudioBlock<float> block (ringing);
+    convolution.process (block);
+
+    {
+        const testing_support::ScopedAllocationCounter allocations;
+        convolution.prepare (partitions, 2);
+        EXPECT_EQ (allocations.count(), 0u);
+    }
+
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    juce::dsp::AudioBlock<float> quiet (silence);
+    convolution.process (quiet);
+    EXPECT_EQ (silence.getMagnitude (0, 512), 0.0f);
 }
 
 TEST (PartitionedConvolution, SpeakersShareOneResponsePerRateAndBlockSizeAndStartNoThread)
