@@ -237,9 +237,11 @@ void VShifterPlus::prepare (const juce::dsp::ProcessSpec& spec)
 void VShifterPlus::allocateChainBuffers()
 {
     spectralEngine.prepare (2, frameSamples, frameInterval);
+    timeDomainEngine.allocate();
 }
 
 void VShifterPlus::freeChainBuffers()
 {
     spectralEngine.release();
+    timeDomainEngine.release();
 }

@@ -66,7 +66,7 @@ public:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> alignmentDelay;
 
 protected:
-    /** The spectral engine's buffers and transforms (see VProcessor). */
+    /** The spectral engine's buffers and transforms, the time-domain engine's lines (see VProcessor). */
     void allocateChainBuffers() override;
     /** (see VProcessor) */
     void freeChainBuffers() override;

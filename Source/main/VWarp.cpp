@@ -156,9 +156,11 @@ void VWarp::prepare (const juce::dsp::ProcessSpec& spec)
 void VWarp::allocateChainBuffers()
 {
     engine.allocate();
+    compensationShifter.allocate();
 }
 
 void VWarp::freeChainBuffers()
 {
     engine.release();
+    compensationShifter.release();
 }

@@ -51,7 +51,7 @@ public:
     float speed = 1.0f;
 
 protected:
-    /** The 60 s capture (see VProcessor). */
+    /** The 60 s capture and the compensation shifter's lines (see VProcessor). */
     void allocateChainBuffers() override;
     /** (see VProcessor) */
     void freeChainBuffers() override;

@@ -20,7 +20,7 @@ namespace
 constexpr int block = 256;
 
 /** The effects whose large buffers come and go with the chain. */
-const std::vector<int> effectsWithChainBuffers { Delay, Reverb, RetroVerb, Warp, ShifterPlus, Reverser, Repeater };
+const std::vector<int> effectsWithChainBuffers { Delay, Shifter, Reverb, RetroVerb, Warp, ShifterPlus, Reverser, Repeater };
 
 void prepare (Vandrel& processor, double rate = 48000.0)
 {
@@ -116,7 +116,7 @@ TEST (ChainBuffers, APrepareSizesTheHeldBuffersForItsRate)
 TEST (ChainBuffers, MadeOnEntryTheySoundAsMadeUpFront)
 {
     // Every knob follows the amount, so that each effect actually writes and reads its buffers.
-    for (const auto* chain : { "[3, 14, 18]", "[20, 22, 23]", "[21]", "[23, 20, 3, 22, 18, 14, 21]" })
+    for (const auto* chain : { "[3, 14, 18]", "[20, 22, 23]", "[21, 12]", "[23, 20, 3, 22, 18, 14, 21]" })
     {
         Vandrel lazy, upFront;
         for (int id = 0; id < NumProcessorIds; ++id)
