@@ -1,4 +1,5 @@
 #include "EffectChain.h"
+#include <algorithm>
 #include <cmath>
 
 EffectChain::EffectChain (juce::OwnedArray<VProcessor>& e, const HostInfo* info)
@@ -8,6 +9,7 @@ EffectChain::EffectChain (juce::OwnedArray<VProcessor>& e, const HostInfo* info)
     nextActiveOrder.reserve (numSlots);
     slotOrder.fill (-1);
     pendingWord.store (pack (slotOrder));
+    runningWord.store (pack (slotOrder));
 }
 
 EffectChain::Order EffectChain::normaliseOrder (const juce::var& proc)
@@ -58,7 +60,32 @@ EffectChain::Order EffectChain::unpack (juce::uint64 word) noexcept
 
 void EffectChain::setPendingOrder (const Order& order)
 {
+    const std::scoped_lock lock (bufferLock);
+
+    for (auto id : order)
+        if (id >= 0 && id < effects.size())
+            if (auto* effect = effects[id])
+                effect->acquireChainBuffers();
+
     pendingWord.store (pack (order) | pendingBit, std::memory_order_release);
+}
+
+void EffectChain::releaseUnusedBuffers()
+{
+    const std::unique_lock<std::mutex> lock (bufferLock, std::try_to_lock);
+    if (! lock.owns_lock())
+        return;
+
+    // The newest order first: once the audio thread swaps it in, it publishes it as the
+    // running one before the next read, so between the two reads no effect is missed.
+    const auto newest = unpack (pendingWord.load (std::memory_order_acquire) & ~pendingBit);
+    const auto running = unpack (runningWord.load (std::memory_order_acquire));
+
+    for (int id = 0; id < effects.size(); ++id)
+        if (auto* effect = effects[id])
+            if (std::find (newest.begin(), newest.end(), id) == newest.end()
+                && std::find (running.begin(), running.end(), id) == running.end())
+                effect->releaseChainBuffers();
 }
 
 bool EffectChain::isSwapPending() const noexcept
@@ -114,6 +141,7 @@ void EffectChain::update()
                 return;
 
         slotOrder = unpack (word);
+        runningWord.store (word & ~pendingBit, std::memory_order_release);
         rebuildActiveOrder();
         updateEnables();
         enablesDirty.store (false, std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 /** The seven chain slots over the 28 effects: which effects run, in which
     order and which are switched on. A new order waits until the chain's
@@ -25,8 +26,16 @@ public:
         -1 (empty); anything else, and any repeat of an id, becomes -1 (any thread). */
     static Order normaliseOrder (const juce::var& proc);
 
-    /** Hands a whole new order to the audio thread at once (any thread). */
+    /** Makes the chain buffers of the order's effects, then hands the whole order to the
+        audio thread at once, which therefore never meets an effect without them. Allocates
+        for an effect that enters (any thread but the audio thread). */
     void setPendingOrder (const Order& order);
+    /** Frees the chain buffers of the effects that neither run nor wait to run; does nothing
+        while another thread holds the buffer lock, and so comes back later (message thread). */
+    void releaseUnusedBuffers();
+    /** Held while effects are prepared, so that no order change makes or frees their buffers
+        meanwhile (any thread but the audio thread, never while processing). */
+    std::unique_lock<std::mutex> lockBuffers() { return std::unique_lock<std::mutex> (bufferLock); }
     /** Switches one effect on or off (any thread). */
     void setEnabled (int id, bool on);
 
@@ -83,6 +92,12 @@ private:
     static_assert (numEffects < 32, "each effect's switch is one bit of a 32-bit mask");
     std::atomic<juce::uint32> enabledBits { (1u << numEffects) - 1u };
     std::atomic<bool> enablesDirty { false };
+    // The slots the audio thread runs, published once it has swapped them in: what it
+    // stopped running, neither here nor pending, may lose its buffers.
+    std::atomic<juce::uint64> runningWord { 0 };
+    // Serialises making, freeing and preparing the effects' chain buffers between the
+    // threads that change the chain or prepare; the audio thread never takes it.
+    std::mutex bufferLock;
     // Each effect's latency as last known: from the prepare, and from every block
     // for the chained effects, so that a latency an effect changes itself counts too.
     std::array<std::atomic<float>, numEffects> knownLatencies {};

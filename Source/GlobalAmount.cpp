@@ -309,6 +309,8 @@ void Vandrel::publishStatus()
 
     // A chain changed by the editor, a preset or a switch reaches the host here.
     reportLatency();
+    // Effects the audio thread has stopped running give their large buffers back.
+    effectChain->releaseUnusedBuffers();
 
     const auto run = pendingRunState.exchange (-1);
     if (run >= 0)

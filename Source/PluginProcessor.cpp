@@ -71,8 +71,12 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
         effectChain = std::make_unique<EffectChain> (effects, &hostInfo);
 
+        // Only the chained effects hold their large buffers; the chain makes them.
         for (auto* effect : effects)
+        {
+            effect->releaseChainBuffers();
             effect->prepareProcessor (48000.0, 512, 2);
+        }
         effectChain->storePreparedLatencies();
 
         resetToInit();
@@ -162,12 +166,17 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
     dryDelay.prepare (outChannels, 100000, block);
     dryDelay.setDelay (lastLatency);
 
-    for (auto* effect : effects)
     {
-        effect->prepareProcessor (newSampleRate, block, outChannels);
-        if (auto* loop = dynamic_cast<VRepeater*> (effect))
-            if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
-                loop->scratchBuffer.setSize (1, block);
+        // A chain changed meanwhile on another thread waits, so every effect that holds its
+        // buffers now has them sized for this rate.
+        const auto buffersLocked = effectChain->lockBuffers();
+        for (auto* effect : effects)
+        {
+            effect->prepareProcessor (newSampleRate, block, outChannels);
+            if (auto* loop = dynamic_cast<VRepeater*> (effect))
+                if (loop->scratchBuffer.getNumChannels() != 1 || loop->scratchBuffer.getNumSamples() != block)
+                    loop->scratchBuffer.setSize (1, block);
+        }
     }
     effectChain->storePreparedLatencies();
 
@@ -225,9 +234,19 @@ void Vandrel::resendKnobs() noexcept
 
 void Vandrel::loadState (const juce::ValueTree& state)
 {
+    applyRestoredTree (state.createCopy());
+}
+
+void Vandrel::loadOwnState (juce::ValueTree&& state)
+{
+    applyRestoredTree (std::move (state));
+}
+
+void Vandrel::applyRestoredTree (juce::ValueTree state)
+{
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
-    applyStateTree (state);
+    applyStateTree (std::move (state));
     loadMappings();
     // A host that restores a session and renders at once reads the latency first.
     reportLatency();

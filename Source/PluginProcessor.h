@@ -79,8 +79,10 @@ public:
     /** The editor (message thread). */
     juce::AudioProcessorEditor* createEditor() override;
 
-    /** Applies a restored tree through applyStateTree (any thread but the audio thread). */
+    /** Applies a copy of a restored tree through applyStateTree (any thread but the audio thread). */
     void loadState (const juce::ValueTree& state) override;
+    /** Applies a restored tree that nothing else holds, in place (any thread but the audio thread). */
+    void loadOwnState (juce::ValueTree&& state) override;
 
     //==============================================================================
     /** The Gate panel that shows the held buttons, or null; replaces any earlier one (message thread). */
@@ -477,8 +479,11 @@ public:
     float getPresetFadeGain() const noexcept                  { return presetFade.getLevel(); }
 
 private:
-    /** Migrates a copy of the tree, drops the ids no state may set and applies it (loadState's thread). */
-    void applyStateTree (const juce::ValueTree& state);
+    /** Migrates the tree, which the caller gives away, drops the ids no state may set and
+        applies it (loadState's thread). */
+    void applyStateTree (juce::ValueTree state);
+    /** applyStateTree with the triggers muted, then MIDI learn's mappings and the latency (loadState's thread). */
+    void applyRestoredTree (juce::ValueTree state);
 
     /** Whether the file is currentPresetFile, paths compared ignoring case (message thread). */
     bool isCurrentPresetFile (const juce::File& file) const;

@@ -48,9 +48,8 @@ void Vandrel::removeIds (juce::ValueTree& tree, const juce::StringArray& ids)
                 section.removeChild (i, nullptr);
 }
 
-void Vandrel::applyStateTree (const juce::ValueTree& state)
+void Vandrel::applyStateTree (juce::ValueTree copy)
 {
-    auto copy = state.createCopy();
     updateStateVersion (copy, &getParameterMap());
 
     // The bypass, the locks, the triggers and the other transient keys keep

@@ -166,7 +166,8 @@ void CustomState::removeListener (Listener* listener, const juce::String& key)
         return;
     }
 
-    listeners[key].remove (listener);
+    if (const auto found = listeners.find (key); found != listeners.end())
+        found->second.remove (listener);
 }
 
 void CustomState::notify (const juce::String& key, Listener* listener)
@@ -186,7 +187,8 @@ void CustomState::notifyListeners (const juce::String& key)
 {
     // Each listener gets the value as it is at the moment of its call, since an
     // earlier listener may have written the key again.
-    listeners[key].call ([this, &key] (Listener& l) { l.customStateChanged (key, getValue (key)); });
+    if (const auto found = listeners.find (key); found != listeners.end())
+        found->second.call ([this, &key] (Listener& l) { l.customStateChanged (key, getValue (key)); });
 }
 
 juce::String CustomState::toSavedText (const juce::var& value)

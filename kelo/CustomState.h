@@ -1,8 +1,9 @@
 #pragma once
 
 #include "OrderedListenerList.h"
+#include "StringHash.h"
 #include <JuceHeader.h>
-#include <map>
+#include <unordered_map>
 
 namespace kelo
 {
@@ -72,8 +73,8 @@ private:
     juce::ValueTree tree;
     // The tree's children by key: a restore looks up every saved key, and a
     // scan of the children for each one made that quadratic.
-    std::map<juce::String, juce::ValueTree> entries;
-    std::map<juce::String, OrderedListenerList<Listener>> listeners;
+    std::unordered_map<juce::String, juce::ValueTree, StringHash> entries;
+    std::unordered_map<juce::String, OrderedListenerList<Listener>, StringHash> listeners;
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomState)

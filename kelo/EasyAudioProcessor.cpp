@@ -39,12 +39,10 @@ bool EasyAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 
 int EasyAudioProcessor::indexForId (const juce::String& id)
 {
-    for (size_t i = 0; i < idTable.size(); ++i)
-        if (idTable[i] == id)
-            return (int) i;
-
-    idTable.push_back (id);
-    return (int) idTable.size() - 1;
+    const auto [found, added] = idIndexes.emplace (id, (int) idTable.size());
+    if (added)
+        idTable.push_back (id);
+    return found->second;
 }
 
 void EasyAudioProcessor::addParameter (const ParameterInfo& info, ParameterSetter&& setter, bool hostVisible)
@@ -98,15 +96,18 @@ void EasyAudioProcessor::addCustomParameter (const juce::String& id, const juce:
 
     customState.addListener (this, id);
 
-    if (customCallbacks.find (id) == customCallbacks.end())
+    if (callbacksById.find (id) == callbacksById.end())
     {
-        customCallbacks.emplace (id, CallbackEntry { std::move (callback), indexForId (id), thread });
-        assignSlots();
+        auto& entry = customCallbacks.emplace (id, CallbackEntry { std::move (callback), indexForId (id), thread }).first->second;
+        callbacksById.emplace (id, &entry);
+        slotsStale = true;
     }
 }
 
 void EasyAudioProcessor::assignSlots()
 {
+    slotsStale = false;
+
     // Registration happens during construction only, so rebuilding the tables
     // after each addition costs nothing while processing.
     audioSetters.clear();
@@ -135,6 +136,7 @@ void EasyAudioProcessor::assignSlots()
 
 void EasyAudioProcessor::resendAllValues()
 {
+    ensureSlots();
     // The values sent here are the newest ones, so what waits is superseded.
     audioChanges.clear();
 
@@ -159,6 +161,7 @@ void EasyAudioProcessor::resendAllValues()
 
 void EasyAudioProcessor::applyAudioChanges() noexcept
 {
+    ensureSlots();
     const auto numSetters = (int) audioSetters.size();
 
     audioChanges.drain ([this, numSetters] (int slot, std::uint64_t payload)
@@ -186,6 +189,7 @@ void EasyAudioProcessor::applyMessageChanges()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     lastMessageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    ensureSlots();
 
     messageChanges.drain ([this] (int slot, std::uint64_t payload)
     {
@@ -232,6 +236,7 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
         return;
 
     const auto plain = plainFromNormalised (*entry.parameter, normalised);
+    ensureSlots();
 
     switch (entry.thread)
     {
@@ -256,11 +261,12 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
 
 void EasyAudioProcessor::customStateChanged (const juce::String& id, const juce::var& value)
 {
-    const auto it = customCallbacks.find (id);
-    if (it == customCallbacks.end())
+    const auto it = callbacksById.find (id);
+    if (it == callbacksById.end())
         return;
 
-    auto& entry = it->second;
+    auto& entry = *it->second;
+    ensureSlots();
     markChanged (entry.idIndex);
     if (! entry.callback)
         return;

@@ -5,6 +5,8 @@
 #include "PendingChanges.h"
 #include "StateFormat.h"
 #include <atomic>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace kelo
@@ -99,6 +101,10 @@ public:
     virtual juce::ValueTree saveState();
     /** Applies a tree of the form saveState builds: custom state first, then both parameter sections (any thread but the audio thread). */
     virtual void loadState (const juce::ValueTree& state);
+    /** A restored tree that nothing else holds, given away: loadState by default; an owner
+        that edits what it loads may do so in place instead of on a copy (any thread but the
+        audio thread). */
+    virtual void loadOwnState (juce::ValueTree&& state) { loadState (state); }
 
     /** Applies one parameter section; unknown ids are skipped, a missing or bad value reads as 0 (any thread but the audio thread). */
     static void loadParameters (const juce::ValueTree& section, const ParameterMap& map, const StateFormat& format);
@@ -154,7 +160,11 @@ public:
         {
             processor.constructingThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
         }
-        ~ConstructionScope() { processor.constructingThread.store (nullptr, std::memory_order_relaxed); }
+        ~ConstructionScope()
+        {
+            processor.ensureSlots();
+            processor.constructingThread.store (nullptr, std::memory_order_relaxed);
+        }
         EasyAudioProcessor& processor;
     };
 
@@ -202,8 +212,11 @@ private:
     void parameterChanged (SetterEntry& entry, float normalised);
     int indexForId (const juce::String& id);
     void markChanged (int idIndex) noexcept { lastChangedIndex.store (idIndex, std::memory_order_release); }
-    /** Gives each setter and callback its slot in the hand-over tables (end of construction). */
+    /** Gives each setter and callback its slot in the hand-over tables (construction only). */
     void assignSlots();
+    /** assignSlots when a registration left the tables stale (any thread; they are built
+        on the constructing thread before any other can use them). */
+    void ensureSlots() { if (slotsStale) assignSlots(); }
 
     struct SetterEntry
     {
@@ -229,6 +242,7 @@ private:
     // Every registered id once, in registration order; fixed after construction,
     // so any thread can turn lastChangedIndex back into a string without a lock.
     std::vector<juce::String> idTable;
+    std::unordered_map<juce::String, int, StringHash> idIndexes;
     std::atomic<int> lastChangedIndex { -1 };
 
     const StateFormat format;
@@ -241,6 +255,12 @@ private:
     std::vector<std::unique_ptr<Forwarder>> forwarders;
     CustomState customState;
     std::map<juce::String, CallbackEntry> customCallbacks;
+    // The same entries, for lookups by id.
+    std::unordered_map<juce::String, CallbackEntry*, StringHash> callbacksById;
+    // Registrations only mark the slot tables stale: rebuilding them after each of
+    // thousands cost more than the rest of the registration. Built before any use, on the
+    // constructing thread at the latest when its ConstructionScope ends.
+    bool slotsStale = false;
 
     // Slot tables of the hand-over: what each stored change applies.
     std::vector<SetterEntry*> audioSetters, messageSetters;

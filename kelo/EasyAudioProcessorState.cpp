@@ -1,4 +1,5 @@
 #include "EasyAudioProcessor.h"
+#include "PlainXmlTree.h"
 #include "TextBytes.h"
 #include "XmlText.h"
 
@@ -81,15 +82,24 @@ void EasyAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto available = std::min ((size_t) length, (size_t) sizeInBytes - blobHeaderSize);
     const auto text = textFromBytes (bytes + blobHeaderSize, available);
 
-    const auto xml = parseXmlText (text);
-    if (xml == nullptr)
+    if (! isAcceptableXml (text))
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    // The blob as our writer makes it is read straight into a tree; anything else goes
+    // through JUCE's parser, which gives the same tree where both read it.
+    auto tree = readPlainXmlTree (text);
+    if (! tree.isValid())
+    {
+        const auto xml = juce::parseXML (text);
+        if (xml == nullptr)
+            return;
+        tree = juce::ValueTree::fromXml (*xml);
+    }
+
     if (! tree.isValid() || tree.getType().toString() != format.type)
         return;
 
-    loadState (tree);
+    loadOwnState (std::move (tree));
 }
 
 } // namespace kelo

@@ -23,13 +23,13 @@ float floatOf (juce::uint32 bits) noexcept
 void ParameterMap::add (const juce::String& id, juce::RangedAudioParameter* parameter)
 {
     if (parameter != nullptr)
-        parameters[id] = parameter;
+        parameters[id] = byId[id] = parameter;
 }
 
 juce::RangedAudioParameter* ParameterMap::getParameter (const juce::String& id) const
 {
-    const auto it = parameters.find (id);
-    return it != parameters.end() ? it->second : nullptr;
+    const auto it = byId.find (id);
+    return it != byId.end() ? it->second : nullptr;
 }
 
 void ParameterMap::setValue (const juce::String& id, float plainValue) const

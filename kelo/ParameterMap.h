@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ParameterInfo.h"
+#include "StringHash.h"
 #include <map>
+#include <unordered_map>
 
 namespace kelo
 {
@@ -38,6 +40,8 @@ public:
 
 private:
     std::map<juce::String, juce::RangedAudioParameter*> parameters;
+    // The same, for lookups by id.
+    std::unordered_map<juce::String, juce::RangedAudioParameter*, StringHash> byId;
 };
 
 } // namespace kelo

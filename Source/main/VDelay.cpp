@@ -144,3 +144,13 @@ void VDelay::prepare (const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     resetEnableRamp();
 }
+
+void VDelay::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VDelay::freeChainBuffers()
+{
+    engine.release();
+}

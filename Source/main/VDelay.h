@@ -41,6 +41,12 @@ public:
     /** 0 stereo, 1 ping-pong (audio thread). */
     void setMode (float value) noexcept;
 
+protected:
+    /** The ten-second line (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
+
 private:
     void applyActiveRate() noexcept;
     void applyRate (float hz) noexcept;

@@ -15,6 +15,24 @@ void VProcessor::resetEnableRamp()
     enableRamp.reset (kelo::rampSteps (sampleRate, 0.008f));
 }
 
+void VProcessor::acquireChainBuffers()
+{
+    if (chainBuffersHeld)
+        return;
+
+    allocateChainBuffers();
+    chainBuffersHeld = true;
+}
+
+void VProcessor::releaseChainBuffers()
+{
+    if (! chainBuffersHeld)
+        return;
+
+    chainBuffersHeld = false;
+    freeChainBuffers();
+}
+
 void VProcessor::prepareProcessor (double sr, int maximumBlockSize, int numChannels)
 {
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)

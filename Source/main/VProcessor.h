@@ -69,6 +69,20 @@ public:
         it (message thread, never during processing). */
     void resetEnableRamp();
 
+    //==============================================================================
+    // The chain buffers: the large buffers that only a running effect reads (recordings,
+    // delay lines, rings). The processor makes them when the effect enters the chain and
+    // frees them once it has left, so an instance pays for the effects it runs; a new
+    // effect holds them, as a test or any other owner that runs it expects.
+    /** The chain buffers exist (any thread; stable while the caller holds the chain's buffer lock). */
+    bool holdsChainBuffers() const noexcept { return chainBuffersHeld; }
+    /** Makes the chain buffers for the last prepare, silent; nothing when they exist. Allocates
+        (any thread but the audio thread, never while the effect runs). */
+    void acquireChainBuffers();
+    /** Frees the chain buffers; nothing when there are none (any thread but the audio thread,
+        never while the effect runs or can be run). */
+    void releaseChainBuffers();
+
     std::function<void()> onFadedOut;
     juce::SmoothedValue<float> auxRamp { 1.0f };
     juce::SmoothedValue<float> mixRamp { 1.0f };
@@ -83,4 +97,15 @@ public:
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> enableRamp { 1.0f };
     double sampleRate = 44100.0;
+
+protected:
+    /** Sizes and silences the chain buffers for the effect's last prepare; prepare calls it
+        while they are held, acquireChainBuffers when they are made. Only buffer memory may
+        change here: setters run meanwhile on the audio thread (see acquireChainBuffers). */
+    virtual void allocateChainBuffers() {}
+    /** Frees the chain buffers (see releaseChainBuffers). */
+    virtual void freeChainBuffers() {}
+
+private:
+    bool chainBuffersHeld = true;
 };

@@ -163,3 +163,13 @@ void VRepeater::prepare (const juce::dsp::ProcessSpec& spec)
     playingGain.setCurrentAndTargetValue (0.0f);
     updateLoopLength();
 }
+
+void VRepeater::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VRepeater::freeChainBuffers()
+{
+    engine.release();
+}

@@ -57,4 +57,10 @@ public:
     juce::SmoothedValue<float> playingGain { 0.0f };
     /** One channel of the block size, sized by the processor's prepareToPlay. */
     juce::AudioBuffer<float> scratchBuffer;
+
+protected:
+    /** The 1.5 s recording (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
 };

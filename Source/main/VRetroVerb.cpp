@@ -60,6 +60,16 @@ void VRetroVerb::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.setCurrentAndTargetValue (1.0f);
 }
 
+void VRetroVerb::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VRetroVerb::freeChainBuffers()
+{
+    engine.release();
+}
+
 void VRetroVerb::clearEngine() noexcept
 {
     engine.reset();

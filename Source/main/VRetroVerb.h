@@ -27,6 +27,12 @@ public:
     kelo::RetroVerb engine;
     juce::SmoothedValue<float> outputGain { 0.0f };
 
+protected:
+    /** The nine delay units' buffers (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
+
 private:
     /** Zeroes the engine's state: filters, and only the part of each line it can still read (audio thread). */
     void clearEngine() noexcept;

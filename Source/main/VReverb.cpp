@@ -4,8 +4,10 @@
 
 namespace
 {
-// The network is sized for rooms up to this many seconds.
-constexpr double maximumSize = 1.0;
+// The network is sized for rooms up to this many seconds: the size knob and every size
+// change end at 0.2 s, and the lines grow only as far as a size needs, so a room never
+// reaches the rest, which held four times the memory.
+constexpr double maximumSize = 0.25;
 
 // "50" for 49.5: halves away from zero.
 juce::String roundedText (float v, int)
@@ -83,6 +85,16 @@ void VReverb::prepare (const juce::dsp::ProcessSpec& spec)
 
     sizeRamp.reset (kelo::rampSteps (sampleRate, 0.01f));
     sizeRamp.setCurrentAndTargetValue ((float) start);
+}
+
+void VReverb::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VReverb::freeChainBuffers()
+{
+    engine.release();
 }
 
 void VReverb::stepSizeChange() noexcept

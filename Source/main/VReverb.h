@@ -24,7 +24,7 @@ public:
     void resetOnActivation() override;
     /** Both channels in place (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
-    /** Sizes the network for rooms up to 1 s (preparing thread, never during processing). */
+    /** Sizes the network for the largest room the size knob reaches (preparing thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** A new room size in seconds, applied at the next silent point; the latest wins (any thread). */
@@ -34,6 +34,12 @@ public:
 
     kelo::Reverb engine;
     juce::SmoothedValue<float> sizeRamp { 0.0f };
+
+protected:
+    /** The network's lines (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
 
 private:
     /** Steps the fade around a waiting size change by one sample (audio thread). */

@@ -174,6 +174,8 @@ void VReverser::prepare (const juce::dsp::ProcessSpec& spec)
     fadeRamp.reset (fadeSteps());
     lookBack.length = kelo::rampSteps (rate, 0.05f);
     lookBack.snapTo (lookBackTarget);
+    if (holdsChainBuffers() && recorders[0].data.empty())
+        allocateChainBuffers();
     clearRecorders();
 }
 
@@ -245,4 +247,16 @@ void VReverser::process (juce::AudioBuffer<float>& block)
             }
         }
     }
+}
+
+void VReverser::allocateChainBuffers()
+{
+    for (auto& r : recorders)
+        r.allocate();
+}
+
+void VReverser::freeChainBuffers()
+{
+    for (auto& r : recorders)
+        r.release();
 }

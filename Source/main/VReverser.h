@@ -50,6 +50,12 @@ public:
     /** The recorders' fixed length: ten seconds at 44.1 kHz. */
     static constexpr int capacity = 441000;
 
+protected:
+    /** The two ten-second recorders (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
+
 private:
     /** A linear ramp over whole samples. */
     struct IntegerRamp
@@ -85,7 +91,8 @@ private:
     int lookBackTarget = 0;
     juce::SmoothedValue<float> fadeRamp { 0.0f };
     bool playing = false, wasStopped = false, resetPending = false;
-    std::array<kelo::CircularBuffer, 2> recorders;
+    // Made with the chain buffers, in prepare for an owner that holds them from the start.
+    std::array<kelo::CircularBuffer, 2> recorders { kelo::CircularBuffer (false), kelo::CircularBuffer (false) };
     int count = 0;
     int speedMode = 0;
     std::array<bool, 2> halfSpeedToggles { false, false };

@@ -183,3 +183,13 @@ void VShifter::process (juce::AudioBuffer<float>& block)
     if (mixer.mixWetSamples (audio) && idle)
         engine.reset();
 }
+
+void VShifter::allocateChainBuffers()
+{
+    engine.allocate();
+}
+
+void VShifter::freeChainBuffers()
+{
+    engine.release();
+}

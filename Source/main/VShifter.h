@@ -65,4 +65,10 @@ public:
 
     static constexpr int minimumDryDelay = 5000;
     static constexpr float windowSeconds = 0.09f;
+
+protected:
+    /** The shifter's delay line and search ring (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
 };

@@ -116,7 +116,7 @@ void VShifterPlus::clearState()
 
 float VShifterPlus::getLatencySamples()
 {
-    const auto w = spectralEngine.getBlockSamples();
+    const auto w = frameSamples;
     return (float) (w - w / 2 + (int) (sampleRate * 0.1));
 }
 
@@ -209,7 +209,10 @@ void VShifterPlus::prepare (const juce::dsp::ProcessSpec& spec)
     resetEnableRamp();
 
     const auto w = (int) (spec.sampleRate * 0.2);
-    spectralEngine.prepare (2, w, (int) (spec.sampleRate * 0.04));
+    frameSamples = w;
+    frameInterval = (int) (spec.sampleRate * 0.04);
+    if (holdsChainBuffers())
+        allocateChainBuffers();
 
     blendRamp.reset (kelo::rampSteps (spec.sampleRate, 0.018f));
 
@@ -229,4 +232,16 @@ void VShifterPlus::prepare (const juce::dsp::ProcessSpec& spec)
     alignmentDelay.setMaximumDelayInSamples (w - w / 2 + (int) (spec.sampleRate * 0.5));
     alignmentDelay.setDelay (latency - (float) kelo::rampSteps (spec.sampleRate, 0.044f));
     alignmentDelay.reset();
+}
+
+void VShifterPlus::allocateChainBuffers()
+{
+    spectralEngine.prepare (2, frameSamples, frameInterval);
+    timeDomainEngine.allocate();
+}
+
+void VShifterPlus::freeChainBuffers()
+{
+    spectralEngine.release();
+    timeDomainEngine.release();
 }

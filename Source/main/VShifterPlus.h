@@ -46,6 +46,8 @@ public:
 
     /** The dry side's delay at 192 kHz: the largest latency the mixer must hold. */
     static constexpr int maximumDryDelay = 38400;
+    // The spectral engine's frame and hop for the prepared rate: its latency while it is unsized too.
+    int frameSamples = 0, frameInterval = 0;
 
     const HostInfo* hostInfo = nullptr;
     kelo::Shifter timeDomainEngine;
@@ -62,6 +64,12 @@ public:
     float pitch = 1.0f;
     kelo::DryWetMixer mixer { maximumDryDelay };
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Lagrange3rd> alignmentDelay;
+
+protected:
+    /** The spectral engine's buffers and transforms, the time-domain engine's lines (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
 
 private:
     void updateLfoRate() noexcept;

@@ -152,3 +152,15 @@ void VWarp::prepare (const juce::dsp::ProcessSpec& spec)
     compensationShifter.mix = 1.0f;
     compensationShifter.reset();
 }
+
+void VWarp::allocateChainBuffers()
+{
+    engine.allocate();
+    compensationShifter.allocate();
+}
+
+void VWarp::freeChainBuffers()
+{
+    engine.release();
+    compensationShifter.release();
+}

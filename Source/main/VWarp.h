@@ -24,7 +24,7 @@ public:
     void clearState() override;
     /** Replaces the block with the replay, mixed with the input (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
-    /** Allocates the recording and prepares the shifter and mixer (message thread, never during processing). */
+    /** Sizes the recording while the chain buffers are held, prepares the shifter and mixer (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec) override;
 
     /** (audio thread) */
@@ -49,6 +49,12 @@ public:
     float minimumSpeed = 0.01f;
     float mix = 1.0f;
     float speed = 1.0f;
+
+protected:
+    /** The 60 s capture and the compensation shifter's lines (see VProcessor). */
+    void allocateChainBuffers() override;
+    /** (see VProcessor) */
+    void freeChainBuffers() override;
 
 private:
     void updateCompensationPitch() noexcept;

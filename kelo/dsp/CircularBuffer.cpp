@@ -10,10 +10,21 @@ namespace
 constexpr int capacity = 441000;
 }
 
-CircularBuffer::CircularBuffer()
-    : data ((size_t) capacity, 0.0f),
-      size (capacity)
+CircularBuffer::CircularBuffer (bool allocateNow)
+    : size (capacity)
 {
+    if (allocateNow)
+        allocate();
+}
+
+void CircularBuffer::allocate()
+{
+    data.assign ((size_t) capacity, 0.0f);
+}
+
+void CircularBuffer::release()
+{
+    std::vector<float>().swap (data);
 }
 
 void CircularBuffer::write (float value) noexcept

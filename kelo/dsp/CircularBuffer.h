@@ -10,8 +10,13 @@ namespace kelo
 class CircularBuffer
 {
 public:
-    /** Ten seconds of silence at 44.1 kHz (message thread, never during processing). */
-    CircularBuffer();
+    /** Ten seconds of silence at 44.1 kHz, or no samples until allocate (message thread, never during processing). */
+    explicit CircularBuffer (bool allocateNow = true);
+
+    /** Ten seconds of silence; the positions stay (message thread, never during processing). */
+    void allocate();
+    /** Frees the samples; write, read and pushZeros need them (message thread, never during processing). */
+    void release();
 
     /** Stores a sample and advances the write position, wrapping at the end (audio thread). */
     void write (float value) noexcept;

@@ -47,11 +47,29 @@ void Delay::prepare (const juce::dsp::ProcessSpec& spec)
     // from the slot about to be written.
     const auto ringLength = juce::nextPowerOfTwo (juce::jmax (4, maxDelay + 1) + 1);
     ringMask = ringLength - 1;
-    for (auto& line : lines)
-        line.assign ((size_t) ringLength, 0.0f);
+    if (linesWanted)
+        allocate();
     writeIndex = 0;
 
     reset();
+}
+
+void Delay::allocate()
+{
+    linesWanted = true;
+    for (auto& line : lines)
+    {
+        if ((int) line.size() != ringMask + 1)
+            std::vector<float>().swap (line);
+        line.assign ((size_t) ringMask + 1, 0.0f);
+    }
+}
+
+void Delay::release()
+{
+    linesWanted = false;
+    for (auto& line : lines)
+        std::vector<float>().swap (line);
 }
 
 void Delay::reset() noexcept

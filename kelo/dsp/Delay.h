@@ -19,9 +19,14 @@ public:
     /** Stereo mode, no feedback, fully dry (message thread, never during processing). */
     Delay();
 
-    /** Sizes the line for ten seconds at the process spec's rate and resets.
-        Allocates (message thread, never during processing). */
+    /** Sizes the line for ten seconds at the process spec's rate, unless release took it
+        away, and resets. Allocates (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Makes the line for the prepared rate, silent, and lets prepare keep it (message
+        thread, never during processing). */
+    void allocate();
+    /** Frees the line until the next allocate (message thread, never during processing). */
+    void release();
 
     /** Snaps every ramp to its target with its standard length; the line keeps its
         echoes (audio thread, or message thread while not processing). */
@@ -92,6 +97,7 @@ private:
     int ringMask = 0;
     int writeIndex = 0;
     int maxDelay = 0;
+    bool linesWanted = true;
 
     std::array<DelayTimeRamp, maxTimedChannels> delayTimeRamps;
 

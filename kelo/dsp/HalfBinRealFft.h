@@ -31,9 +31,10 @@ public:
     /** size / 2 bins in, size real samples out, scaled by size (audio thread). */
     void inverse (const std::complex<float>* input, float* output) noexcept;
 
-private:
+    /** Destroys the plans and frees the buffers; unplanned until the next prepare (message thread). */
     void release() noexcept;
 
+private:
     int size = 0;
     // Half-size complex buffers, FFTW-aligned. The plans run out of place: FFTW's
     // in-place plans for many of these sizes allocate a scratch buffer on every run.

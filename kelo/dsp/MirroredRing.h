@@ -13,13 +13,31 @@ namespace kelo
 class MirroredRing
 {
 public:
-    /** Sizes and clears the rings (message thread, never during processing). */
+    /** Sizes and clears the rings, unless release took their samples away (message
+        thread, never during processing). */
     void prepare (int channels, int maximumDelay)
     {
         size = std::max (4, maximumDelay + 1);
         region = 2 * size + 1;
-        samples.assign ((size_t) (channels * region), 0.0f);
         positions.assign ((size_t) channels, 0);
+        if (samplesWanted)
+            allocate();
+    }
+
+    /** Makes the rings' samples for the prepared size, silent, and lets prepare keep them
+        (message thread, never during processing). */
+    void allocate()
+    {
+        samplesWanted = true;
+        samples.assign (positions.size() * (size_t) region, 0.0f);
+    }
+
+    /** Frees the samples until the next allocate; no run may start meanwhile (message
+        thread, never during processing). */
+    void release()
+    {
+        samplesWanted = false;
+        std::vector<float>().swap (samples);
     }
 
     /** Silences every ring and puts the write positions back at 0 (audio thread). */
@@ -66,6 +84,7 @@ private:
     std::vector<float> samples;
     std::vector<int> positions;
     int size = 4, region = 9;
+    bool samplesWanted = true;
 };
 
 } // namespace kelo

@@ -18,18 +18,33 @@ void Repeater::prepare (double newSampleRate, int /*blockSize*/)
     }
 
     sampleRate = newSampleRate;
-
-    if (ring.audio.getNumChannels() != 2 || ring.audio.getNumSamples() != ring.capacity)
-        ring.audio.setSize (2, ring.capacity);
-
     ring.writePositions.assign (2, 0);
     ring.sampleRate = (int) sampleRate;
     ring.wrapLength = juce::jlimit (2, ring.capacity, (int) (recordingSeconds * sampleRate));
-    ring.audio.clear();
+    if (recordingWanted)
+        allocate();
     readPosition = 0.0f;
     clearLoop();
     fadeLine.prepare ((float) sampleRate);
     fadeLine.rampTo (0.0f, fadeLength);
+}
+
+void Repeater::allocate()
+{
+    // Writing stops at wrapLength and reading wraps there: nothing beyond it is ever reached.
+    recordingWanted = true;
+    if (ring.audio.getNumChannels() != 2 || ring.audio.getNumSamples() != ring.wrapLength)
+    {
+        ring.audio.setSize (2, ring.wrapLength);
+        ring.audio.setNotClear();
+    }
+    ring.audio.clear();
+}
+
+void Repeater::release()
+{
+    recordingWanted = false;
+    ring.audio = juce::AudioBuffer<float>();
 }
 
 void Repeater::clearLoop() noexcept

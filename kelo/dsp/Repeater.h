@@ -15,9 +15,15 @@ public:
     /** Nothing allocated before prepare (message thread, never during processing). */
     Repeater() = default;
 
-    /** Allocates and clears the recording; it holds 1.5 s at any sample rate, up to
-        its capacity (message thread, never during processing). */
+    /** Allocates and clears the recording, unless release took it away; it holds 1.5 s at
+        any sample rate, up to its capacity (message thread, never during processing). */
     void prepare (double newSampleRate, int blockSize = 0);
+    /** Makes the recording for the prepared rate, silent, and lets prepare keep it (message
+        thread, never during processing). */
+    void allocate();
+    /** Frees the recording until the next allocate; process then leaves blocks alone
+        (message thread, never during processing). */
+    void release();
 
     /** Drops the recording so the loop restarts from the next block; does nothing
         while the loop is already at its start (audio thread). */
@@ -42,6 +48,9 @@ public:
     /** Fade length as a fraction of the loop, written by the owner. */
     double fadeFraction = 0.1;
     float fadeLength = 300.0f;
+
+private:
+    bool recordingWanted = true;
 };
 
 } // namespace kelo

@@ -55,24 +55,36 @@ void RetroVerb::DelayUnit::prepare (float newSampleRate, int)
     length = (int) (newSampleRate * bufferSeconds);
     delaySamples = (float) length;
 
-    if ((int) buffer.size() != length)
-        buffer.resize ((size_t) length);
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    if (bufferWanted)
+        allocate();
 
     writeIndex = 0;
+    writeSlot = 0;
     smoothedDelay = bufferSeconds;
     firstRun = true;
 }
 
+void RetroVerb::DelayUnit::allocate()
+{
+    bufferWanted = true;
+    buffer.assign ((size_t) ringSlots, 0.0f);
+}
+
+void RetroVerb::DelayUnit::release()
+{
+    bufferWanted = false;
+    std::vector<float>().swap (buffer);
+}
+
 void RetroVerb::DelayUnit::clearReadable() noexcept
 {
-    if (length <= 0 || (int) buffer.size() < length)
+    if (length <= 0 || (int) buffer.size() != ringSlots)
         return;
 
     // A read lies less than longestDelaySamples behind the sample just written, and the
     // interpolation takes one more; everything older is overwritten before it is read.
     const auto span = std::min (length, (int) longestDelaySamples + 2);
-    const auto end = juce::jlimit (0, length, writeIndex);
+    const auto end = (int) (writeSlot & ringMask);
     const auto start = end - span;
     auto* data = buffer.data();
 
@@ -81,12 +93,22 @@ void RetroVerb::DelayUnit::clearReadable() noexcept
     else
     {
         std::fill (data, data + end, 0.0f);
-        std::fill (data + length + start, data + length, 0.0f);
+        std::fill (data + ringSlots + start, data + ringSlots, 0.0f);
     }
 }
 
 namespace
 {
+/** The slot of the ring that holds position `index` of the six seconds, for a write
+    at position `written` into `slot`: the ring keeps the newest samples in the order
+    they came, so a position lies as many slots back as it lies behind the write. */
+forcedinline unsigned slotOf (unsigned slot, int written, int index, int length) noexcept
+{
+    auto back = written - index;
+    back += back < 0 ? length : 0;
+    return (slot - (unsigned) back) & RetroVerb::DelayUnit::ringMask;
+}
+
 /** DelayUnit::process, spelled out where the network runs its nine units on every sample;
     for a DelayUnit or a local copy of its fields with the buffer's pointer. */
 template <typename Unit>
@@ -105,7 +127,9 @@ forcedinline float processUnit (Unit& unit, float input, float targetSeconds) no
         unit.writeIndex += unit.length;
     else if (unit.writeIndex >= unit.length)
         unit.writeIndex -= unit.length;
-    unit.buffer[(size_t) unit.writeIndex] = input;
+    constexpr auto ringMask = RetroVerb::DelayUnit::ringMask;
+    const auto slot = unit.writeSlot & ringMask;
+    unit.buffer[(size_t) slot] = input;
 
     // Wrap into [0, length): a position rounding up to length itself would read one
     // past the end of the buffer.
@@ -116,12 +140,13 @@ forcedinline float processUnit (Unit& unit, float input, float targetSeconds) no
         unit.readPosition -= (float) unit.length;
 
     const auto i = (int) unit.readPosition;
-    const auto j = i + 1 == unit.length ? 0 : i + 1;
     const auto f = unit.readPosition - (float) i;
-    const auto output = (1.0f - f) * unit.buffer[(size_t) i] + f * unit.buffer[(size_t) j];
+    const auto first = slotOf (slot, unit.writeIndex, i, unit.length);
+    const auto output = (1.0f - f) * unit.buffer[(size_t) first] + f * unit.buffer[(size_t) ((first + 1) & ringMask)];
 
     if (++unit.writeIndex >= unit.length)
         unit.writeIndex = 0;
+    ++unit.writeSlot;
 
     return output;
 }
@@ -168,6 +193,7 @@ void RetroVerb::prepare (float newSampleRate, int blockSize)
         unit.targetDelay = targetSeconds;
         unit.delaySamples = 0.0f;
         unit.writeIndex = 0;
+        unit.writeSlot = 0;
         unit.readPosition = 0.0f;
         unit.smoothedDelay = 0.0f;
     };
@@ -184,6 +210,20 @@ void RetroVerb::prepare (float newSampleRate, int blockSize)
     for (auto& a : allpasses)
         a = {};
     clearStates();
+}
+
+void RetroVerb::allocate()
+{
+    preDelay.allocate();
+    for (auto& line : lines)
+        line.allocate();
+}
+
+void RetroVerb::release()
+{
+    preDelay.release();
+    for (auto& line : lines)
+        line.release();
 }
 
 void RetroVerb::clearStates() noexcept
@@ -295,6 +335,7 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
         s.data[k] = line.buffer.data();
         s.length[k] = line.length;
         s.writeIndex[k] = line.writeIndex;
+        s.slot[k] = line.writeSlot;
         s.rate[k] = line.sampleRate;
         s.smoothed[k] = line.smoothedDelay;
         s.delaySamples[k] = line.delaySamples;
@@ -316,6 +357,7 @@ void RetroVerb::process (float* left, float* right, int numSamples) noexcept
         lfos[k]->advancePhase (s.lfoStep[k] * (uint32_t) std::max (0, numSamples));
         auto& line = lines[k];
         line.writeIndex = s.writeIndex[k];
+        line.writeSlot = s.slot[k];
         line.smoothedDelay = s.smoothed[k];
         line.delaySamples = s.delaySamples[k];
         line.readPosition = s.readPosition[k];
@@ -348,9 +390,10 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         bool firstRun;
         float smoothedDelay, delaySamples, sampleRate, readPosition;
         int writeIndex, length;
+        unsigned writeSlot;
         float* buffer;
     } unit { preDelay.firstRun, preDelay.smoothedDelay, preDelay.delaySamples, preDelay.sampleRate,
-             preDelay.readPosition, preDelay.writeIndex, preDelay.length, preDelay.buffer.data() };
+             preDelay.readPosition, preDelay.writeIndex, preDelay.length, preDelay.writeSlot, preDelay.buffer.data() };
     auto lowPass = inputLowPass, highPass = inputHighPass;
     for (int n = 0; n < numSamples; ++n)
     {
@@ -379,6 +422,7 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     preDelay.delaySamples = unit.delaySamples;
     preDelay.readPosition = unit.readPosition;
     preDelay.writeIndex = unit.writeIndex;
+    preDelay.writeSlot = unit.writeSlot;
 
     if (feedbackRamp.isSmoothing())
         for (int n = 0; n < numSamples; ++n)
@@ -399,7 +443,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
 
     // Every line's read position on every sample of the chunk: its LFO, its delay glide
     // and its write index, as DelayUnit::process has them.
-    alignas (16) int i0[chunkLength][8], i1[chunkLength][8];
+    // Per sample and line: the position read (whole part) and the position written.
+    alignas (16) int i0[chunkLength][8], written[chunkLength][8];
     alignas (16) float fraction[chunkLength][8];
     float shortest = longestDelaySamples;
     for (size_t k = 0; k < 8; ++k)
@@ -513,9 +558,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
             position = _mm_sub_ps (position, _mm_and_ps (_mm_cmpge_ps (position, lenFloat[h]), lenFloat[h]));
             p[h] = position;
             const auto i = _mm_cvttps_epi32 (position);
-            const auto next = _mm_add_epi32 (i, one);
             _mm_store_si128 (intLanes (&i0[n][lane]), i);
-            _mm_store_si128 (intLanes (&i1[n][lane]), _mm_andnot_si128 (_mm_cmpeq_epi32 (next, len[h]), next));
+            _mm_store_si128 (intLanes (&written[n][lane]), at[h]);
             _mm_store_ps (&fraction[n][lane], _mm_sub_ps (position, _mm_cvtepi32_ps (i)));
 
             at[h] = _mm_add_epi32 (at[h], one);
@@ -563,7 +607,7 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
             s.readPosition[k] = p;
             const auto i = (int) p;
             i0[n][k] = i;
-            i1[n][k] = i + 1 == len ? 0 : i + 1;
+            written[n][k] = wi;
             fraction[n][k] = p - (float) i;
             s.writeIndex[k] = wi + 1 >= len ? 0 : wi + 1;
         }
@@ -579,13 +623,10 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     auto readLines = [&] (int n)
     {
         for (size_t k = 0; k < 8; ++k)
-            o[n][k] = (1.0f - fraction[n][k]) * s.data[k][i0[n][k]] + fraction[n][k] * s.data[k][i1[n][k]];
-    };
-    auto writeIndexAt = [&] (size_t k, int n)
-    {
-        // Back from the index after the chunk: n samples after the chunk's first write.
-        auto wi = s.writeIndex[k] - (numSamples - n);
-        return wi < 0 ? wi + s.length[k] : wi;
+        {
+            const auto first = slotOf (s.slot[k] + (unsigned) n, written[n][k], i0[n][k], s.length[k]);
+            o[n][k] = (1.0f - fraction[n][k]) * s.data[k][first] + fraction[n][k] * s.data[k][(first + 1) & DelayUnit::ringMask];
+        }
     };
     if (readsFirst)
         for (int n = 0; n < numSamples; ++n)
@@ -636,7 +677,7 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         if (! readsFirst)
         {
             for (size_t k = 0; k < 8; ++k)
-                s.data[k][writeIndexAt (k, n)] = w[n][k];
+                s.data[k][(s.slot[k] + (unsigned) n) & DelayUnit::ringMask] = w[n][k];
             readLines (n);
         }
 
@@ -661,8 +702,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
         for (size_t k = 0; k < 8; ++k)
         {
             // In two runs, split where the ring wraps.
-            const auto start = writeIndexAt (k, 0);
-            const auto firstRun = std::min (numSamples, s.length[k] - start);
+            const auto start = (int) (s.slot[k] & DelayUnit::ringMask);
+            const auto firstRun = std::min (numSamples, DelayUnit::ringSlots - start);
             auto* line = s.data[k];
             for (int n = 0; n < firstRun; ++n)
                 line[start + n] = w[n][k];
@@ -670,6 +711,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
                 line[n - firstRun] = w[n][k];
         }
 
+    for (auto& slot : s.slot)
+        slot += (unsigned) numSamples;
     lanes = s;
 }
 

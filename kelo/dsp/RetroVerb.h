@@ -21,12 +21,23 @@ namespace kelo
 class RetroVerb
 {
 public:
-    /** One interpolating delay line whose delay glides towards a target in seconds. */
+    /** One interpolating delay line whose delay glides towards a target in seconds. Its
+        positions count through six seconds, as the delay's arithmetic has them; the
+        samples live in a ring of the newest ringSlots, since no read reaches further back
+        than 44101 samples at any rate. */
     struct DelayUnit
     {
-        /** Six seconds of buffer at the given rate, cleared; the next step jumps to its
-            target. Allocates only when the length changes (message thread, never during processing). */
+        /** Samples the ring keeps: a power of two above the 44102 a read can reach. */
+        static constexpr int ringSlots = 65536;
+        static constexpr unsigned ringMask = (unsigned) ringSlots - 1;
+
+        /** Six seconds of positions at the given rate, the ring cleared, unless release took
+            it away; the next step jumps to its target (message thread, never during processing). */
         void prepare (float newSampleRate, int blockSize);
+        /** Makes the ring, silent, and lets prepare keep it (message thread, never during processing). */
+        void allocate();
+        /** Frees the buffer until the next allocate (message thread, never during processing). */
+        void release();
 
         /** Zeroes the samples a read can still reach, the last 44102 before the write
             position, and leaves the rest of the six seconds alone (audio thread). */
@@ -41,9 +52,12 @@ public:
         std::vector<float> buffer;
         int writeIndex = 0;
         int length = 0;
+        // The ring's slot for the next write; it counts on where the positions wrap.
+        unsigned writeSlot = 0;
         float readPosition = 0.0f;
         float smoothedDelay = 0.0f;
         float sampleRate = 44100.0f;
+        bool bufferWanted = true;
     };
 
     /** Fully dry, lowest feedback (message thread, never during processing). */
@@ -51,9 +65,14 @@ public:
     /** Destroyed with its effect (message thread). */
     ~RetroVerb();
 
-    /** Creates the eight LFOs and sizes the delay units for the rate.
-        Allocates (message thread, never during processing). */
+    /** Creates the eight LFOs and sizes the delay units for the rate, unless release took
+        their buffers away. Allocates (message thread, never during processing). */
     void prepare (float sampleRate, int blockSize);
+    /** Makes the nine delay units' buffers for the prepared rate, silent; process needs
+        them (message thread, never during processing). */
+    void allocate();
+    /** Frees them until the next allocate (message thread, never during processing). */
+    void release();
 
     /** Clears the allpass, damping and input filter states; the delay buffers keep
         their contents (audio thread, or message thread while not processing). */
@@ -113,6 +132,7 @@ private:
         std::array<uint32_t, 8> lfoPhase, lfoStep;
         std::array<float*, 8> data;
         std::array<int, 8> length, writeIndex, first;
+        std::array<unsigned, 8> slot;
         std::array<float, 8> rate, smoothed, delaySamples, readPosition, target, apCoefficient, apState,
                              feed, pole, r;
     };

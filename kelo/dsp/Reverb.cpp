@@ -84,15 +84,32 @@ void Reverb::Lines::allocate (int longestDelay, int minimumLength)
 {
     maximumMask = ringMask (longestDelay);
     minimumMask = std::min (maximumMask, ringMask (minimumLength - 1));
-    data.assign (((size_t) maximumMask + 1) * 8, 0.0f);
+    if (dataWanted)
+        allocateData();
     mask = neededMask = minimumMask;
     index = 0;
+}
+
+void Reverb::Lines::allocateData()
+{
+    dataWanted = true;
+    const auto size = ((size_t) maximumMask + 1) * 8;
+    if (data.size() != size)
+        std::vector<float>().swap (data);
+    data.assign (size, 0.0f);
+}
+
+void Reverb::Lines::releaseData()
+{
+    dataWanted = false;
+    std::vector<float>().swap (data);
 }
 
 void Reverb::Lines::clear() noexcept
 {
     // Slots beyond the ring in use are always silent.
-    std::fill (data.begin(), data.begin() + (std::ptrdiff_t) (((size_t) mask + 1) * 8), 0.0f);
+    if (! data.empty())
+        std::fill (data.begin(), data.begin() + (std::ptrdiff_t) (((size_t) mask + 1) * 8), 0.0f);
     mask = neededMask;
     index = 0;
 }
@@ -103,6 +120,13 @@ void Reverb::Lines::reach (int delay) noexcept
     neededMask = needed;
     if (needed <= mask)
         return;
+
+    // Without lines there is nothing to move: they are made silent.
+    if (data.empty())
+    {
+        mask = needed;
+        return;
+    }
 
     // Every held sample moves to where the longer ring keeps a sample of its age; the
     // slot it leaves stands for an age the short ring never held, so it falls silent.
@@ -129,15 +153,30 @@ void Reverb::ChannelLines::allocate (int longestDelay, int minimumLength)
     maximumMask = ringMask (longestDelay + blockLength);
     minimumMask = std::min (maximumMask, ringMask (minimumLength - 1));
     stride = (size_t) maximumMask + 1;
-    data.assign (stride * 8, 0.0f);
+    if (dataWanted)
+        allocateData();
     mask = neededMask = std::max (minimumMask, ringMask (blockLength));
     index = 0;
+}
+
+void Reverb::ChannelLines::allocateData()
+{
+    dataWanted = true;
+    if (data.size() != stride * 8)
+        std::vector<float>().swap (data);
+    data.assign (stride * 8, 0.0f);
+}
+
+void Reverb::ChannelLines::releaseData()
+{
+    dataWanted = false;
+    std::vector<float>().swap (data);
 }
 
 void Reverb::ChannelLines::clear() noexcept
 {
     // Slots beyond the rings in use are always silent.
-    for (size_t k = 0; k < 8; ++k)
+    for (size_t k = 0; k < 8 && ! data.empty(); ++k)
         std::fill_n (data.begin() + (std::ptrdiff_t) (k * stride), (size_t) mask + 1, 0.0f);
     mask = neededMask;
     index = 0;
@@ -149,6 +188,12 @@ void Reverb::ChannelLines::reach (int delay) noexcept
     neededMask = needed;
     if (needed <= mask)
         return;
+
+    if (data.empty())
+    {
+        mask = needed;
+        return;
+    }
 
     // As in Lines::reach, ring by ring.
     for (size_t k = 0; k < 8; ++k)
@@ -224,6 +269,14 @@ void Reverb::DiffusionStep::clear() noexcept
     lines.clear();
 }
 
+void Reverb::DiffusionStep::allocateLines (bool made)
+{
+    if (made)
+        lines.allocateData();
+    else
+        lines.releaseData();
+}
+
 void Reverb::DiffusionStep::drawDelays (int range) noexcept
 {
     int longest = 0;
@@ -292,6 +345,12 @@ void Reverb::Diffuser::clear() noexcept
         step.clear();
 }
 
+void Reverb::Diffuser::allocateLines (bool made)
+{
+    for (auto& step : steps)
+        step.allocateLines (made);
+}
+
 void Reverb::Diffuser::setSize (double seconds) noexcept
 {
     size = seconds;
@@ -333,6 +392,14 @@ void Reverb::FeedbackLoop::prepare (double newSampleRate, double newMaxSize)
     shelfZ2 = {};
 
     setSize (size);
+}
+
+void Reverb::FeedbackLoop::allocateLines (bool made)
+{
+    if (made)
+        lines.allocateData();
+    else
+        lines.releaseData();
 }
 
 void Reverb::FeedbackLoop::clear() noexcept
@@ -462,6 +529,18 @@ void Reverb::reset() noexcept
     lowPassStage.clear();
     wetRamp.reset (rampSteps (sampleRate, 0.003));
     sizeScaleRamp.reset (rampSteps (sampleRate, 0.015f));
+}
+
+void Reverb::allocate()
+{
+    feedback.allocateLines (true);
+    diffuser.allocateLines (true);
+}
+
+void Reverb::release()
+{
+    feedback.allocateLines (false);
+    diffuser.allocateLines (false);
 }
 
 void Reverb::clear() noexcept

@@ -40,8 +40,14 @@ public:
     struct Lines
     {
         /** Room for delays up to longestDelay, in use at once for delays below minimumLength;
-            cleared. Allocates (message thread, never during processing). */
+            cleared, unless releaseData took them away. Allocates (message thread, never during processing). */
         void allocate (int longestDelay, int minimumLength);
+        /** Makes the lines for the room last set, silent, and lets allocate keep them (message
+            thread, never during processing). */
+        void allocateData();
+        /** Frees the lines until the next allocateData; reach and clear then move and clear
+            nothing (message thread, never during processing). */
+        void releaseData();
         /** Silences the lines and shrinks the ring to what the delays last asked for need
             (audio thread, or message thread while not processing). */
         void clear() noexcept;
@@ -54,6 +60,7 @@ public:
 
         std::vector<float> data;
         unsigned index = 0, mask = 0, neededMask = 0, minimumMask = 0, maximumMask = 0;
+        bool dataWanted = true;
     };
 
     /** Eight delay lines, one ring each, so a block of one channel is read and written in
@@ -61,8 +68,13 @@ public:
     struct ChannelLines
     {
         /** Room for delays up to longestDelay with a block in flight, in use at once for
-            delays below minimumLength; cleared. Allocates (message thread, never during processing). */
+            delays below minimumLength; cleared, unless releaseData took them away. Allocates
+            (message thread, never during processing). */
         void allocate (int longestDelay, int minimumLength);
+        /** Makes the lines, silent, and lets allocate keep them (message thread, never during processing). */
+        void allocateData();
+        /** Frees the lines until the next allocateData (message thread, never during processing). */
+        void releaseData();
         /** Silences the lines and shrinks the rings to what the delays last asked for need
             (audio thread, or message thread while not processing). */
         void clear() noexcept;
@@ -78,6 +90,7 @@ public:
         std::vector<float> data;
         size_t stride = 0;
         unsigned index = 0, mask = 0, neededMask = 0, minimumMask = 0, maximumMask = 0;
+        bool dataWanted = true;
     };
 
     /** One diffusion step: eight random delays, the Hadamard mix, eight random polarities. */
@@ -92,6 +105,8 @@ public:
         void prepare (int longestDelay, int minimumLength);
         /** Silences the lines (audio thread, or message thread while not processing). */
         void clear() noexcept;
+        /** Makes or frees the lines (message thread, never during processing). */
+        void allocateLines (bool made);
 
         /** Draws new delays, channel k's within the k-th eighth of [0,
             range) (audio thread, or message thread while not processing). */
@@ -128,6 +143,8 @@ public:
         void prepare (double newSampleRate, double newMaxSize);
         /** Silences every step (audio thread, or message thread while not processing). */
         void clear() noexcept;
+        /** Makes or frees every step's lines (message thread, never during processing). */
+        void allocateLines (bool made);
         /** Redraws the steps' delays for a room size in
             seconds (audio thread, or message thread while not processing). */
         void setSize (double seconds) noexcept;
@@ -156,6 +173,8 @@ public:
         void prepare (double newSampleRate, double newMaxSize);
         /** Silences every line (audio thread, or message thread while not processing). */
         void clear() noexcept;
+        /** Makes or frees the lines (message thread, never during processing). */
+        void allocateLines (bool made);
         /** The lines' delays for a room size in seconds (audio thread, or message thread while not processing). */
         void setSize (double seconds) noexcept;
         /** A block of frames in; per sample the sums of the lines' outputs before the mix,
@@ -190,6 +209,11 @@ public:
 
     /** Empties every line of the network, then resets (audio thread, or message thread while not processing). */
     void clear() noexcept;
+    /** Makes the network's lines for the prepared rate, silent; process needs them
+        (message thread, never during processing). */
+    void allocate();
+    /** Frees the lines until the next allocate; prepare then sizes none (message thread, never during processing). */
+    void release();
 
     /** Room size in seconds, at most the prepared maximum: new loop and diffusion
         delays, level compensation and decay gain. Redraws the diffusion delays on every

@@ -25,9 +25,9 @@ void Shifter::prepare (const juce::dsp::ProcessSpec& spec)
     const auto maxDelay = (int) std::ceil (sampleRate * 0.3f * 1.2f);
     delayLine.prepare (numChannels, maxDelay);
 
-    searchRing.audio.setSize (juce::jmax (2, numChannels), maxDelay + 1);
-    searchRing.audio.clear();
-    searchRing.writeIndices.assign ((size_t) searchRing.audio.getNumChannels(), 0);
+    searchRing.writeIndices.assign ((size_t) juce::jmax (2, numChannels), 0);
+    if (linesWanted)
+        allocate();
 
     mixRamp.setCurrentAndTargetValue (lastPitch != 0.0f ? 1.0f : 0.0f);
     pitchRamp.setCurrentAndTargetValue (lastPitch);
@@ -41,6 +41,25 @@ void Shifter::prepare (const juce::dsp::ProcessSpec& spec)
     outputGain.setCurrentAndTargetValue (1.0f);
     lfoIncrement = 1.0 / sampleRate;
     lfoRate = 1.0;
+}
+
+void Shifter::allocate()
+{
+    linesWanted = true;
+    delayLine.allocate();
+    const auto channels = (int) searchRing.writeIndices.size();
+    const auto length = delayLine.getMaximumDelayInSamples() + 1;
+    if (searchRing.audio.getNumChannels() != channels || searchRing.audio.getNumSamples() != length)
+        searchRing.audio.setSize (channels, length);
+    searchRing.audio.setNotClear();
+    searchRing.audio.clear();
+}
+
+void Shifter::release()
+{
+    linesWanted = false;
+    delayLine.release();
+    searchRing.audio = juce::AudioBuffer<float>();
 }
 
 void Shifter::reset() noexcept
@@ -206,8 +225,8 @@ void Shifter::renderChunk (float* const* channels, int offset, int numSamples) n
 
 void Shifter::process (float* const* channels, int numSamples) noexcept
 {
-    if (searchRing.writeIndices.empty())
-        return; // not prepared
+    if (searchRing.writeIndices.empty() || searchRing.audio.getNumSamples() == 0)
+        return; // not prepared, or its lines released
 
     restoreUsableSettings();
 

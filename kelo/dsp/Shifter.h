@@ -22,6 +22,12 @@ public:
     /** Sizes the delay line and the search ring; the next block resets
         first (message thread, never during processing). */
     void prepare (const juce::dsp::ProcessSpec& spec);
+    /** Makes the delay line and the search ring for the prepared rate, silent, and lets
+        prepare keep them (message thread, never during processing). */
+    void allocate();
+    /** Frees them until the next allocate; process meanwhile leaves blocks alone (message
+        thread, never during processing). */
+    void release();
 
     /** Snaps the pitch and mix ramps, clears the delay line and re-places the
         taps (audio thread, or message thread while not processing). */
@@ -96,6 +102,7 @@ public:
         std::vector<int> writeIndices;
     };
     SearchRing searchRing;
+    bool linesWanted = true;
 
     double lfoPhase = 0.0;
     double lfoIncrement = 0.0;

@@ -5,6 +5,9 @@
 #include <SpeakerImpulses.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <numeric>
 
 namespace kelo
 {
@@ -28,7 +31,70 @@ float compensationFor (float drive) noexcept
 {
     return (drive - 1.0f) * 4.0f / (maximumDrive - 1.0f) + 1.0f;
 }
+
+/** The head of the rate's response as the convolution uses it: the first mono channel,
+    resampled to the rate when the file has another one, normalised to an energy of 1/64. */
+juce::AudioBuffer<float> loadResponse (double rate)
+{
+    const auto response = SpeakerEmulation::getImpulseResponse (rate);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::MemoryInputStream (response.data, response.size, false), true));
+
+    juce::AudioBuffer<float> head (1, 1);
+    head.setSample (0, 0, 1.0f);
+    double fileRate = rate;
+    if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0)
+    {
+        const auto length = (int) juce::jmin ((juce::int64) impulseLength, reader->lengthInSamples);
+        juce::AudioBuffer<float> read (juce::jlimit (1, 2, (int) reader->numChannels), length);
+        reader->read (read.getArrayOfWritePointers(), read.getNumChannels(), 0, length);
+        head.setSize (1, length);
+        head.copyFrom (0, 0, read, 0, 0, length);
+        fileRate = reader->sampleRate;
+    }
+
+    if (fileRate != rate)
+    {
+        const auto ratio = fileRate / rate;
+        const auto length = juce::roundToInt (juce::jmax (1.0, head.getNumSamples() / ratio));
+        juce::AudioBuffer<float> resampled (1, length);
+        {
+            juce::MemoryAudioSource source (head, false);
+            juce::ResamplingAudioSource resampler (&source, false, 1);
+            resampler.setResamplingRatio (ratio);
+            resampler.prepareToPlay (length, fileRate);
+            resampler.getNextAudioBlock ({ &resampled, 0, length });
+        }
+        head = std::move (resampled);
+    }
+
+    auto* samples = head.getWritePointer (0);
+    const auto n = head.getNumSamples();
+    const auto energy = std::accumulate (samples, samples + n, 0.0f, [] (float sum, float x) { return sum + x * x; });
+    const auto gain = energy < 1.0e-8f ? 1.0f : 0.125f / std::sqrt (energy);
+    juce::FloatVectorOperations::multiply (samples, gain, n);
+    return head;
+}
+
 } // namespace
+
+std::shared_ptr<const PartitionedConvolution::Partitions> SpeakerEmulation::getPartitions (double rate, int blockSize)
+{
+    static std::mutex lock;
+    static std::map<std::pair<double, int>, std::weak_ptr<const PartitionedConvolution::Partitions>> made;
+
+    const std::pair<double, int> key { rate, juce::nextPowerOfTwo (juce::jmax (1, blockSize)) };
+    const std::scoped_lock locked (lock);
+    auto& entry = made[key];
+    if (auto partitions = entry.lock())
+        return partitions;
+
+    const auto response = loadResponse (rate);
+    auto partitions = PartitionedConvolution::partition (response.getReadPointer (0), response.getNumSamples(), key.second);
+    entry = partitions;
+    return partitions;
+}
 
 SpeakerEmulation::SpeakerEmulation() = default;
 SpeakerEmulation::~SpeakerEmulation() = default;
@@ -60,17 +126,8 @@ void SpeakerEmulation::prepare (double newSampleRate, int blockSize)
     sampleRate = newSampleRate;
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, blockSize), 2 };
 
-    // Loaded before prepare, the response is installed by prepare itself: the
-    // first blocks are already convolved instead of passing raw (and x6 hot)
-    // through the drive stage until a background load finishes.
-    const auto response = getImpulseResponse (sampleRate);
-    convolution.loadImpulseResponse (response.data, response.size,
-                                     juce::dsp::Convolution::Stereo::no,
-                                     juce::dsp::Convolution::Trim::no,
-                                     impulseLength,
-                                     juce::dsp::Convolution::Normalise::yes);
-    convolution.prepare (spec);
-    convolution.reset();
+    // Ready before the first block: nothing passes raw (and x6 hot) through the drive stage.
+    convolution.prepare (getPartitions (sampleRate, (int) spec.maximumBlockSize), (int) spec.numChannels);
 
     mixer.prepare (spec);
     mixer.setWetLatency (roomDelaySamples);
@@ -131,7 +188,7 @@ void SpeakerEmulation::process (juce::dsp::AudioBlock<float>& block) noexcept
     // its own buffers, so further channels carry the first channel's speaker
     // signal, as the convolution engine itself gives them.
     auto convolved = block.getSubsetChannelBlock (0, juce::jmin<size_t> (numChannels, 2));
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (convolved));
+    convolution.process (convolved);
     for (size_t c = 2; c < numChannels; ++c)
         block.getSingleChannelBlock (c).copyFrom (block.getSingleChannelBlock (0));
 

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "kelo/dsp/DryWetMixer.h"
+#include "kelo/dsp/PartitionedConvolution.h"
 
 #include <atomic>
 
@@ -14,9 +15,10 @@ namespace kelo
     fixed make-up gain and a tanh drive stage with level compensation, blended
     with the room signal.
 
-    Owned by value; prepare on the message thread (or wherever the owner
-    prepares), process on the audio thread. The response loads on the
-    convolution's background thread after prepare. */
+    Owned by value; prepare on the message thread (or wherever the owner prepares),
+    process on the audio thread. The response is ready when prepare returns: it is
+    decoded, resampled and transformed on the preparing thread, once per rate and block
+    size in the process, and shared by every instance. */
 class SpeakerEmulation
 {
 public:
@@ -36,8 +38,14 @@ public:
         rates above 96000 Hz the 192000 Hz one, every other rate the 44100 Hz one (any thread). */
     static ImpulseResponse getImpulseResponse (double sampleRate) noexcept;
 
-    /** Chooses and loads the response, prepares room and mixers; a rate that is not
-        positive and finite is ignored. Allocates (message thread, never during processing). */
+    /** The rate's response as the convolution uses it, transformed for a block size: made
+        on the first call for that rate and block size and shared with every later caller
+        until the last one lets go. Allocates then (any thread but the audio thread). */
+    static std::shared_ptr<const PartitionedConvolution::Partitions> getPartitions (double sampleRate, int blockSize);
+
+    /** Chooses the response and prepares the convolution with it, the room and the mixers;
+        a rate that is not positive and finite is ignored. Allocates (message thread, never
+        during processing). */
     void prepare (double sampleRate, int blockSize);
 
     /** In place; one or two channels get the room, every channel the speaker (audio thread). */
@@ -45,9 +53,8 @@ public:
     /** Silences the room, the convolution and the mixer's dry path (audio thread). */
     void clear() noexcept;
 
-    /** Length in samples of the response the convolution is using: 0 or 1 until the
-        background load has finished (audio thread). */
-    int getLoadedImpulseLength() const noexcept { return convolution.getCurrentIRSize(); }
+    /** Length in samples of the response the convolution is using, 0 before prepare (audio thread). */
+    int getLoadedImpulseLength() const noexcept { return convolution.getResponseLength(); }
 
     /** Wet share of the internal mixer, 0..1; nothing in the program changes it from 1 (any thread). */
     std::atomic<float> mix { 1.0f };
@@ -63,7 +70,7 @@ private:
     juce::Reverb room;
     juce::Reverb::Parameters roomParameters;
     DryWetMixer mixer { maximumMixerLatency };
-    juce::dsp::Convolution convolution;
+    PartitionedConvolution convolution;
     double sampleRate = 44100.0;
     bool prepared = false;
 

@@ -71,6 +71,21 @@ void SpectralStretcher::makeShiftRotations (float shift, std::vector<std::comple
     }
 }
 
+void SpectralStretcher::release()
+{
+    const auto drop = [] (auto& v) { std::decay_t<decltype (v)>().swap (v); };
+    for (auto* v : { &stft.outputRing, &stft.window, &stft.timeBuffer, &history.samples, &frameBuffer, &bandEnergy, &smoothedBandEnergy })
+        drop (*v);
+    drop (stft.spectrum);
+    drop (centreRotations);
+    drop (intervalRotations);
+    drop (bins);
+    drop (peaks);
+    drop (binMap);
+    drop (predictions);
+    stft.transform.release();
+}
+
 void SpectralStretcher::reset() noexcept
 {
     stft.reset();

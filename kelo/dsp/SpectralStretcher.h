@@ -25,6 +25,10 @@ public:
         0.2 s of samples per frame and 0.04 s between frames (message thread, never during processing). */
     void prepare (int channels, int blockSamples, int intervalSamples);
 
+    /** Frees every buffer and the transforms' plans; unsized, as before the first
+        prepare, until the next one (message thread, never during processing). */
+    void release();
+
     /** Clears the input history, the output and every bin; silence right after a
         reset passes straight through (audio thread, or message thread while not processing). */
     void reset() noexcept;

@@ -15,9 +15,6 @@ void Warp::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     bufferLength = (int) (sampleRate * 60.0);
 
-    if (capture.getNumChannels() != channelCount || capture.getNumSamples() != bufferLength)
-        capture.setSize (channelCount, bufferLength);
-
     speedRamp.reset ((int) std::floor (sampleRate * 0.008f));
     speedRamp.setCurrentAndTargetValue (1.0f);
     playGain.reset ((int) std::floor (fadeSeconds * sampleRate));
@@ -29,7 +26,25 @@ void Warp::prepare (double newSampleRate)
     writePosition = 0;
     readPosition = 0.0;
     activeSpeed = 1.0;
+    if (captureWanted)
+        allocate();
+}
+
+void Warp::allocate()
+{
+    captureWanted = true;
+    if (capture.getNumChannels() != channelCount || capture.getNumSamples() != bufferLength)
+    {
+        capture.setSize (channelCount, bufferLength);
+        capture.setNotClear();
+    }
     capture.clear();
+}
+
+void Warp::release()
+{
+    captureWanted = false;
+    capture = juce::AudioBuffer<float>();
 }
 
 void Warp::resetPositions() noexcept
@@ -46,7 +61,7 @@ void Warp::clear() noexcept
 
 void Warp::process (float* const* channels, int numSamples, bool stopped) noexcept
 {
-    if (bufferLength <= 0 || numSamples <= 0)
+    if (bufferLength <= 0 || numSamples <= 0 || capture.getNumSamples() != bufferLength)
         return;
 
     if (std::isfinite (speed) && speed > 0.0)

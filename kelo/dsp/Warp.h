@@ -15,8 +15,16 @@ public:
     /** Nothing allocated before prepare (message thread, never during processing). */
     Warp() = default;
 
-    /** Allocates and clears the capture buffer and restarts both heads (message thread, never during processing). */
+    /** Allocates and clears the capture buffer, unless release took it away, and restarts
+        both heads (message thread, never during processing). */
     void prepare (double newSampleRate);
+    /** Makes the capture buffer for the prepared rate, silent, and lets prepare keep it; its
+        pages are written here, so that recording never faults them in (message thread, never
+        during processing). */
+    void allocate();
+    /** Frees the capture buffer until the next allocate; process meanwhile leaves blocks
+        alone (message thread, never during processing). */
+    void release();
 
     /** Records the two channels of the block, then replaces them in place with the
         played-back signal; `stopped` fades the output to silence (audio thread). */
@@ -53,6 +61,8 @@ private:
     void capturePass (const float* const* channels, int numSamples, bool stopped) noexcept;
     void playbackPass (float* const* channels, int numSamples) noexcept;
     void readSample (float* const* channels, int index) noexcept;
+
+    bool captureWanted = true;
 
     // The speed actually used: the owner's value when it is a usable speed, else the
     // last one that was, so a zero, negative or non-finite speed cannot stall or

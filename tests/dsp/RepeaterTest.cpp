@@ -102,7 +102,7 @@ TEST (Repeater, ClearLoopRestartsTheRecordingUnlessAlreadyAtTheStart)
     repeater.clearLoop();
     EXPECT_EQ (repeater.readPosition, 0.0f);
     EXPECT_EQ (repeater.ring.writePositions[0], 0);
-    EXPECT_EQ (repeater.ring.audio.getMagnitude (0, repeater.ring.capacity), 0.0f);
+    EXPECT_EQ (repeater.ring.audio.getMagnitude (0, repeater.ring.audio.getNumSamples()), 0.0f);
 
     // At the start already: the recording stays.
     runRepeater (repeater, std::vector<float> (1023, 0.25f));

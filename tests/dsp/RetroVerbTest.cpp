@@ -58,15 +58,64 @@ bool denormalsSupported()
 }
 } // namespace
 
-TEST (RetroVerb, BuffersHoldSixSeconds)
+TEST (RetroVerb, PositionsCountSixSecondsAndTheRingsHoldWhatAReadReaches)
 {
-    for (auto rate : { 44100.0f, 48000.0f, 96000.0f })
+    for (auto rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
     {
         kelo::RetroVerb verb;
         prepareAsOwner (verb, rate, 0.5f, 0.5f, 0.0f);
         EXPECT_EQ (verb.preDelay.length, (int) (rate * 6.0f));
         for (const auto& line : verb.lines)
-            EXPECT_EQ ((int) line.buffer.size(), (int) (rate * 6.0f));
+        {
+            EXPECT_EQ (line.length, (int) (rate * 6.0f));
+            // A read reaches at most 44101 samples back, at every rate.
+            EXPECT_EQ ((int) line.buffer.size(), kelo::RetroVerb::DelayUnit::ringSlots);
+            EXPECT_GE (kelo::RetroVerb::DelayUnit::ringSlots, 44102);
+        }
+    }
+}
+
+TEST (RetroVerb, TheRingReadsAsASixSecondBufferWould)
+{
+    // Six seconds of positions at 12 kHz are more than the ring's slots, so reads cross
+    // the positions' wrap and the ring's own at different places. The reference is the
+    // delay as a whole six-second buffer indexed by position.
+    constexpr float rate = 12000.0f;
+    kelo::RetroVerb::DelayUnit unit;
+    unit.prepare (rate, 512);
+    std::vector<float> whole ((size_t) unit.length, 0.0f);
+    int writeIndex = 0;
+    float smoothed = 0.0f;
+    bool first = true;
+
+    const auto noise = fixtures::noise (3 * unit.length, 5);
+    for (size_t n = 0; n < noise.size(); ++n)
+    {
+        // Targets sweep up to the longest delay a read takes (44100 samples) and beyond it.
+        const auto target = (float) (n % 50000) / rate;
+        const auto got = unit.process (noise[n], target);
+        // The network ends the first run after its first block; here after the first sample.
+        unit.firstRun = false;
+
+        smoothed = first ? target : smoothed - (smoothed - target) * 0.001f;
+        first = false;
+        auto delay = smoothed * rate;
+        if (delay < 0.0f || delay >= 44100.0f)
+            delay = 0.0f;
+        whole[(size_t) writeIndex] = noise[n];
+        auto position = (float) writeIndex - delay;
+        if (position < 0.0f)
+            position += (float) unit.length;
+        if (position >= (float) unit.length)
+            position -= (float) unit.length;
+        const auto i = (int) position;
+        const auto j = i + 1 == unit.length ? 0 : i + 1;
+        const auto f = position - (float) i;
+        const auto expected = (1.0f - f) * whole[(size_t) i] + f * whole[(size_t) j];
+        if (++writeIndex >= unit.length)
+            writeIndex = 0;
+
+        ASSERT_EQ (got, expected) << "sample " << n;
     }
 }
 

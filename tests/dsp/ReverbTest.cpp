@@ -85,6 +85,44 @@ TEST (Hadamard8, IsOrthonormalAndItsOwnInverse)
     }
 }
 
+TEST (Reverb, TheLargestRoomPreparedForChangesNoRoomBelowIt)
+{
+    // Rooms of up to 0.2 s, changed while the tail rings and after clears, sound the same
+    // in a network prepared for 1 s as in one prepared for a quarter of a second.
+    for (const auto rate : { 44100.0, 48000.0, 192000.0 })
+    {
+        juce::AudioBuffer<float> outputs[2];
+        int index = 0;
+        for (const auto largest : { 1.0, 0.25 })
+        {
+            kelo::Reverb reverb;
+            reverb.setRandomSeed (5);
+            reverb.prepare (rate, largest);
+            reverb.setDecay (4.0);
+            reverb.setWet (0.7);
+            juce::SmoothedValue<float> gain (1.0f);
+
+            auto& out = outputs[index++];
+            out = stereo (fixtures::noise ((int) (rate * 1.2), 9, 0.5f));
+            auto* l = out.getWritePointer (0);
+            auto* r = out.getWritePointer (1);
+            const double sizes[] = { 0.005, 0.2, 0.07, 0.2, 0.13, 0.011 };
+            const auto stretch = out.getNumSamples() / 6;
+            for (int part = 0; part < 6; ++part)
+            {
+                reverb.setSize (sizes[part]);
+                if (part == 3)
+                    reverb.clear();
+                reverb.process (l + part * stretch, r + part * stretch, stretch, gain);
+            }
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < outputs[0].getNumSamples(); ++i)
+                ASSERT_EQ (outputs[0].getSample (c, i), outputs[1].getSample (c, i)) << rate << " Hz, sample " << i;
+    }
+}
+
 TEST (Reverb, DelaysFollowTheSize)
 {
     ReverbRun r (48000.0, 0.1);

@@ -22,10 +22,9 @@ std::unique_ptr<juce::AudioFormatReader> readResponse (const Speaker::ImpulseRes
         wav.createReaderFor (new juce::MemoryInputStream (response.data, response.size, false), true));
 }
 
-// The convolution loads its response on a background thread and installs it from
-// the processing call, then cross-fades to it over 50 ms: feed silence until the
-// response is in and the fade is over. False when it never arrives. Until then it
-// holds a stand-in of a sample or two; every real response is hundreds long.
+// The response must be in before a test listens: feed silence until it is, then
+// 0.1 s more. False when it never arrives. A stand-in would be a sample or two long;
+// every real response is hundreds long. (Prepare now installs it at once.)
 constexpr int standInLength = 16;
 
 bool waitForResponse (Speaker& speaker, double sampleRate, int channels, int blockSize)
@@ -298,8 +297,7 @@ TEST (SpeakerEmulation, MoreThanTwoChannelsSkipTheRoomButNotTheSpeaker)
     Speaker speaker;
     speaker.prepare (rate, 512);
 
-    // Straight after prepare, while the response arrives and the convolution
-    // cross-fades to it: the moment that needs buffers for every channel.
+    // Straight after prepare: the first blocks need buffers for every channel.
     const auto noise = fixtures::noise (512, 4, 0.5f);
     juce::AudioBuffer<float> buffer (3, 512);
     for (int round = 0; round < 400; ++round)

@@ -105,7 +105,7 @@ TEST (Speaker, DecaysToSilenceWithoutDenormals)
 TEST (Speaker, ProcessingAllocatesNothing)
 {
     EffectHarness h (ProcessorId::SpeakerEmulation);
-    // The response arrives from the convolution's loader thread; let it install first.
+    // A few blocks first, as a host plays before it automates.
     juce::AudioBuffer<float> silence (2, 512);
     for (int i = 0; i < 200; ++i)
     {

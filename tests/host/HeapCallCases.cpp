@@ -63,6 +63,14 @@ const std::vector<EffectChainCase>& everyEffectInFourChains()
     return chains;
 }
 
+const std::vector<juce::String>& chainChanges()
+{
+    static const std::vector<juce::String> chains {
+        "[14, 18, 21, 10, 12, 25, 20]", "[3, 22, 23]", "[]", "[20, 24, 18]", "[23, 14]", "[22, 3, 21]",
+    };
+    return chains;
+}
+
 void PrintTo (const EffectChainCase& chain, std::ostream* out)
 {
     *out << chain.order;

@@ -41,6 +41,10 @@ struct EffectChainCase
 };
 
 const std::vector<EffectChainCase>& everyEffectInFourChains();
+
+/** "Proc" values a host restores one after another while the plug-in plays: the effects
+    with large buffers enter and leave, the seven heaviest among them. */
+const std::vector<juce::String>& chainChanges();
 void PrintTo (const EffectChainCase& chain, std::ostream* out);
 std::string effectChainLabel (const ::testing::TestParamInfo<EffectChainCase>& chain);
 

@@ -166,6 +166,24 @@ TEST_P (Vst2EffectChain, NoHeapCalls)
     EXPECT_TRUE (noHeapCalls (countWhileProcessing (names.indexOf ("1. MACRO CONTROL"))));
 }
 
+// Chains set from the host's message thread while the plug-in plays (see the VST3 case).
+TEST_F (Vst2HeapCalls, NoneWhileChainsChangeOnTheMessageThread)
+{
+    const auto initial = plugin->getChunk();
+    const auto& chains = chainChanges();
+    HeapCallCounter::Counts counts;
+    size_t restores = 0;
+    runOnProcessingThreadWhileIdling ([&]
+    {
+        counts = countBlocks ([] (int) { std::this_thread::sleep_for (std::chrono::milliseconds (6)); });
+    }, [&]
+    {
+        plugin->setChunk (withCustomValues (initial, { { "Proc", chains[restores++ % chains.size()] } }));
+    });
+    EXPECT_GE (restores, chains.size());
+    EXPECT_TRUE (noHeapCalls (counts));
+}
+
 #if JUCE_LINUX
 // The plug-in's window open in a host window while the host calls
 // setParameter from the processing thread and effEditIdle from its message

@@ -193,6 +193,24 @@ TEST_P (Vst3EffectChain, NoHeapCalls)
     EXPECT_TRUE (noHeapCalls (countWhileProcessing (findParameter (*instance, "1. MACRO CONTROL"))));
 }
 
+// Chains restored from the host's message thread while the plug-in plays: the large
+// buffers of the effects that enter are made there and those of the effects that left
+// are freed on the plug-in's message thread, so the processing thread, which swaps the
+// effects in and out, makes no heap call.
+TEST_F (Vst3HeapCalls, NoneWhileChainsChangeOnTheMessageThread)
+{
+    const auto initial = componentState (*instance);
+    const auto& chains = chainChanges();
+    HeapCallCounter::Counts counts;
+    size_t restores = 0;
+    runOnProcessingThreadWhileIdling ([&] { counts = countBlocks ({}, std::chrono::milliseconds (6)); }, [&]
+    {
+        setComponentState (*instance, withCustomValues (initial, { { "Proc", chains[restores++ % chains.size()] } }));
+    });
+    EXPECT_GE (restores, chains.size());
+    EXPECT_TRUE (noHeapCalls (counts));
+}
+
 #if JUCE_LINUX
 // The plug-in's window open while the host plays and automates: the editor
 // follows the parameters from the message thread, so the processing thread
