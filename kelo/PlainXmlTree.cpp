@@ -122,10 +122,10 @@ private:
         int count = 0;
         for (; *digits != ';'; ++digits, ++count)
         {
-            const auto value = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *digits);
-            if (value < 0 || (! hex && value > 9) || count >= 7)
+            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *digits);
+            if (digit < 0 || (! hex && digit > 9) || count >= 7)
                 return false;
-            code = code * (hex ? 16u : 10u) + (juce::uint32) value;
+            code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
         }
 
         // A character JUCE would append as it is: none of the codes it treats otherwise.

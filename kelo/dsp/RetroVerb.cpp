@@ -624,8 +624,8 @@ void RetroVerb::processChunk (Lanes& lanes, float* left, float* right, int numSa
     {
         for (size_t k = 0; k < 8; ++k)
         {
-            const auto first = slotOf (s.slot[k] + (unsigned) n, written[n][k], i0[n][k], s.length[k]);
-            o[n][k] = (1.0f - fraction[n][k]) * s.data[k][first] + fraction[n][k] * s.data[k][(first + 1) & DelayUnit::ringMask];
+            const auto slot = slotOf (s.slot[k] + (unsigned) n, written[n][k], i0[n][k], s.length[k]);
+            o[n][k] = (1.0f - fraction[n][k]) * s.data[k][slot] + fraction[n][k] * s.data[k][(slot + 1) & DelayUnit::ringMask];
         }
     };
     if (readsFirst)
