@@ -102,6 +102,16 @@ void NextPresetFade::runWaiting()
     poll.stopTimer();
 }
 
+void NextPresetFade::dropWaiting()
+{
+    if (waiting.empty())
+        return;
+
+    waiting.clear();
+    request.store (request.load (std::memory_order_relaxed) | 1u, std::memory_order_release);
+    poll.stopTimer();
+}
+
 bool NextPresetFade::audioHasStopped() noexcept
 {
     const auto now = clock();

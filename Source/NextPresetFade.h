@@ -47,6 +47,10 @@ public:
         blocks; called by the fade's own timer while something waits, and by its owner's
         status timer, which keeps it knowing whether audio runs (message thread). */
     void service();
+    /** Drops what waits and fades back in: what the host restores is not to be
+        overwritten by a preset asked for a moment before (message thread, or a
+        thread that holds its lock). */
+    void dropWaiting();
     /** Something waits for the fade out (message thread). */
     bool isWaiting() const noexcept { return ! waiting.empty(); }
     /** The millisecond clock by which the message thread tells that blocks have stopped;

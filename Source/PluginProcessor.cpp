@@ -246,6 +246,9 @@ void Vandrel::applyRestoredTree (juce::ValueTree state)
 {
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
+    // What the host restores wins over a preset or a randomisation still waiting for its fade.
+    presetFade.dropWaiting();
+    presetLoadWaiting = juce::File();
     applyStateTree (std::move (state));
     loadMappings();
     // A host that restores a session and renders at once reads the latency first.

@@ -150,6 +150,14 @@ void runOnProcessingThreadWhileIdling (const std::function<void()>& function, co
     thread.join();
 }
 
+void waitForNext (const std::atomic<size_t>& count, size_t& seen)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (count.load() == seen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    seen = count.load();
+}
+
 ::testing::AssertionResult readStateBlob (const juce::MemoryBlock& blob, bool allowTrailingData, juce::String& xmlText)
 {
     constexpr size_t headerSize = 8;

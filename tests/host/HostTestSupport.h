@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -101,6 +102,11 @@ void runOnProcessingThread (const std::function<void()>& function);
     loop and calls `idle` (a VST2 host's effEditIdle), as a DAW does with a
     plug-in window open (message thread). */
 void runOnProcessingThreadWhileIdling (const std::function<void()>& function, const std::function<void()>& idle = {});
+
+/** Waits until count differs from seen (at most 2 s) and takes its value: a block that
+    is to follow the message thread's next step waits for it, however loaded the machine
+    (processing thread). */
+void waitForNext (const std::atomic<size_t>& count, size_t& seen);
 
 /** The XML text of a state blob in JUCE's binary format: "VC2!", the text
     length in 4 little-endian bytes, the text, a zero byte. A VST3 component

@@ -172,15 +172,18 @@ TEST_F (Vst2HeapCalls, NoneWhileChainsChangeOnTheMessageThread)
     const auto initial = plugin->getChunk();
     const auto& chains = chainChanges();
     HeapCallCounter::Counts counts;
-    size_t restores = 0;
+    std::atomic<size_t> restores { 0 };
+    size_t seen = 0;
     runOnProcessingThreadWhileIdling ([&]
     {
-        counts = countBlocks ([] (int) { std::this_thread::sleep_for (std::chrono::milliseconds (6)); });
+        // Each block follows a restore, so every chain change meets the blocks.
+        counts = countBlocks ([&] (int) { waitForNext (restores, seen); });
     }, [&]
     {
-        plugin->setChunk (withCustomValues (initial, { { "Proc", chains[restores++ % chains.size()] } }));
+        plugin->setChunk (withCustomValues (initial, { { "Proc", chains[restores % chains.size()] } }));
+        ++restores;
     });
-    EXPECT_GE (restores, chains.size());
+    EXPECT_GE (restores.load(), chains.size());
     EXPECT_TRUE (noHeapCalls (counts));
 }
 

@@ -52,15 +52,18 @@ protected:
         return counts;
     }
 
-    /** The blocks of one count; the parameters move before each, and a pause
-        after each leaves the message thread room to run (processing thread). */
+    /** The blocks of one count; beforeBlock runs and the parameters move before each,
+        and a pause after each leaves the message thread room to run (processing thread). */
     HeapCallCounter::Counts countBlocks (const std::vector<juce::AudioProcessorParameter*>& automated,
-                                         std::chrono::milliseconds pause = {})
+                                         std::chrono::milliseconds pause = {},
+                                         const std::function<void()>& beforeBlock = {})
     {
         for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
         {
             if (block == warmUpBlocks)
                 counter->start();
+            if (beforeBlock)
+                beforeBlock();
             for (auto* parameter : automated)
                 if (parameter != nullptr)
                     parameter->setValue (automationValue (block));
@@ -202,12 +205,15 @@ TEST_F (Vst3HeapCalls, NoneWhileChainsChangeOnTheMessageThread)
     const auto initial = componentState (*instance);
     const auto& chains = chainChanges();
     HeapCallCounter::Counts counts;
-    size_t restores = 0;
-    runOnProcessingThreadWhileIdling ([&] { counts = countBlocks ({}, std::chrono::milliseconds (6)); }, [&]
+    std::atomic<size_t> restores { 0 };
+    size_t seen = 0;
+    // Each block follows a restore, so every chain change meets the blocks.
+    runOnProcessingThreadWhileIdling ([&] { counts = countBlocks ({}, {}, [&] { waitForNext (restores, seen); }); }, [&]
     {
-        setComponentState (*instance, withCustomValues (initial, { { "Proc", chains[restores++ % chains.size()] } }));
+        setComponentState (*instance, withCustomValues (initial, { { "Proc", chains[restores % chains.size()] } }));
+        ++restores;
     });
-    EXPECT_GE (restores, chains.size());
+    EXPECT_GE (restores.load(), chains.size());
     EXPECT_TRUE (noHeapCalls (counts));
 }
 

@@ -291,6 +291,50 @@ TEST_F (StateFixture, WithAudioRunningALoadReturnsAtOnceAndAppliesOnceTheOutputI
     EXPECT_EQ (processor.getPresetFadeGain(), 1.0f);
 }
 
+TEST_F (StateFixture, AHostRestoreDuringTheFadeWinsOverTheWaitingPreset)
+{
+    juce::uint32 now = 1000;
+    processor.getPresetFade().setClock ([&now] { return now; });
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    Vandrel preset { stateStubFactory }, session { stateStubFactory };
+    preset.getParameterMap().setValue ("DelTfC", 12.0f);
+    session.getParameterMap().setValue ("DelTfC", 30.0f);
+    const auto file = writePreset ("Pack/Waiting.kelo", preset.createPresetState());
+    juce::MemoryBlock blob;
+    session.getStateInformation (blob);
+
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+    auto runBlock = [&]
+    {
+        buffer.clear();
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, 512);
+        processor.processBlock (buffer, midi);
+        processor.getPresetFade().service();
+    };
+
+    // The preset waits for its fade out when the host restores its session.
+    ASSERT_TRUE (processor.loadPresetWithFade (file));
+    runBlock();
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FALSE (processor.getPresetFade().isWaiting());
+
+    const int fadeBlocks = (processor.getPresetFade().getFadeSamples() + 511) / 512;
+    for (int b = 0; b < 2 * fadeBlocks + 2; ++b)
+        runBlock();
+    EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 30.0f);
+    EXPECT_NE (processor.getCurrentPresetRecord(), file);
+    EXPECT_EQ (processor.getPresetFadeGain(), 1.0f);
+
+    // The same preset can be chosen again and then loads.
+    ASSERT_TRUE (processor.loadPresetWithFade (file));
+    for (int b = 0; b < 2 * fadeBlocks + 2; ++b)
+        runBlock();
+    EXPECT_FLOAT_EQ (map.getValue ("DelTfC"), 12.0f);
+}
+
 TEST_F (StateFixture, SavingWritesThePresetAndAppliesIt)
 {
     map.setValue ("DelTfC", 33.0f);
