@@ -93,10 +93,10 @@ void Reverb::Lines::allocate (int longestDelay, int minimumLength)
 void Reverb::Lines::allocateData()
 {
     dataWanted = true;
-    const auto size = ((size_t) maximumMask + 1) * 8;
-    if (data.size() != size)
+    const auto samples = ((size_t) maximumMask + 1) * 8;
+    if (data.size() != samples)
         std::vector<float>().swap (data);
-    data.assign (size, 0.0f);
+    data.assign (samples, 0.0f);
 }
 
 void Reverb::Lines::releaseData()

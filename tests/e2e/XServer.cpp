@@ -6,6 +6,10 @@
 
 namespace e2e
 {
+// As PointerDriver.h declares them, which this file cannot include.
+void answerXErrors();
+void handOverQueuedXEvents();
+
 namespace
 {
 int ignoreXError (Display*, XErrorEvent*) { return 0; }

@@ -87,7 +87,7 @@ TEST (PresetFade, OutSampleBySampleTheActionAtSilenceAndBackToExactlyOne)
         for (int m = 1; m < 79; ++m)
         {
             const int k = (int) std::lround (m * c.rate / 1000.0);
-            EXPECT_NEAR (gains[(size_t) k - 1], 1.0f - (float) m / 79.0f, 1.0f / n) << m;
+            EXPECT_NEAR (gains[(size_t) k - 1], 1.0f - (float) m / 79.0f, 1.0f / (float) n) << m;
         }
 
         // In: the same line back up, to exactly 1.
