@@ -88,24 +88,24 @@ void ConfirmActionPanel2::packChosen (const juce::File& pack)
 
 void ConfirmActionPanel2::startNamingPack()
 {
-    jassert (juce::MessageManager::existsAndIsCurrentThread());
-    namingPack = true;
     flow.clearNote();
-    packNameBox.clear();
-    packNameBox.setVisible (true);
-    newPackButton.setVisible (false);
+    showNaming (true);
     if (packNameBox.isShowing())
         packNameBox.grabKeyboardFocus();
-    repaint();
 }
 
 void ConfirmActionPanel2::stopNamingPack()
 {
+    showNaming (false);
+}
+
+void ConfirmActionPanel2::showNaming (bool naming)
+{
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    namingPack = false;
+    namingPack = naming;
     packNameBox.clear();
-    packNameBox.setVisible (false);
-    newPackButton.setVisible (true);
+    packNameBox.setVisible (naming);
+    newPackButton.setVisible (! naming);
     repaint();
 }
 

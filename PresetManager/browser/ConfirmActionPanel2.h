@@ -68,6 +68,7 @@ public:
 
 private:
     void packChosen (const juce::File& pack);
+    void showNaming (bool naming);
 
     SaveFlow& flow;
     ListLookAndFeel lookAndFeel;

@@ -66,22 +66,25 @@ private:
         return nullptr;
     }
 
-    PresetManager::FileItemPreset* rowOf (const juce::File& f)
+    /** The row of an entry of one of the browser's lists, scrolled into view; null when it is not listed. */
+    template <typename Cell>
+    static Cell* cellOf (juce::TableListBox& list, const juce::Array<juce::File>& entries, const juce::File& f)
     {
-        const auto index = menu().presetModel.rows.indexOf (f);
+        const auto index = entries.indexOf (f);
         if (index < 0)
             return nullptr;
-        menu().presetList.scrollToEnsureRowIsOnscreen (index);
-        return dynamic_cast<PresetManager::FileItemPreset*> (menu().presetList.getCellComponent (1, index));
+        list.scrollToEnsureRowIsOnscreen (index);
+        return dynamic_cast<Cell*> (list.getCellComponent (1, index));
+    }
+
+    PresetManager::FileItemPreset* rowOf (const juce::File& f)
+    {
+        return cellOf<PresetManager::FileItemPreset> (menu().presetList, menu().presetModel.rows, f);
     }
 
     PresetManager::FileItemPack* tileOf (const juce::File& pack)
     {
-        const auto index = menu().packModel.folders.indexOf (pack);
-        if (index < 0)
-            return nullptr;
-        menu().packList.scrollToEnsureRowIsOnscreen (index);
-        return dynamic_cast<PresetManager::FileItemPack*> (menu().packList.getCellComponent (1, index));
+        return cellOf<PresetManager::FileItemPack> (menu().packList, menu().packModel.folders, pack);
     }
 
     juce::StringArray listedNames()
@@ -136,11 +139,11 @@ private:
     bool namePromptAnswers()
     {
         auto& prompt = window().namePrompt;
-        return step ("the bar's save button opens the name prompt",
-                     driver.click (bar().saveButton) && waitUntil ([&] { return prompt.isShowing(); }))
+        return step ("the browser's save button opens the name prompt",
+                     driver.click (window().saveButton) && waitUntil ([&] { return prompt.isShowing(); }))
             && step ("its cancel closes it", driver.click (prompt.cancelButton) && waitUntil ([&] { return ! prompt.isVisible(); }))
-            && step ("the browser's save button opens it again, empty",
-                     driver.click (window().saveButton)
+            && step ("the bar's save button opens it again, empty",
+                     driver.click (bar().saveButton)
                          && waitUntil ([&] { return prompt.isShowing() && prompt.textBox.isEmpty(); }))
             && step ("confirm without a name says why and keeps the prompt",
                      driver.click (prompt.confirmButton)
