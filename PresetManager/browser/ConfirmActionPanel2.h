@@ -51,6 +51,7 @@ public:
     void startNamingPack();
     /** Back to choosing a tile; the name field empties (message thread). */
     void stopNamingPack();
+    /** True while the name field of a new pack shows (message thread). */
     bool isNamingPack() const noexcept { return namingPack; }
     /** The pack step made this pack and chose it: its tile is listed and marked (message thread). */
     void showMadePack (const juce::File& pack);
