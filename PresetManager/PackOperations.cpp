@@ -90,6 +90,21 @@ Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
     return { juce::Result::ok(), pack };
 }
 
+Outcome createNewPack (const PresetLibrary& library, const juce::String& typedName)
+{
+    const auto check = checkName (typedName);
+    if (check.isValid())
+    {
+        auto taken = library.getFactoryPacks();
+        taken.addArray (library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                 juce::File::FollowSymlinks::no));
+        for (const auto& f : taken)
+            if (f.getFileName().equalsIgnoreCase (check.name))
+                return { juce::Result::fail ("a pack of this name exists already"), {} };
+    }
+    return createPack (library, typedName);
+}
+
 juce::File createUniquePack (const PresetLibrary& library, const juce::String& wanted)
 {
     if (! library.isUsable())

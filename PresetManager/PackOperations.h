@@ -24,6 +24,11 @@ namespace PackOperations
     /** Makes the pack folder (an existing one keeps its presets) and gives it the next stock image. */
     Outcome createPack (const PresetLibrary& library, const juce::String& typedName);
 
+    /** The save dialog's new pack: like createPack, but a name that an entry of the
+        presets root or a factory pack (installed or not) bears already, compared
+        ignoring case, is refused, since the preset would land in another pack. */
+    Outcome createNewPack (const PresetLibrary& library, const juce::String& typedName);
+
     /** Makes a new, empty pack folder for an import: the wanted name when nothing bears it,
         else the first free of "wanted 2", "wanted 3", ... A name is taken by any entry of the
         presets root, a factory pack (installed or not) and a pack image in "custom" or
@@ -53,6 +58,10 @@ namespace PackOperations
     juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File& pack, const juce::File& chosenImage);
 
     inline const juce::String somethingWentWrong { ": something went wrong" };
+    /** What a pack prompt says when its pack went from disk while it was open. */
+    inline const juce::String packGone { "this pack is no longer there" };
+    /** What the image prompt says on a confirm before an image was chosen (or after one was refused). */
+    inline const juce::String noImageChosen { "please choose a png or jpeg image first" };
 }
 
 } // namespace PresetManager

@@ -144,8 +144,8 @@ void ColorEmptyButton::paintButton (juce::Graphics& g, bool over, bool)
 }
 
 //==============================================================================
-CancelConfirmButton::CancelConfirmButton (bool cancel)
-    : PresetButtonBase (true), isCancel (cancel), arrow (PresetManagerLookAndFeel::makeDrawable ("pm-next.svg"))
+CancelConfirmButton::CancelConfirmButton (bool cancel, const juce::String& label)
+    : PresetButtonBase (true), isCancel (cancel), text (label.isNotEmpty() ? label : juce::String (cancel ? "cancel" : "confirm")), arrow (PresetManagerLookAndFeel::makeDrawable ("pm-next.svg"))
 {
 }
 
@@ -160,7 +160,7 @@ void CancelConfirmButton::paintButton (juce::Graphics& g, bool, bool)
     const auto state = hovered ? juce::Colour (0xff65ff82) : juce::Colours::white;
     g.setColour (state);
     g.setFont (getPresetRegularFont().withHeight (22.0f));
-    g.drawText (isCancel ? "cancel" : "confirm", getLocalBounds(), juce::Justification::centred, true);
+    g.drawText (text, getLocalBounds(), juce::Justification::centred, true);
 
     PresetManagerLookAndFeel::drawTinted (g, *arrow, juce::Rectangle<int> (0, getHeight() / 2 - 3, 8, 8).toFloat(),
                                           juce::Colour (PresetManagerLookAndFeel::triangleArt), state,

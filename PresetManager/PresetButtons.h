@@ -161,13 +161,14 @@ public:
 class CancelConfirmButton : public PresetButtonBase
 {
 public:
-    /** (message thread) */
-    explicit CancelConfirmButton (bool isCancel);
+    /** "cancel" or "confirm", unless another text is given (message thread). */
+    explicit CancelConfirmButton (bool isCancel, const juce::String& text = {});
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
     const bool isCancel;
+    const juce::String text;
     bool hovered = false;
     std::unique_ptr<juce::Drawable> arrow;
 };

@@ -1,4 +1,5 @@
 #include "PresetOperations.h"
+#include "PackOperations.h"
 #include "Source/Parameters.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
@@ -163,12 +164,33 @@ juce::String SaveFlow::getOverwriteText() const
     return overwriteWarning ? overwriteQuestion + pendingPresetName.replace (Vandrel2::presetExtension, {}) + "?" : juce::String();
 }
 
+bool SaveFlow::makePack (const juce::String& typedName)
+{
+    const auto outcome = PackOperations::createNewPack (library, typedName);
+    if (outcome.result.failed())
+    {
+        note = outcome.result.getErrorMessage();
+        return false;
+    }
+    choosePack (outcome.pack);
+    note = {};
+    return true;
+}
+
 SaveFlow::Outcome SaveFlow::confirm (PresetManagerProcessor& processor)
 {
+    // Each refusal says why: a confirm that seems to do nothing reads as a broken button.
     const auto target = getTarget();
     const auto factory = library.getFactoryPacks();
-    if (target == juce::File() || ! library.isListedPack (chosenPack)
-        || std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (p, chosenPack); }))
+    if (target == juce::File())
+        note = pendingPresetName.isEmpty() ? juce::String ("please type a name first") : noPackChosen;
+    else if (std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (p, chosenPack); }))
+        note = factoryPackChosen;
+    else if (! library.isListedPack (chosenPack))
+        note = packGone;
+    else
+        note = {};
+    if (note.isNotEmpty())
         return Outcome::notReady;
 
     if (overwriteWarning && ! confirmedOnce)

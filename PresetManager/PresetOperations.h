@@ -43,6 +43,9 @@ namespace PresetOperations
         (never INIT, never a path outside the library) and names the entry that
         becomes current: the one after it, stepping over a pack row. */
     DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::File& current);
+
+    /** What the delete prompt says when deletePreset deleted nothing. */
+    inline const juce::String deleteRefusal { "this preset cannot be deleted" };
 }
 
 //==============================================================================
@@ -62,9 +65,14 @@ public:
     NameCheck confirmName (const juce::String& typed);
     /** A pack tile was chosen: the warning is worked out again from the file. */
     void choosePack (const juce::File& pack);
+    /** The pack step's new pack: made and chosen, true; or refused, false, and the note says why. */
+    bool makePack (const juce::String& typedName);
     /** The pack chooser's confirm. Only a written file is loaded and tagged;
-        a failed write leaves the library as it was and sets the note. */
+        a failed write leaves the library as it was and sets the note, and so
+        does a confirm without a pack it may save into. */
     Outcome confirm (PresetManagerProcessor& processor);
+    /** The text the note was about changed: the note goes. */
+    void clearNote() { note = {}; }
 
     bool hasOverwriteWarning() const noexcept         { return overwriteWarning; }
     juce::String getOverwriteText() const;
@@ -75,6 +83,9 @@ public:
     const juce::String& getNote() const noexcept      { return note; }
 
     inline static const juce::String overwriteQuestion { "are you sure you want to overwrite " };
+    inline static const juce::String noPackChosen { "please choose a pack, or make a new one" };
+    inline static const juce::String packGone { "this pack is no longer there, please choose another" };
+    inline static const juce::String factoryPackChosen { "a factory pack takes no presets, please choose another" };
 
 private:
     const PresetLibrary& library;

@@ -27,6 +27,16 @@ void paintPromptHeader (juce::Graphics& g, juce::Component& panel, const juce::S
     }
 }
 
+void styleNameField (juce::TextEditor& field)
+{
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xFF808080));
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
+    field.setTextToShowWhenEmpty ("Type here", juce::Colour (0xFF808080));
+    field.setInputRestrictions (ConfirmActionPanel::maxNameLength);
+}
+
 ConfirmActionPanel::ConfirmActionPanel()
 {
     addAndMakeVisible (confirmButton);
@@ -39,12 +49,7 @@ ConfirmActionPanel::ConfirmActionPanel()
     };
 
     addChildComponent (textBox);
-    textBox.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
-    textBox.setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xFF808080));
-    textBox.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
-    textBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
-    textBox.setTextToShowWhenEmpty ("Type here", juce::Colour (0xFF808080));
-    textBox.setInputRestrictions (maxNameLength);
+    styleNameField (textBox);
     textBox.onTextChange = [this]
     {
         if (refusal.isNotEmpty())

@@ -45,6 +45,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmActionPanel)
 };
 
+/** A prompt's name field: black, grey hint "Type here", at most maxNameLength characters (message thread). */
+void styleNameField (juce::TextEditor& field);
+
 /** The dimmed prompt background with its two centred lines, shared by both prompts (message thread). */
 void paintPromptHeader (juce::Graphics&, juce::Component& panel, const juce::String& line1, const juce::String& line2,
                         const juce::String& refusal);

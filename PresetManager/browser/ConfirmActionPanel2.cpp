@@ -35,6 +35,17 @@ ConfirmActionPanel2::ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow
     lookAndFeel.palette = makeDarkPalette();
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
+    addAndMakeVisible (newPackButton);
+    addChildComponent (packNameBox);
+    styleNameField (packNameBox);
+    packNameBox.onTextChange = [this]
+    {
+        if (flow.getNote().isNotEmpty())
+        {
+            flow.clearNote();
+            repaint();
+        }
+    };
 
     packChooserModel.onPackChosen = [this] (const juce::File& pack) { packChosen (pack); };
     packChooserModel.refresh();
@@ -67,21 +78,60 @@ void ConfirmActionPanel2::refreshFromPresetsFolder()
 
 void ConfirmActionPanel2::packChosen (const juce::File& pack)
 {
+    if (namingPack)
+        stopNamingPack();
     packChooserModel.selectedPack = pack.getFullPathName();
     flow.choosePack (pack);
     packTable.updateContent();
     repaint();
 }
 
+void ConfirmActionPanel2::startNamingPack()
+{
+    flow.clearNote();
+    showNaming (true);
+    if (packNameBox.isShowing())
+        packNameBox.grabKeyboardFocus();
+}
+
+void ConfirmActionPanel2::stopNamingPack()
+{
+    showNaming (false);
+}
+
+void ConfirmActionPanel2::showNaming (bool naming)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    namingPack = naming;
+    packNameBox.clear();
+    packNameBox.setVisible (naming);
+    newPackButton.setVisible (! naming);
+    repaint();
+}
+
+void ConfirmActionPanel2::showMadePack (const juce::File& pack)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    stopNamingPack();
+    packChooserModel.refresh();
+    packChooserModel.selectedPack = pack.getFullPathName();
+    packTable.updateContent();
+    repaint();
+}
+
 juce::String ConfirmActionPanel2::getHeadline() const
 {
+    if (namingPack)
+        return hasUserPacks() ? "Name the new pack for your preset" : "Name a pack for your first preset";
     return flow.hasOverwriteWarning() ? flow.getOverwriteText() : juce::String ("Select where to save your preset");
 }
 
 void ConfirmActionPanel2::paint (juce::Graphics& g)
 {
+    if (findPresetLook (*this) != nullptr)
+        packNameBox.setFont (regularFont (20.0f));
     paintPromptHeader (g, *this, getHeadline(), {}, flow.getNote());
-    if (findPresetLook (*this) == nullptr)
+    if (findPresetLook (*this) == nullptr || namingPack)
         return;
 
     g.setColour (juce::Colours::white);
@@ -93,6 +143,8 @@ void ConfirmActionPanel2::resized()
 {
     cancelButton.setBounds (220, 100, 80, 30);
     confirmButton.setBounds (320, 100, 88, 30);
+    newPackButton.setBounds (428, 100, 110, 30);
+    packNameBox.setBounds (210, 60, 200, 30);
     packTable.setBounds (0, 160, 800, 618);
     packTable.setRowHeight (rowHeight);
     packTable.getViewport()->setSingleStepSizes (20, rowHeight);

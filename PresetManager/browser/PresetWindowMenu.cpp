@@ -121,8 +121,9 @@ void PresetWindowMenu::wireCallbacks()
     createPackButton.onClick = [this] { toggleCreatePackPrompt(); };
     saveButton.onClick = [this] { showSavePrompt(); };
     namePrompt.confirmButton.onClick = [this] { confirmPresetName(); };
-    packChooser.cancelButton.onClick = [this] { hideChooser(); };
+    packChooser.cancelButton.onClick = [this] { cancelPackStep(); };
     packChooser.confirmButton.onClick = [this] { savePresetFromBrowser(); };
+    packChooser.newPackButton.onClick = [this] { packChooser.startNamingPack(); };
     deleteButton.onClick = [this] { showDeletePresetPrompt(); };
     deletePresetPrompt.confirmButton.onClick = [this] { deleteCurrentPreset(); };
     createPackPrompt.confirmButton.onClick = [this] { createPack(); };

@@ -65,6 +65,9 @@ public:
     void clearSearch();
     void showSavePrompt();
     void confirmPresetName();
+    /** The pack step's cancel: back from naming a new pack to the tiles, else the dialog closes. */
+    void cancelPackStep();
+    /** The pack step's confirm: makes the named new pack first when naming one, then saves. */
     void savePresetFromBrowser();
     void showDeletePresetPrompt();
     void deleteCurrentPreset();

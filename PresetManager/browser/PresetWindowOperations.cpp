@@ -169,12 +169,8 @@ void PresetWindowMenu::showSavePrompt()
 
 void PresetWindowMenu::confirmPresetName()
 {
-    const auto typed = namePrompt.textBox.getText();
-    if (typed.isEmpty())
-        return;
-
-    // A refused name keeps the prompt open with its text and says why.
-    const auto check = saveFlow.confirmName (typed);
+    // A refused name (an empty one too) keeps the prompt open with its text and says why.
+    const auto check = saveFlow.confirmName (namePrompt.textBox.getText());
     if (! check.isValid())
     {
         namePrompt.showRefusal (check.reason);
@@ -186,10 +182,34 @@ void PresetWindowMenu::confirmPresetName()
     openPrompt (packChooser);
     presetMenu.shade.setVisible (true);
     presetMenu.shade.toFront (false);
+    // The factory packs take no presets: a new user's first save makes a pack here.
+    if (packChooser.hasUserPacks())
+        packChooser.stopNamingPack();
+    else
+        packChooser.startNamingPack();
+}
+
+void PresetWindowMenu::cancelPackStep()
+{
+    // Cancelling a new pack goes back to the tiles, where there are any to go back to.
+    if (packChooser.isNamingPack() && packChooser.hasUserPacks())
+        packChooser.stopNamingPack();
+    else
+        hideChooser();
 }
 
 void PresetWindowMenu::savePresetFromBrowser()
 {
+    if (packChooser.isNamingPack())
+    {
+        if (! saveFlow.makePack (packChooser.packNameBox.getText()))
+        {
+            packChooser.repaint();
+            return;
+        }
+        packChooser.showMadePack (saveFlow.getChosenPack());
+    }
+
     switch (saveFlow.confirm (processor))
     {
         case SaveFlow::Outcome::notReady:
@@ -230,7 +250,10 @@ void PresetWindowMenu::deleteCurrentPreset()
 {
     const auto outcome = PresetOperations::deletePreset (library, presetMenu.presetModel.rows, currentFile);
     if (! outcome.deleted)
+    {
+        deletePresetPrompt.showRefusal (PresetOperations::deleteRefusal);
         return;
+    }
 
     deletePresetPrompt.setVisible (false);
     currentFile = juce::File();
@@ -285,7 +308,10 @@ void PresetWindowMenu::renamePackOrPreset()
 {
     const auto pack = listedPack (subjectPack);
     if (pack == juce::File())
+    {
+        renamePackPrompt.showRefusal (PackOperations::packGone);
         return;
+    }
 
     const auto wasShown = presetMenu.getShownPacks().contains (pack);
     const auto outcome = PackOperations::renamePack (library, pack, renamePackPrompt.textBox.getText());
@@ -302,7 +328,12 @@ void PresetWindowMenu::renamePackOrPreset()
     if (index >= 0)
         presetMenu.shownFlags.set (index, wasShown);
     if (currentFile.isAChildOf (pack))
+    {
+        // The processor too: the bar follows its current preset, which would name the old path.
         currentFile = outcome.pack.getChildFile (currentFile.getFileName());
+        processor.setCurrentPreset (currentFile.getFullPathName());
+        presetMenu.presetModel.currentPresetPath = currentFile.getFullPathName();
+    }
     packsChanged();
 }
 
@@ -323,7 +354,10 @@ void PresetWindowMenu::deletePack()
 {
     const auto pack = listedPack (subjectPack);
     if (pack == juce::File())
+    {
+        deletePackPrompt.showRefusal (PackOperations::packGone);
         return;
+    }
     if (PackOperations::deletePack (library, pack).failed())
     {
         deletePackPrompt.showRefusal (subjectPack.getFileName() + PackOperations::somethingWentWrong);
@@ -367,7 +401,10 @@ void PresetWindowMenu::setCustomPackImage()
 {
     const auto pack = listedPack (subjectPack);
     if (pack == juce::File() || chosenImage == juce::File())
+    {
+        packImagePrompt.showRefusal (pack == juce::File() ? PackOperations::packGone : PackOperations::noImageChosen);
         return;
+    }
     if (PackOperations::setCustomPackImage (library, pack, chosenImage).failed())
     {
         packImagePrompt.showRefusal (pack.getFileName() + PackOperations::somethingWentWrong);

@@ -3,14 +3,16 @@
 // effect switched off and on, every modulation mode picked from the mode
 // selector. Afterwards the processor must hold what the clicks asked for, in
 // its custom state, in its switches and in the chain its audio path plays.
-// Last, the change gestures a host would see from clicks, wheel steps and a
-// drag interrupted by the chain changing (GestureSteps.cpp).
+// Then the change gestures a host would see from clicks, wheel steps and a
+// drag interrupted by the chain changing (GestureSteps.cpp), and last the
+// preset path of a new user, from the browser to a first save (PresetSteps.cpp).
 //
 //   vandrel_editor_e2e --xdotool=PATH [--renders=DIR]
 // Exit code 0 when every step held; the first step that fails ends the run and
 // leaves a picture of the window in DIR.
 #include "GestureSteps.h"
 #include "PointerDriver.h"
+#include "PresetSteps.h"
 #include "Source/EffectChain.h"
 #include "Source/PluginEditor.h"
 #include "Source/PluginProcessor.h"
@@ -84,7 +86,8 @@ public:
             && step ("the window after the run: " + saveRender ("e2e-final.png"), true)
             && checkProcessor()
             && checkAudioPath()
-            && e2e::checkGestures (processor, root(), driver, [this] (const juce::String& what, bool held) { return step (what, held); });
+            && e2e::checkGestures (processor, root(), driver, reporter)
+            && e2e::checkPresetPath (processor, root(), driver, reporter);
     }
 
 private:
@@ -259,6 +262,7 @@ private:
             && step ("with both effects switched on", effectChain.isEffectEnabledFlag (first) && effectChain.isEffectEnabledFlag (second));
     }
 
+    const e2e::StepReport reporter { [this] (const juce::String& what, bool held) { return step (what, held); } };
     Vandrel processor;
     std::unique_ptr<VandrelEditor> editor;
     std::unique_ptr<HostWindow> window;
@@ -285,6 +289,7 @@ int main (int argc, char** argv)
 
     const auto renders = juce::File::getCurrentWorkingDirectory().getChildFile (argument (arguments, "renders", "renders"));
     renders.createDirectory();
+    e2e::writeFactoryFixture();
 
     bool passed = false;
     {

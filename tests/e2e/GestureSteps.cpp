@@ -42,16 +42,6 @@ private:
     const int index;
 };
 
-juce::var chainOf (std::initializer_list<int> ids)
-{
-    juce::Array<juce::var> order;
-    for (auto id : ids)
-        order.add (id);
-    while (order.size() < 7)
-        order.add (-1);
-    return order;
-}
-
 /** Points the real mouse at each sector of a choice knob until it previews the choice; its point, if any. */
 juce::Optional<juce::Point<float>> sectorOf (ChoiceSlider& knob, int choice, PointerDriver& driver)
 {
@@ -62,6 +52,16 @@ juce::Optional<juce::Point<float>> sectorOf (ChoiceSlider& knob, int choice, Poi
     return {};
 }
 } // namespace
+
+juce::var chainOf (std::initializer_list<int> ids)
+{
+    juce::Array<juce::var> order;
+    for (auto id : ids)
+        order.add (id);
+    while (order.size() < 7)
+        order.add (-1);
+    return order;
+}
 
 bool checkGestures (Vandrel& processor, TopLevelComponent& root, PointerDriver& driver, const StepReport& step)
 {

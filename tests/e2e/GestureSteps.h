@@ -14,6 +14,9 @@ namespace e2e
 /** Reports one step: its text and whether it held; false ends the run (message thread). */
 using StepReport = std::function<bool (const juce::String& what, bool held)>;
 
+/** A "Proc" value: these effect ids in the first slots, the rest empty (any thread). */
+juce::var chainOf (std::initializer_list<int> ids);
+
 /** A click on a choice knob's current choice and wheel steps past the end of
     a knob's range send no gesture, a click on another choice one; a display
     whose effect leaves the chain mid-drag ends its gesture then, and its

@@ -229,4 +229,35 @@ bool PointerDriver::wheel (juce::Component& target, bool up)
     std::cerr << "JUCE never saw the wheel\n";
     return false;
 }
+
+bool PointerDriver::typeInto (juce::TextEditor& field, const juce::String& text)
+{
+    if (! click (field))
+        return false;
+    if (! waitUntil ([&] { return field.hasKeyboardFocus (true); }, 5000))
+    {
+        std::cerr << describe (&field) << " never had the keyboard focus; " << describe (juce::Component::getCurrentlyFocusedComponent())
+                  << " has it\n";
+        return false;
+    }
+
+    if (! field.isEmpty() && ! (pressKey ("ctrl+a") && pressKey ("BackSpace") && waitUntil ([&] { return field.isEmpty(); }, 5000)))
+    {
+        std::cerr << describe (&field) << " could not be emptied\n";
+        return false;
+    }
+
+    // A short delay between keys: the server sends each as its own press and release.
+    if (! run ({ "type", "--delay", "20", "--", text }).hasValue())
+        return false;
+    if (waitUntil ([&] { return field.getText() == text; }, 10000))
+        return true;
+    std::cerr << "typed \"" << text << "\" but the field holds \"" << field.getText() << "\"\n";
+    return false;
+}
+
+bool PointerDriver::pressKey (const juce::String& keyName)
+{
+    return run ({ "key", "--", keyName }).hasValue();
+}
 } // namespace e2e

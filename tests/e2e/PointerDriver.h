@@ -95,6 +95,13 @@ public:
     /** moveTo the component, then one wheel step up or down, waiting until JUCE has had it (message thread). */
     bool wheel (juce::Component& target, bool up);
 
+    /** Clicks into a text field, waits until it has the keyboard focus and types
+        the text on the X server's keyboard, then waits until the field holds
+        exactly that text (message thread). */
+    bool typeInto (juce::TextEditor& field, const juce::String& text);
+    /** Presses and releases one key by its X name ("Return"), into the focused component (message thread). */
+    bool pressKey (const juce::String& keyName);
+
 private:
     bool pointerIsAt (juce::Point<float> logical) const;
     bool moveToScreen (juce::Point<float> logical);

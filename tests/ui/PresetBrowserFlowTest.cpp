@@ -3,6 +3,7 @@
 #include "BrowserTestSupport.h"
 #include "UiTestSupport.h"
 #include "PresetManager/PackArchive.h"
+#include "PresetManager/PackOperations.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "kelo/Platform.h"
 #include "Source/ui/UrlOpener.h"
@@ -174,6 +175,113 @@ TEST_F (BrowserFixture, SaveTagFilterAndSearchThroughTheWindow)
 
     // Everything stayed inside the temporary library.
     EXPECT_EQ (kelo::platform::getCommonApplicationDataFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), platformBefore);
+}
+
+TEST_F (BrowserFixture, TheFirstSaveMakesItsPackInThePackStep)
+{
+    // A new user's library: the factory packs alone, which take no presets.
+    for (auto name : { "Bass", "Pads" })
+        presets.getChildFile (name).deleteRecursively();
+    preset ("1 - Essentials", "Start.kelo");
+    auto& prompt = window->namePrompt;
+    auto& chooser = window->packChooser;
+
+    // Confirming an empty name says why instead of doing nothing.
+    uitest::click (window->saveButton);
+    uitest::click (prompt.confirmButton);
+    EXPECT_TRUE (prompt.isVisible());
+    EXPECT_EQ (prompt.getRefusal(), "please type a name");
+
+    // With no pack to offer, the pack step asks for a new one at once.
+    type (prompt, "Lead");
+    ASSERT_TRUE (chooser.isVisible());
+    EXPECT_FALSE (prompt.isVisible());
+    EXPECT_FALSE (chooser.hasUserPacks());
+    EXPECT_TRUE (chooser.isNamingPack());
+    EXPECT_TRUE (chooser.packNameBox.isVisible());
+    EXPECT_FALSE (chooser.newPackButton.isVisible());
+    EXPECT_EQ (chooser.getHeadline(), "Name a pack for your first preset");
+
+    // Each refused pack name says why and saves nothing; typing clears the reason.
+    struct Refused { const char* name; const char* reason; };
+    for (auto [name, reason] : { Refused { "", "please type a name" }, Refused { "1 - essentials", "a pack of this name exists already" },
+                                 Refused { "V1 Presets", "a pack of this name exists already" },
+                                 Refused { "a/b", "a name cannot contain / \\ : * ? \" < > |" } })
+    {
+        chooser.packNameBox.setText (name, false);
+        uitest::click (chooser.confirmButton);
+        EXPECT_EQ (window->saveFlow.getNote(), reason) << name;
+        EXPECT_TRUE (chooser.isVisible()) << name;
+        EXPECT_TRUE (chooser.isNamingPack()) << name;
+        EXPECT_FALSE (processor.calls.contains ("save")) << name;
+    }
+    EXPECT_FALSE (presets.getChildFile ("V1 Presets").exists());
+    chooser.packNameBox.setText ("x", true);
+    uitest::deliverPostedCalls();
+    EXPECT_TRUE (window->saveFlow.getNote().isEmpty());
+
+    // A new name makes the pack and saves into it with one confirm.
+    chooser.packNameBox.setText ("Mine", false);
+    uitest::click (chooser.confirmButton);
+    const auto lead = presets.getChildFile ("Mine/Lead.kelo");
+    EXPECT_TRUE (lead.existsAsFile());
+    EXPECT_EQ (library.readTagText (lead), "g");
+    EXPECT_EQ (currentFile, lead);
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Mine")));
+    EXPECT_TRUE (listedNames().contains ("Lead.kelo"));
+
+    // The next save offers the pack as a tile; "new pack" and its cancel go there and back.
+    uitest::click (window->saveButton);
+    type (prompt, "Pad");
+    ASSERT_TRUE (chooser.isVisible());
+    EXPECT_TRUE (chooser.hasUserPacks());
+    EXPECT_FALSE (chooser.isNamingPack());
+    EXPECT_EQ (chooser.getHeadline(), "Select where to save your preset");
+    uitest::click (chooser.confirmButton);
+    EXPECT_EQ (window->saveFlow.getNote(), SaveFlow::noPackChosen);
+    EXPECT_TRUE (chooser.isVisible());
+
+    uitest::click (chooser.newPackButton);
+    EXPECT_TRUE (chooser.isNamingPack());
+    EXPECT_EQ (chooser.getHeadline(), "Name the new pack for your preset");
+    EXPECT_TRUE (window->saveFlow.getNote().isEmpty());
+    uitest::click (chooser.cancelButton);
+    EXPECT_TRUE (chooser.isVisible());
+    EXPECT_FALSE (chooser.isNamingPack());
+
+    // A tile click while naming chooses the tile.
+    uitest::click (chooser.newPackButton);
+    auto* mine = dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (1, 0));
+    ASSERT_NE (mine, nullptr);
+    uitest::press (*mine);
+    EXPECT_FALSE (chooser.isNamingPack());
+    EXPECT_EQ (chooser.getChosenPack(), presets.getChildFile ("Mine").getFullPathName());
+    uitest::click (chooser.cancelButton);
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_FALSE (presets.getChildFile ("Mine/Pad.kelo").exists());
+
+    // Renaming the pack of the current preset keeps it current, in the processor too.
+    editPack ("Mine", EditBtnsPanel::renameButton);
+    type (window->renamePackPrompt, "Ours");
+    const auto moved = presets.getChildFile ("Ours/Lead.kelo");
+    EXPECT_TRUE (moved.existsAsFile());
+    EXPECT_EQ (currentFile, moved);
+    EXPECT_EQ (processor.current, moved);
+
+    // The image prompt confirmed before an image was chosen says so.
+    chosenFiles = {};
+    editPack ("Ours", EditBtnsPanel::imageButton);
+    uitest::click (window->packImagePrompt.confirmButton);
+    EXPECT_TRUE (window->packImagePrompt.isVisible());
+    EXPECT_EQ (window->packImagePrompt.getRefusal(), PackOperations::noImageChosen);
+
+    // A preset that may not be deleted (INIT) is refused with the reason.
+    currentFile = library.getInitPreset();
+    uitest::click (window->deleteButton);
+    uitest::click (window->deletePresetPrompt.confirmButton);
+    EXPECT_TRUE (window->deletePresetPrompt.isVisible());
+    EXPECT_EQ (window->deletePresetPrompt.getRefusal(), PresetOperations::deleteRefusal);
 }
 
 TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)

@@ -62,6 +62,75 @@ TEST_F (SaveDialogFixture, FiveUserPacksFillTwoRowsAndAChosenPackWithTheNameWarn
     EXPECT_EQ (dialog.getHeadline(), "Select where to save your preset");
 }
 
+TEST_F (SaveDialogFixture, EveryConfirmThatSavesNothingSaysWhy)
+{
+    const auto mine = pack ("Mine");
+    const auto gone = pack ("Gone");
+    const auto factory = pack ("2 - Motion");
+    browsertest::FakeProcessor processor;
+
+    // What the pack step says for each pack it must not save into, with the name typed or not.
+    struct Case { const char* typed; juce::File chosen; std::function<void()> before; juce::String note; };
+    const Case cases[] = {
+        { "Lead", {}, {}, SaveFlow::noPackChosen },
+        { "Lead", factory, {}, SaveFlow::factoryPackChosen },
+        { "Lead", gone, [&] { gone.deleteRecursively(); }, SaveFlow::packGone },
+        { nullptr, mine, {}, "please type a name first" },
+    };
+    for (const auto& c : cases)
+    {
+        flow.open();
+        if (c.typed != nullptr)
+        {
+            ASSERT_TRUE (flow.confirmName (c.typed).isValid());
+        }
+        if (c.chosen != juce::File())
+            flow.choosePack (c.chosen);
+        if (c.before)
+            c.before();
+        EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::notReady) << c.note;
+        EXPECT_EQ (flow.getNote(), c.note);
+    }
+    EXPECT_TRUE (processor.calls.isEmpty());
+
+    // A pack that may be saved into: the save goes ahead and the note goes.
+    ASSERT_TRUE (flow.confirmName ("Lead").isValid());
+    flow.choosePack (mine);
+    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::saved);
+    EXPECT_TRUE (flow.getNote().isEmpty());
+    EXPECT_TRUE (mine.getChildFile ("Lead.kelo").existsAsFile());
+}
+
+TEST_F (SaveDialogFixture, ThePackStepMakesANewPackUnlessItsNameIsTaken)
+{
+    pack ("Keys");
+    pack ("1 - Essentials");
+    library.getCustomImagesFolder().createDirectory();
+    browsertest::writePicture (library.getCustomImagesFolder().getChildFile ("Old.png"), 8, 8, juce::Colours::red);
+    flow.open();
+    ASSERT_TRUE (flow.confirmName ("Lead").isValid());
+
+    struct Case { const char* typed; const char* note; };
+    for (auto [typed, note] : { Case { "", "please type a name" }, Case { "keys", "a pack of this name exists already" },
+                                Case { "anniversary", "a pack of this name exists already" },
+                                Case { "subeffect", "this name is reserved" }, Case { "con", "this name is reserved by the system" } })
+    {
+        const auto before = snapshot();
+        EXPECT_FALSE (flow.makePack (typed)) << typed;
+        EXPECT_EQ (flow.getNote(), note) << typed;
+        EXPECT_EQ (flow.getChosenPack(), juce::File()) << typed;
+        EXPECT_TRUE (changes (before, snapshot()).isEmpty()) << typed;
+    }
+
+    // Only an image left behind under the name does not stand in the way; the pack is chosen.
+    ASSERT_TRUE (flow.makePack ("  Old "));
+    EXPECT_TRUE (flow.getNote().isEmpty());
+    EXPECT_EQ (flow.getChosenPack(), presets.getChildFile ("Old"));
+    EXPECT_TRUE (presets.getChildFile ("Old").isDirectory());
+    EXPECT_FALSE (flow.hasOverwriteWarning());
+    EXPECT_EQ (flow.getTarget(), presets.getChildFile ("Old/Lead.kelo"));
+}
+
 TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAtOnce)
 {
     const auto pads = pack ("Pads");
