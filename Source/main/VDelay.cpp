@@ -141,8 +141,6 @@ void VDelay::prepare (const juce::dsp::ProcessSpec& spec)
     numChannels = (int) spec.numChannels;
     sampleRateHz = spec.sampleRate;
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VDelay::allocateChainBuffers()

@@ -100,6 +100,4 @@ void VFlanger::process (juce::AudioBuffer<float>& block)
 void VFlanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

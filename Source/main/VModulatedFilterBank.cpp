@@ -179,9 +179,6 @@ void VModulatedFilterBank::prepare (const juce::dsp::ProcessSpec& spec)
     leftBank.prepare (spec);
     rightBank.prepare (spec);
 
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
-
     bankSampleRate = (float) spec.sampleRate;
     const auto lfoRate = bankSampleRate > 0.0f ? bankSampleRate : 44100.0f;
     for (auto* lfo : { &lfoA, &lfoB })

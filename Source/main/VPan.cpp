@@ -85,12 +85,10 @@ void VPan::reset()
     amountRamp.reset (kelo::rampSteps (sampleRate, 0.015f));
 }
 
-void VPan::prepare (const juce::dsp::ProcessSpec& spec)
+void VPan::prepare (const juce::dsp::ProcessSpec&)
 {
-    sampleRate = spec.sampleRate;
     panner.reset();
     reset();
-    resetEnableRamp();
 }
 
 void VPan::process (juce::AudioBuffer<float>& block)

@@ -106,8 +106,6 @@ void VPhaser::onHostInfoChanged (const HostInfo* info)
 void VPhaser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     // The increment depends on the sample rate.
     updateRate();
 }

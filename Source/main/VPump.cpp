@@ -114,7 +114,4 @@ void VPump::prepare (const juce::dsp::ProcessSpec& spec)
     engine.setSampleRate (spec.sampleRate);
     // The increment belongs to the old rate; with a host record it is recomputed at once.
     updateRate();
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -168,8 +168,6 @@ void VReverser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     channelCount = (int) spec.numChannels;
     rate = spec.sampleRate;
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     fadeRamp.reset (fadeSteps());
     lookBack.length = kelo::rampSteps (rate, 0.05f);

@@ -147,8 +147,6 @@ void VShifter::prepare (const juce::dsp::ProcessSpec& spec)
     engine.setPitch (pitch);
     engine.setLfoDepth (lfoDepth);
 
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     updateRate();
 
     // Half a 0.09 s window exceeds 5000 samples above 111 kHz; the dry path must still line up.

@@ -205,9 +205,6 @@ void VShifterPlus::prepare (const juce::dsp::ProcessSpec& spec)
     timeDomainEngine.resetPending = true;
     timeDomainEngine.setSearchEnabled (true);
 
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
-
     const auto w = (int) (spec.sampleRate * 0.2);
     frameSamples = w;
     frameInterval = (int) (spec.sampleRate * 0.04);

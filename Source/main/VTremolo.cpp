@@ -171,9 +171,6 @@ void VTremolo::prepare (const juce::dsp::ProcessSpec& spec)
         effectSampleRate = spec.sampleRate;
 
     reset();
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VTremolo::process (juce::AudioBuffer<float>& block)
