@@ -76,11 +76,8 @@ void VPump::setSmoothing (float percent) noexcept
 
 void VPump::setSyncedLength (float beats) noexcept
 {
-    if (beats > 0.0f && beats != timing.beats)
-    {
-        timing.beats = beats;
+    if (storeNoteLength (timing.beats, beats))
         updateRate();
-    }
 }
 
 void VPump::updateRate() noexcept
