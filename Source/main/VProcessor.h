@@ -35,8 +35,8 @@ public:
     virtual void process (juce::AudioBuffer<float>& block) = 0;
     /** Prepares the effect's own processing for a sample rate, block size and channel count.
         prepareProcessor calls it after setting `sampleRate` to the spec's rate and resetting
-        `enableRamp`, so an effect neither repeats those nor is called without them
-        (message thread, never during processing). */
+        `enableRamp`, so an effect does neither itself; an owner prepares an effect through
+        prepareProcessor (message thread, never during processing). */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
 
     //==============================================================================
