@@ -16,8 +16,6 @@ void VLFOMode::prepare (const juce::dsp::ProcessSpec& spec)
 {
     lfoSampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     reset();
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     rampSteps = (int) std::floor (lfoSampleRate * 0.0001f);
     outputRamp.reset (rampSteps);
 }

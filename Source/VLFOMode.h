@@ -15,7 +15,6 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override { updateRate(); }
-    void resetOnActivation() override { reset(); }
     /** Keeps the transport record and re-derives the rate (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     void process (juce::AudioBuffer<float>&) override {}

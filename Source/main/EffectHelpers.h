@@ -113,6 +113,44 @@ private:
     double goodBpm = 0.0;
 };
 
+//==============================================================================
+// The one guard of every effect's free-rate and synced-length setters. Their values come
+// from hosts, preset files and the global amount; a value that is not finite, or a note
+// length that is not positive, would stop or run away the LFO, so it is refused and the
+// last good rate runs on.
+
+/** A free rate (Hz), a free time (seconds) or a note-value index a rate setter may take:
+    finite (any thread). */
+inline bool isRateSetting (float v) noexcept { return std::isfinite (v); }
+/** A synced note length (beats) a setter may take: finite and positive (any thread). */
+inline bool isNoteLength (float beats) noexcept { return std::isfinite (beats) && beats > 0.0f; }
+
+/** Stores a free rate that passes the guard, held by the effect's `hold` (its range, its
+    "OFF"); true when the stored rate changed (any thread). */
+template <typename Hold>
+bool storeFreeRate (float& stored, float hz, Hold&& hold) noexcept
+{
+    if (! isRateSetting (hz))
+        return false;
+
+    const auto r = (float) hold (hz);
+    if (r == stored)
+        return false;
+
+    stored = r;
+    return true;
+}
+
+/** Stores a note length that passes the guard; true when the stored length changed (any thread). */
+inline bool storeNoteLength (float& stored, float beats) noexcept
+{
+    if (! isNoteLength (beats) || beats == stored)
+        return false;
+
+    stored = beats;
+    return true;
+}
+
 /** A host tempo an effect may use: positive and finite (any thread). */
 inline bool isUsableTempo (double bpm) noexcept { return std::isfinite (bpm) && bpm > 0.0; }
 

@@ -9,9 +9,5 @@ class PassThroughEffect : public VProcessor
 public:
     void process (juce::AudioBuffer<float>&) override {}
 
-    void prepare (const juce::dsp::ProcessSpec& spec) override
-    {
-        sampleRate = spec.sampleRate;
-        resetEnableRamp();
-    }
+    void prepare (const juce::dsp::ProcessSpec&) override {}
 };

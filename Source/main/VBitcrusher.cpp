@@ -57,6 +57,4 @@ void VBitcrusher::process (juce::AudioBuffer<float>& block)
 void VBitcrusher::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

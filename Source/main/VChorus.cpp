@@ -44,6 +44,4 @@ void VChorus::process (juce::AudioBuffer<float>& block)
 void VChorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -15,8 +15,6 @@ public:
 
     /** Clears the line and the filter and snaps depth and feedback (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Runs the chorus on the block in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Sizes the line for the sample rate (message thread, never during processing). */

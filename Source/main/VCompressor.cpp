@@ -80,8 +80,6 @@ void VCompressor::setHighCrossover (float hz) noexcept
 void VCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     amountRamp.reset (kelo::rampSteps (spec.sampleRate, 0.1f));
 }
 

@@ -39,8 +39,8 @@ VDelay::VDelay()
 //==============================================================================
 void VDelay::setFreeTime (float seconds) noexcept
 {
-    // A hostile value never reaches 1 / value: NaN keeps the last time, the rest is held in range.
-    if (std::isnan (seconds))
+    // A hostile value never reaches 1 / value: it keeps the last time, the rest is held in range.
+    if (! EffectHelpers::isRateSetting (seconds))
         return;
     freeRate = 1.0f / juce::jlimit (0.01f, 2.0f, seconds);
     if (! syncOn)
@@ -49,6 +49,9 @@ void VDelay::setFreeTime (float seconds) noexcept
 
 void VDelay::setSyncedLength (float index) noexcept
 {
+    if (! EffectHelpers::isRateSetting (index))
+        return;
+
     syncedLength = (float) beatTable[(size_t) EffectHelpers::choiceIndex (index, (int) beatTable.size())];
     if (syncOn)
         applyActiveRate();
@@ -141,8 +144,6 @@ void VDelay::prepare (const juce::dsp::ProcessSpec& spec)
     numChannels = (int) spec.numChannels;
     sampleRateHz = spec.sampleRate;
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VDelay::allocateChainBuffers()

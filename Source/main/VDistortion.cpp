@@ -98,6 +98,4 @@ void VDistortion::process (juce::AudioBuffer<float>& block)
 void VDistortion::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

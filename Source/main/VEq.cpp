@@ -148,8 +148,6 @@ void VEq::process (juce::AudioBuffer<float>& block)
 void VEq::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     resetMixRamps();
     sampleRateHz = (float) spec.sampleRate;
 }

@@ -155,9 +155,6 @@ void VFilter<numStages>::prepare (const juce::dsp::ProcessSpec& spec)
     filter.prepare (spec);
     filter.setNumStages (numStages);
 
-    this->sampleRate = spec.sampleRate;
-    this->resetEnableRamp();
-
     bypass.prepare (spec);
     bypass.setRampLength (0.008f);
     bypass.setWetMixProportion (0.0f);

@@ -52,24 +52,19 @@ void VFlanger::updateRate() noexcept
 
 void VFlanger::setFreeRate (float hz) noexcept
 {
-    if (! std::isfinite (hz))
-        return;
-    hz = juce::jlimit (minFreeRate, maxFreeRate, hz);
-    const auto r = hz == minFreeRate ? lfoOff : hz;
-    if (r != tempo.freeRate)
+    const auto hold = [] (float v)
     {
-        tempo.freeRate = r;
+        v = juce::jlimit (minFreeRate, maxFreeRate, v);
+        return v == minFreeRate ? lfoOff : v;
+    };
+    if (storeFreeRate (tempo.freeRate, hz, hold))
         updateRate();
-    }
 }
 
 void VFlanger::setSyncedLength (float beats) noexcept
 {
-    if (beats > 0.0f && beats != tempo.beats)
-    {
-        tempo.beats = beats;
+    if (storeNoteLength (tempo.beats, beats))
         updateRate();
-    }
 }
 
 void VFlanger::setDepth (float percent) noexcept { ModulatedDelayKnobs::setDepth (engine, percent); }
@@ -100,6 +95,4 @@ void VFlanger::process (juce::AudioBuffer<float>& block)
 void VFlanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -20,8 +20,6 @@ public:
     /** Clears the line and the filter and snaps depth and feedback; the phase runs on
         (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Runs the flanger on the block in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Sizes the line for the sample rate (message thread, never during processing). */

@@ -88,14 +88,20 @@ void VModulatedFilterBank::setAmount (float percent) noexcept
 
 void VModulatedFilterBank::setFreeRate (float hz) noexcept
 {
+    if (! EffectHelpers::isRateSetting (hz))
+        return;
+
     // Kept while synced, so that turning sync off runs at the rate the knob shows.
-    freeRate = ValueGuards::held (hz, 0.0f, 30.0f, 10.0f);
+    freeRate = juce::jlimit (0.0f, 30.0f, hz);
     if (! synced)
         setLfoRate (freeRate);
 }
 
 void VModulatedFilterBank::setSyncedRate (float index) noexcept
 {
+    if (! EffectHelpers::isRateSetting (index))
+        return;
+
     syncedLength = (float) divisions.beatsAt (index);
     if (synced)
         updateSyncedRate();
@@ -178,9 +184,6 @@ void VModulatedFilterBank::prepare (const juce::dsp::ProcessSpec& spec)
 {
     leftBank.prepare (spec);
     rightBank.prepare (spec);
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     bankSampleRate = (float) spec.sampleRate;
     const auto lfoRate = bankSampleRate > 0.0f ? bankSampleRate : 44100.0f;

@@ -77,9 +77,6 @@ void VNoise::prepare (const juce::dsp::ProcessSpec& spec)
     filter.setFilterType (kelo::LowPass);
 
     gate.prepare (effectSampleRate);
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VNoise::process (juce::AudioBuffer<float>& block)

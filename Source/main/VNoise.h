@@ -19,8 +19,6 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Clears the filter, snaps the ramps, idles the envelope (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Adds the filtered noise to every channel (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** One low-pass filter, silent ramps, envelope times (message thread, never during processing). */

@@ -43,23 +43,14 @@ void VPan::setAmount (float percent) noexcept
 
 void VPan::setFreeRate (float hz) noexcept
 {
-    if (! std::isfinite (hz))
-        return;
-    hz = juce::jlimit (minFreeRate, maxFreeRate, hz);
-    if (hz != lfo.freeRate)
-    {
-        lfo.freeRate = hz;
+    if (storeFreeRate (lfo.freeRate, hz, [] (float v) { return juce::jlimit (minFreeRate, maxFreeRate, v); }))
         updateRate();
-    }
 }
 
 void VPan::setSyncedLength (float beats) noexcept
 {
-    if (beats > 0.0f && beats != lfo.beats)
-    {
-        lfo.beats = beats;
+    if (storeNoteLength (lfo.beats, beats))
         updateRate();
-    }
 }
 
 void VPan::setShape (float index) noexcept
@@ -85,12 +76,10 @@ void VPan::reset()
     amountRamp.reset (kelo::rampSteps (sampleRate, 0.015f));
 }
 
-void VPan::prepare (const juce::dsp::ProcessSpec& spec)
+void VPan::prepare (const juce::dsp::ProcessSpec&)
 {
-    sampleRate = spec.sampleRate;
     panner.reset();
     reset();
-    resetEnableRamp();
 }
 
 void VPan::process (juce::AudioBuffer<float>& block)

@@ -19,8 +19,6 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Recomputes the rate and snaps the amount ramp (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Pans the block in place; needs two channels (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Sample rate, panner glide, reset (message thread, never during processing). */

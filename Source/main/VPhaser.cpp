@@ -37,25 +37,16 @@ VPhaser::~VPhaser() = default;
 //==============================================================================
 void VPhaser::setFreeRate (float hz) noexcept
 {
-    if (! std::isfinite (hz))
-        return;
-
     // Below the range counts as its start, as the host parameter would clamp it.
-    const auto r = hz <= lowestFreeRate ? -1.0f : juce::jmin (10.0f, hz);
-    if (r != tempo.freeRate)
-    {
-        tempo.freeRate = r;
+    const auto hold = [] (float v) { return v <= lowestFreeRate ? -1.0f : juce::jmin (10.0f, v); };
+    if (EffectHelpers::storeFreeRate (tempo.freeRate, hz, hold))
         updateRate();
-    }
 }
 
 void VPhaser::setSyncedLength (float beats) noexcept
 {
-    if (beats != tempo.beats)
-    {
-        tempo.beats = beats;
+    if (EffectHelpers::storeNoteLength (tempo.beats, beats))
         updateRate();
-    }
 }
 
 void VPhaser::setSync (float on) noexcept
@@ -106,8 +97,6 @@ void VPhaser::onHostInfoChanged (const HostInfo* info)
 void VPhaser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     // The increment depends on the sample rate.
     updateRate();
 }

@@ -38,6 +38,9 @@ void VProcessor::prepareProcessor (double sr, int maximumBlockSize, int numChann
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
         dryBuffer.setSize (numChannels, maximumBlockSize);
 
+    // Before the effect's own prepare, which may read the rate (ramp lengths, LFO increments).
+    sampleRate = sr;
+    resetEnableRamp();
     prepare ({ sr, (juce::uint32) juce::jmax (0, maximumBlockSize), (juce::uint32) juce::jmax (0, numChannels) });
 
     auxRamp.reset (kelo::rampSteps (sr, 0.1f));

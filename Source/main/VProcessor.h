@@ -20,8 +20,10 @@ public:
     virtual void onBlockHostInfo (const HostInfo*) {}
     /** Clears buffers and filters and snaps ramps (audio thread, or message thread while not processing). */
     virtual void reset() {}
-    /** Called in the block in which the chain becomes active again (audio thread). */
-    virtual void resetOnActivation() {}
+    /** Called in the block in which the chain becomes active again. Default: reset(), as most
+        effects want; an effect that keeps more of its state (a tail left ringing) overrides it
+        (audio thread). */
+    virtual void resetOnActivation() { reset(); }
     /** Called when the effect's own output was not finite: clears every state that could hold
         a NaN or inf, buffers and delay lines included, so that the effect starts afresh instead
         of staying silent for good. Default: reset(), for effects whose reset clears it all
@@ -31,12 +33,15 @@ public:
     virtual float getLatencySamples() { return 0.0f; }
     /** Processes one block in place (audio thread). */
     virtual void process (juce::AudioBuffer<float>& block) = 0;
-    /** Prepares for a sample rate, block size and channel count; sets `sampleRate` and resets
-        `enableRamp` (message thread, never during processing). */
+    /** Prepares the effect's own processing for a sample rate, block size and channel count.
+        prepareProcessor calls it after setting `sampleRate` to the spec's rate and resetting
+        `enableRamp`, so an effect does neither itself; an owner prepares an effect through
+        prepareProcessor (message thread, never during processing). */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
 
     //==============================================================================
-    /** Sizes the dry copy and prepares the effect (message thread, never during processing). */
+    /** Sizes the dry copy, takes the sample rate, resets the on/off fade and prepares the
+        effect (message thread, never during processing). */
     void prepareProcessor (double sampleRate, int maximumBlockSize, int numChannels);
     /** Runs the effect and crossfades its output with its input (audio thread). */
     void processWithMix (juce::AudioBuffer<float>& block);
@@ -64,10 +69,6 @@ public:
     bool isEnabled() const noexcept         { return enabled; }
     /** The on/off fade is moving (audio thread). */
     bool isEnableRampActive() const noexcept { return enableRamp.isSmoothing(); }
-
-    /** Resets the on/off fade to 8 ms at the base's sample rate; every effect's prepare calls
-        it (message thread, never during processing). */
-    void resetEnableRamp();
 
     //==============================================================================
     // The chain buffers: the large buffers that only a running effect reads (recordings,
@@ -107,5 +108,8 @@ protected:
     virtual void freeChainBuffers() {}
 
 private:
+    /** The on/off fade: 8 ms at the base's sample rate, snapped (message thread, never during processing). */
+    void resetEnableRamp();
+
     bool chainBuffersHeld = true;
 };

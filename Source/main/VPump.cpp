@@ -76,11 +76,8 @@ void VPump::setSmoothing (float percent) noexcept
 
 void VPump::setSyncedLength (float beats) noexcept
 {
-    if (beats > 0.0f && beats != timing.beats)
-    {
-        timing.beats = beats;
+    if (storeNoteLength (timing.beats, beats))
         updateRate();
-    }
 }
 
 void VPump::updateRate() noexcept
@@ -114,7 +111,4 @@ void VPump::prepare (const juce::dsp::ProcessSpec& spec)
     engine.setSampleRate (spec.sampleRate);
     // The increment belongs to the old rate; with a host record it is recomputed at once.
     updateRate();
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -19,8 +19,6 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Snaps the ramps and clears the smoothing; keeps the phase (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Applies the pump gain to every channel in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Engine rate, reset (message thread, never during processing). */

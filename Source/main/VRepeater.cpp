@@ -149,8 +149,6 @@ void VRepeater::clearState()
 void VRepeater::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec.sampleRate, (int) spec.maximumBlockSize);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     mixer.prepare (spec);
     mixer.setRampLength (0.008f); // snaps: dry 1, wet 0 until the first block sets the mix

@@ -53,9 +53,6 @@ void VRetroVerb::prepare (const juce::dsp::ProcessSpec& spec)
     engine.highPassCutoffRamp.reset (kelo::rampSteps (rate, 0.07f));
     engine.lowPassCutoffRamp.reset (kelo::rampSteps (rate, 0.07f));
 
-    sampleRate = rate;
-    resetEnableRamp();
-
     outputGain.reset (kelo::rampSteps (rate, 0.008f));
     outputGain.setCurrentAndTargetValue (1.0f);
 }

@@ -15,8 +15,6 @@ public:
 
     /** Aims the output at silence; process then clears the engine and fades back in (audio thread, or the preparing thread). */
     void reset() override;
-    /** Same as reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Clears the engine, its lines included (audio thread). */
     void clearState() override;
     /** Both channels in place (audio thread). */

@@ -80,9 +80,6 @@ void VReverb::prepare (const juce::dsp::ProcessSpec& spec)
     const auto start = std::max ((double) minimumSize, engine.getSize());
     engine.setSize (start);
 
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
-
     sizeRamp.reset (kelo::rampSteps (sampleRate, 0.01f));
     sizeRamp.setCurrentAndTargetValue ((float) start);
 }

@@ -90,13 +90,19 @@ void VReverser::clearRecorders() noexcept
 //==============================================================================
 void VReverser::setLookBackFree (float seconds) noexcept
 {
-    freeRate = 1.0f / ValueGuards::held (seconds, 0.05f, 2.0f, 0.25f);
+    if (! EffectHelpers::isRateSetting (seconds))
+        return;
+
+    freeRate = 1.0f / juce::jlimit (0.05f, 2.0f, seconds);
     if (! syncOn)
         applyRate (freeRate);
 }
 
 void VReverser::setLookBackSync (float index) noexcept
 {
+    if (! EffectHelpers::isRateSetting (index))
+        return;
+
     syncedLength = (float) divisions.beatsAt (index);
     if (syncOn)
         applyRate (tempo / ((double) syncedLength * 60.0));
@@ -168,8 +174,6 @@ void VReverser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     channelCount = (int) spec.numChannels;
     rate = spec.sampleRate;
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     fadeRamp.reset (fadeSteps());
     lookBack.length = kelo::rampSteps (rate, 0.05f);

@@ -58,22 +58,14 @@ void VShifter::setLfoDepth (float percent) noexcept
 
 void VShifter::setFreeRate (float hz) noexcept
 {
-    if (std::isnan (hz))
-        return;
-    if (const auto r = juce::jlimit (0.1f, 10.0f, hz); r != tempo.freeRate)
-    {
-        tempo.freeRate = r;
+    if (EffectHelpers::storeFreeRate (tempo.freeRate, hz, [] (float v) { return juce::jlimit (0.1f, 10.0f, v); }))
         updateRate();
-    }
 }
 
 void VShifter::setSyncedLength (float beats) noexcept
 {
-    if (beats != tempo.beats)
-    {
-        tempo.beats = beats;
+    if (EffectHelpers::storeNoteLength (tempo.beats, beats))
         updateRate();
-    }
 }
 
 void VShifter::setSync (float on) noexcept
@@ -147,8 +139,6 @@ void VShifter::prepare (const juce::dsp::ProcessSpec& spec)
     engine.setPitch (pitch);
     engine.setLfoDepth (lfoDepth);
 
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     updateRate();
 
     // Half a 0.09 s window exceeds 5000 samples above 111 kHz; the dry path must still line up.

@@ -53,22 +53,18 @@ void VShifterPlus::setLfoDepth (float percent) noexcept
 
 void VShifterPlus::setFreeRate (float hz) noexcept
 {
-    const auto v = juce::jlimit (0.1f, 10.0f, EffectHelpers::finiteOr (hz, 1.0f));
-    if (v != freeRate)
-    {
-        freeRate = v;
+    if (EffectHelpers::storeFreeRate (freeRate, hz, [] (float v) { return juce::jlimit (0.1f, 10.0f, v); }))
         updateLfoRate();
-    }
 }
 
 void VShifterPlus::setSyncedRate (float index) noexcept
 {
+    if (! EffectHelpers::isRateSetting (index))
+        return;
+
     const auto beats = (float) rateBeats[(size_t) EffectHelpers::choiceIndex (index, (int) rateBeats.size())];
-    if (beats != syncedLength)
-    {
-        syncedLength = beats;
+    if (EffectHelpers::storeNoteLength (syncedLength, beats))
         updateLfoRate();
-    }
 }
 
 void VShifterPlus::setSync (float on) noexcept
@@ -204,9 +200,6 @@ void VShifterPlus::prepare (const juce::dsp::ProcessSpec& spec)
     timeDomainEngine.setWindowLength (0.09f);
     timeDomainEngine.resetPending = true;
     timeDomainEngine.setSearchEnabled (true);
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     const auto w = (int) (spec.sampleRate * 0.2);
     frameSamples = w;

@@ -20,6 +20,8 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Clears the time-domain engine only (audio thread). */
     void reset() override;
+    /** Leaves both engines as they are: the block path clears nothing on re-activation (audio thread). */
+    void resetOnActivation() override {}
     /** Clears both engines, the alignment delay and the dry path (audio thread). */
     void clearState() override;
     /** w - w / 2 + 0.1 s, w the spectral window: 0.2 s (audio thread). */

@@ -146,6 +146,4 @@ void VSimpleCompressor::process (juce::AudioBuffer<float>& buffer)
 void VSimpleCompressor::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -210,7 +210,4 @@ void VSpeakerEmulation::prepare (const juce::dsp::ProcessSpec& spec)
 
     makeUpGain.reset (kelo::rampSteps (spec.sampleRate, 0.008f));
     makeUpGain.setCurrentAndTargetValue (1.0f);
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

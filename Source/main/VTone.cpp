@@ -109,9 +109,6 @@ void VTone::prepare (const juce::dsp::ProcessSpec& spec)
 
     gate.prepare (effectSampleRate);
     reset();
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VTone::computeSpread (float s, Spread& out) const noexcept

@@ -23,8 +23,6 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Snaps the ramps, idles the envelope (audio thread, or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Adds the tone to channels 0 and 1 (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Voice rates, silent ramps, envelope times, reset (message thread, never during processing). */

@@ -98,20 +98,14 @@ void VTremolo::setAmount (float percent) noexcept
 
 void VTremolo::setFreeRate (float hz) noexcept
 {
-    if (! std::isfinite (hz))
-        return;
-
-    hz = juce::jlimit (minTremoloRate, maxTremoloRate, hz);
-    if (hz != lfo.freeRate)
-    {
-        lfo.freeRate = hz;
+    if (storeFreeRate (lfo.freeRate, hz, [] (float v) { return juce::jlimit (minTremoloRate, maxTremoloRate, v); }))
         updateRate();
-    }
 }
 
 void VTremolo::setSyncedLength (float beats) noexcept
 {
-    if (! (beats > 0.0f && std::isfinite (beats)))
+    // Stored even when unchanged: a repeated length re-aims the phase glide.
+    if (! isNoteLength (beats))
         return;
 
     lfo.beats = beats;
@@ -171,9 +165,6 @@ void VTremolo::prepare (const juce::dsp::ProcessSpec& spec)
         effectSampleRate = spec.sampleRate;
 
     reset();
-
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }
 
 void VTremolo::process (juce::AudioBuffer<float>& block)

@@ -20,8 +20,6 @@ public:
     /** Recomputes the rate and snaps the two ramps; keeps the phase and the smoothing (audio thread,
         or message thread while not processing). */
     void reset() override;
-    /** As reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Applies the smoothed LFO gain to every channel in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** Sample rate, reset (message thread, never during processing). */

@@ -56,14 +56,12 @@ void VUtility::reset()
         ramp.reset (kelo::rampSteps (sampleRate, levelDecaySeconds));
 }
 
-void VUtility::prepare (const juce::dsp::ProcessSpec& spec)
+void VUtility::prepare (const juce::dsp::ProcessSpec&)
 {
-    sampleRate = spec.sampleRate;
     // Unity until the processor re-sends the settings, which then ramp in over 15 ms.
     gain.setTarget (1.0f, true);
     panner.reset();
     reset();
-    resetEnableRamp();
     for (auto& ramp : levelRamps)
         ramp.reset (kelo::rampSteps (sampleRate, levelDecaySeconds));
 }

@@ -21,8 +21,6 @@ public:
 
     /** Snaps the gain, the pan and the level ramps; the published levels stay (audio thread, or the preparing thread). */
     void reset() override;
-    /** Same as reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Gain, meter, pan (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
     /** Sizes the meter's scratch and sets the gain to unity (preparing thread, never during processing). */

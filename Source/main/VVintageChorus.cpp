@@ -58,6 +58,4 @@ void VVintageChorus::process (juce::AudioBuffer<float>& block)
 void VVintageChorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec.sampleRate);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 }

@@ -15,8 +15,6 @@ public:
 
     /** Silences the delay lines (audio thread, or message thread while not processing). */
     void reset() override;
-    /** The chain became active again: the lines start silent (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Chorus and width stage on the first two channels, in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** New voices for the rate and fresh ramps (message thread, never during processing). */

@@ -131,8 +131,6 @@ void VWarp::clearState()
 void VWarp::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec.sampleRate);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
 
     const auto steps = kelo::rampSteps (spec.sampleRate, 0.008f);
     mixer.prepare (spec);

@@ -18,8 +18,6 @@ public:
     void onHostInfoChanged (const HostInfo* info) override;
     /** Keeps the recording and the heads (audio thread). */
     void reset() override {}
-    /** Keeps the recording and the heads (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Silences the recording, the stretch shifter and the dry path (audio thread). */
     void clearState() override;
     /** Replaces the block with the replay, mixed with the input (audio thread). */

@@ -45,8 +45,6 @@ void VWide::process (juce::AudioBuffer<float>& buffer)
 void VWide::prepare (const juce::dsp::ProcessSpec& spec)
 {
     engine.prepare (spec);
-    sampleRate = spec.sampleRate;
-    resetEnableRamp();
     storedSampleRate = (float) spec.sampleRate;
 
     // The crossover keeps its frequency across a prepare; a lower rate must not leave

@@ -15,8 +15,6 @@ public:
 
     /** Clears the crossover and the delay line, snaps the width (audio thread, or the preparing thread). */
     void reset() override;
-    /** Same as reset (audio thread). */
-    void resetOnActivation() override { reset(); }
     /** Both channels in place (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) override;
     /** Prepares the engine for the new rate, block size and channels (preparing thread, never during processing). */

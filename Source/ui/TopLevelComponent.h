@@ -5,7 +5,6 @@
 #include "HelpOverlay.h"
 #include "MacroSwitches.h"
 #include "MainSlider.h"
-#include "VTooltipMainDyn.h"
 #include "VTooltip.h"
 #include "PluginTooltip.h"
 #include "buttons/IconButtons.h"
@@ -85,7 +84,6 @@ public:
     juce::OwnedArray<EffectView> views;
     juce::OwnedArray<EffectCard> cards;
     MenuBar menuBar;
-    VTooltipMainDyn rangeKnobTooltip;
     LockOverlay lockOverlay { customState, cards };
     BypassOverlay bypassOverlay;
     HelpOverlay helpOverlay { customState };

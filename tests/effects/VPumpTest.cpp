@@ -94,7 +94,7 @@ TEST (VPump, AnUnusableTempoKeepsTheLastGoodOne)
 TEST (VPump, WithoutHostInfoTheGainStaysPut)
 {
     VPump fx;
-    fx.prepare ({ rate, 512, 2 });
+    fx.prepareProcessor (rate, 512, 2);
     fx.setAmount (100);
     fx.reset();
     auto b = constant (30000, 1.0f);

@@ -32,11 +32,7 @@ public:
             block.applyGain (gain);
     }
 
-    void prepare (const juce::dsp::ProcessSpec& spec) override
-    {
-        sampleRate = spec.sampleRate;
-        resetEnableRamp();
-    }
+    void prepare (const juce::dsp::ProcessSpec&) override {}
 
     void reset() override                                 { ++resets; }
     void onHostInfoChanged (const HostInfo* info) override { lastInfo = info; ++hostInfoCalls; }

@@ -1,5 +1,6 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/KeyState.h"
+#include "Source/ui/MainDynamicKnob.h"
 #include "Source/ui/VSlider.h"
 #include "Source/ui/VSliderStatic.h"
 #include "Source/ui/VSliderWarpPitchCompensation.h"
@@ -554,6 +555,51 @@ TEST_F (EffectKnobFixture, ReadOutPollerMovesFromKnobToKnobInOnePoll)
     gain.reset();
     under = nullptr;
     poller.timerCallback();
+}
+
+TEST_F (EffectKnobFixture, OneReadOutPollerServesEffectAndRangeKnobs)
+{
+    auto gain = make ("EqGain", "Gain", false);
+    MainDynamicKnob range (processor, "EVFrange", "EVF Mode Range");
+    range.addToParent (view);
+    range.setBounds (150, 10, 84, 84);
+    range.setLabelBounds ({ 150, 100, 84, 20 });
+    map.setValue ("EqGainC", 12.0f);
+    map.setValue ("EVFrangeS", 42.0f);
+    kelo::ParameterAttachment::pollAll();
+    state.setValue ("EVFrangeU", 0.5);
+    const auto rangeName = range.getLabel().getText();
+
+    VTooltip poller;
+    juce::Component* under = gain.get();
+    poller.setComponentUnderMouseSource ([&] { return under; });
+
+    poller.timerCallback();
+    EXPECT_EQ (gain->captionLabel.getText(), "12.0 dB");
+
+    // Straight from one kind of knob to the other: the first one's caption comes back.
+    under = &range;
+    poller.timerCallback();
+    EXPECT_EQ (gain->captionLabel.getText(), "Gain");
+    EXPECT_EQ (range.getLabel().getText(), "42");
+
+    under = &range.getCurveControl();
+    poller.timerCallback();
+    EXPECT_EQ (range.getLabel().getText(), "+52%");
+
+    under = &gain->getCurveControl();
+    poller.timerCallback();
+    EXPECT_EQ (range.getLabel().getText(), rangeName);
+    EXPECT_EQ (gain->captionLabel.getText(), gain->getCurveControl().getText());
+
+    under = &range;
+    poller.timerCallback();
+    EXPECT_EQ (gain->captionLabel.getText(), "Gain");
+
+    under = &view;
+    poller.timerCallback();
+    EXPECT_EQ (range.getLabel().getText(), rangeName);
+    EXPECT_EQ (gain->captionLabel.getText(), "Gain");
 }
 
 TEST_F (EffectKnobFixture, HoveringTheMotionSwitchCoversTheKnobWithItsState)

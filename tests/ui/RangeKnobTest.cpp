@@ -1,6 +1,6 @@
 #include "RangeControlTestSupport.h"
 #include "Source/ui/MainDynamicKnob.h"
-#include "Source/ui/VTooltipMainDyn.h"
+#include "Source/ui/VTooltip.h"
 #include "kelo/ParameterAttachment.h"
 #include <thread>
 
@@ -188,7 +188,7 @@ TEST_F (KnobFixture, ReadOutPollerShowsValueOverTheRingAndCurveOverTheCentre)
     state.setValue ("EVFrangeU", 0.5);
     knob.mouseMove (event (knob, handle (0), handle (0)));
 
-    VTooltipMainDyn poller;
+    VTooltip poller;
     juce::Component* under = &knob;
     poller.setComponentUnderMouseSource ([&] { return under; });
 
