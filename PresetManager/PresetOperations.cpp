@@ -1,5 +1,5 @@
 #include "PresetOperations.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 
