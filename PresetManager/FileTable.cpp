@@ -1,5 +1,5 @@
 #include "FileTable.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 
 namespace PresetManager
 {

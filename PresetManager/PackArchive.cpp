@@ -2,7 +2,7 @@
 #include "PackImage.h"
 #include "PackOperations.h"
 #include "PresetNames.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
 #include "kelo/TextBytes.h"
 

@@ -24,6 +24,8 @@ public:
     std::function<void()> onOutsideClick, onMenuCloseRequest;
     /** The preset list's arrow keys: the bar presses its previous or next button. */
     std::function<void()> onPreviousKey, onNextKey;
+    /** A web link the window's buttons open ("More Packs"): the editor hands it to its link opener. */
+    std::function<void (const juce::String& address)> onOpenLink;
 
     /** The window's previous-preset and next-preset actions (message thread). */
     virtual void pressPrevious() = 0;

@@ -1,5 +1,5 @@
 #include "PresetLibrary.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"

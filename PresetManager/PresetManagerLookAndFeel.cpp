@@ -1,5 +1,5 @@
 #include "PresetManagerLookAndFeel.h"
-#include "Source/ui/EditorResources.h"
+#include "PresetArt.h"
 
 namespace PresetManager
 {
@@ -85,7 +85,7 @@ PresetManagerLookAndFeel::~PresetManagerLookAndFeel() = default;
 
 std::unique_ptr<juce::Drawable> PresetManagerLookAndFeel::makeDrawable (const juce::String& svgFileName)
 {
-    if (const auto svg = juce::parseXML (EditorResources::getSvgText (svgFileName)))
+    if (const auto svg = juce::parseXML (getPresetArt().getSvgText (svgFileName)))
         if (auto drawable = juce::Drawable::createFromSVG (*svg))
             return drawable;
 
@@ -149,21 +149,23 @@ namespace
 {
     juce::Font makePresetFont (const juce::MemoryBlock& typefaceData)
     {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (typefaceData.getData(), typefaceData.getSize());
-        return juce::Font (typeface).withExtraKerningFactor (0.025f);
+        // Without the editor's art (a test of one widget) the default face stands in.
+        auto typeface = typefaceData.isEmpty() ? nullptr
+                                               : juce::Typeface::createSystemTypefaceFor (typefaceData.getData(), typefaceData.getSize());
+        return (typeface != nullptr ? juce::Font (typeface) : juce::Font()).withExtraKerningFactor (0.025f);
     }
 }
 
 // Function-local statics: made once, also when two editors ask at the same moment.
 const juce::Font& getPresetMediumFont()
 {
-    static const juce::Font font = makePresetFont (EditorResources::getMediumTypefaceData());
+    static const juce::Font font = makePresetFont (getPresetArt().getMediumTypefaceData());
     return font;
 }
 
 const juce::Font& getPresetRegularFont()
 {
-    static const juce::Font font = makePresetFont (EditorResources::getRegularTypefaceData());
+    static const juce::Font font = makePresetFont (getPresetArt().getRegularTypefaceData());
     return font;
 }
 

@@ -68,15 +68,15 @@ public:
     static void drawTinted (juce::Graphics&, juce::Drawable&, juce::Rectangle<float> area, juce::Colour artColour,
                             juce::Colour tint, juce::RectanglePlacement placement = juce::RectanglePlacement::centred,
                             float opacity = 1.0f);
-    /** A drawable from one of the embedded SVG files; an empty one when it is missing (message thread). */
+    /** A drawable from one of the SVG files the editor gives (PresetArt); an empty one when it is missing (message thread). */
     static std::unique_ptr<juce::Drawable> makeDrawable (const juce::String& svgFileName);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerLookAndFeel)
 };
 
-/** The preset library's two fonts, made once from the editor's embedded Inter
-    faces, letter spacing 0.025, default height: set the height you need (any thread). */
+/** The preset library's two fonts, made once from the Inter faces the editor
+    gives (PresetArt), letter spacing 0.025, default height: set the height you need (any thread). */
 const juce::Font& getPresetMediumFont();
 const juce::Font& getPresetRegularFont();
 

@@ -1,6 +1,6 @@
 #include "PresetManagerProcessor.h"
 #include "PresetLibrary.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 
 namespace PresetManager
 {

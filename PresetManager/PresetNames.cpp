@@ -1,5 +1,5 @@
 #include "PresetNames.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 
 namespace PresetManager
 {

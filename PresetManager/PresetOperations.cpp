@@ -1,6 +1,6 @@
 #include "PresetOperations.h"
 #include "PackOperations.h"
-#include "Source/Parameters.h"
+#include "kelo/ProductFiles.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 

@@ -8,6 +8,7 @@
 #include "main/VRepeater.h"
 #include "main/VShifterPlus.h"
 #include "main/VWarp.h"
+#include "ui/EditorResources.h"
 
 namespace
 {
@@ -272,6 +273,8 @@ bool Vandrel::triggerTurnedOn (float& last, float v) noexcept
 juce::AudioProcessorEditor* Vandrel::createEditor()
 {
     createFirstRunContent();
+    // Before the editor builds its preset components, which parse their icons as they are made.
+    PresetManager::setPresetArt (EditorResources::getPresetLibraryArt());
     return new VandrelEditor (*this);
 }
 

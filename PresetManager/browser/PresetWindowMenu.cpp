@@ -1,5 +1,4 @@
 #include "PresetWindowMenu.h"
-#include "Source/ui/UrlOpener.h"
 
 namespace PresetManager
 {
@@ -73,7 +72,11 @@ PresetWindowMenu::~PresetWindowMenu()
 
 void PresetWindowMenu::wireCallbacks()
 {
-    shopIcon.onClick = [] { UrlOpener::open (shopAddress); };
+    shopIcon.onClick = [this]
+    {
+        if (onOpenLink != nullptr)
+            onOpenLink (shopAddress);
+    };
     shopTextButton.onClick = [this] { shopIcon.onClick(); };
     importButton.onClick = [this]
     {

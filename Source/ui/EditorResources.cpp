@@ -72,4 +72,9 @@ juce::Image getCardPicture (int family, bool dark)
 
 juce::MemoryBlock getMediumTypefaceData()  { return getFileData ("Inter-Medium.otf"); }
 juce::MemoryBlock getRegularTypefaceData() { return getFileData ("Inter-Regular.otf"); }
+
+PresetManager::PresetArt getPresetLibraryArt()
+{
+    return { getSvgText, getMediumTypefaceData, getRegularTypefaceData };
+}
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "PresetManager/PresetArt.h"
 
 /** The editor's embedded art: SVG icons written by hand in resources/icons,
     pictures drawn at build time by tools/EditorArtGenerator.cpp (nothing
@@ -44,4 +45,7 @@ namespace EditorResources
     /** The embedded typeface files, Inter Medium and Inter Regular (any thread). */
     juce::MemoryBlock getMediumTypefaceData();
     juce::MemoryBlock getRegularTypefaceData();
+
+    /** The icons and the two typefaces above, as the preset library takes them (any thread). */
+    PresetManager::PresetArt getPresetLibraryArt();
 }

@@ -1,5 +1,6 @@
 #include "TopLevelComponent.h"
 #include "EditorResources.h"
+#include "UrlOpener.h"
 #include "VandrelLookAndFeel.h"
 #include "buttons/ToggleButtons.h"
 #include "views/EffectViewFactory.h"
@@ -106,6 +107,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     addChildComponent (presetBrowser);
     for (auto* label : presetBar.getHoverLabels())
         addChildComponent (*label);
+    presetBrowser.onOpenLink = [] (const juce::String& address) { UrlOpener::open (address); };
 
     for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);

@@ -2,6 +2,7 @@
 
 #include "kelo/dsp/ChorusSweep.h"
 #include "kelo/dsp/ModulatedDelay.h"
+#include <juce_dsp/juce_dsp.h>
 #include <cstdint>
 
 namespace kelo

@@ -3,6 +3,7 @@
 #include "kelo/dsp/ChannelGainRamps.h"
 #include "kelo/dsp/LevelMathLanes.h"
 #include "kelo/dsp/ThreeBandSplitter.h"
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

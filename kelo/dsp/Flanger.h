@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/ModulatedDelay.h"
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

@@ -1,7 +1,7 @@
 #include "kelo/dsp/HalfBinRealFft.h"
 #include "kelo/dsp/ComplexMath.h"
 #include "kelo/dsp/FftwPlanner.h"
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <cmath>
 
 namespace kelo

@@ -1,4 +1,5 @@
 #include "kelo/dsp/LfoDrivers.h"
+#include <juce_core/juce_core.h>
 
 namespace kelo
 {

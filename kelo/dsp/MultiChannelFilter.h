@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/SingleChannelFilter.h"
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

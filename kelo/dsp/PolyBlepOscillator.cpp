@@ -2,6 +2,7 @@
 
 #include "kelo/dsp/PhaseAndTempo.h"
 
+#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
 

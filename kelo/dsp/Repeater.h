@@ -2,6 +2,7 @@
 
 #include "kelo/dsp/RingBuffer.h"
 #include "kelo/dsp/TessolinLine.h"
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace kelo
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/TessolinLfo.h"
-#include <JuceHeader.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/SingleChannelFilter.h"
-#include <JuceHeader.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <array>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #include "kelo/dsp/SingleChannelFilter.h"
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

@@ -4,6 +4,7 @@
 
 #include <SpeakerImpulses.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 #include <map>
 #include <mutex>

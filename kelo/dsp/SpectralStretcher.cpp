@@ -1,6 +1,6 @@
 #include "kelo/dsp/SpectralStretcher.h"
 #include "kelo/dsp/ComplexMath.h"
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
 

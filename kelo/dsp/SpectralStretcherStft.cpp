@@ -1,5 +1,5 @@
 #include "kelo/dsp/SpectralStretcher.h"
-#include <JuceHeader.h>
+#include <juce_core/juce_core.h>
 #include <algorithm>
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <JuceHeader.h>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kelo::tessolin

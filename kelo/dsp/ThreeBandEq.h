@@ -2,6 +2,7 @@
 
 #include "kelo/dsp/ChannelGainRamps.h"
 #include "kelo/dsp/ThreeBandSplitter.h"
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

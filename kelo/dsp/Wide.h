@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelo/dsp/MirroredRing.h"
-#include <JuceHeader.h>
+#include <juce_dsp/juce_dsp.h>
 
 namespace kelo
 {

@@ -1,6 +1,8 @@
-// Test entry point: JUCE's message manager exists for the whole run, and the
-// data folders point into a temporary folder so no test touches the user's.
+// Test entry point: JUCE's message manager exists for the whole run, the
+// data folders point into a temporary folder so no test touches the user's,
+// and the preset library draws with the editor's art, as it does in the editor.
 #include "kelo/Platform.h"
+#include "Source/ui/EditorResources.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -14,6 +16,8 @@ public:
         dataRoot = juce::File::createTempFile ("vandrel-tests");
         dataRoot.createDirectory();
         kelo::platform::setCommonApplicationDataFolderOverride (dataRoot);
+        // Tests of one preset widget build it without an editor, which would give the art.
+        PresetManager::setPresetArt (EditorResources::getPresetLibraryArt());
     }
 
     void TearDown() override

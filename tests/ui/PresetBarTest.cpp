@@ -2,6 +2,8 @@
 #include "EditorFixture.h"
 #include "PresetManager/PresetBrowserLink.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
+#include "Source/ui/EditorResources.h"
+#include "Source/ui/UrlOpener.h"
 
 namespace preset_bar_test
 {
@@ -193,6 +195,34 @@ TEST_F (EditorFixture, PresetBarOpensAndClosesItsBrowser)
     EXPECT_FALSE (root().presetBrowser.isVisible());
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (closed, 2);
+}
+
+TEST_F (EditorFixture, TheEditorGivesThePresetLibraryItsArtAndItsLinkOpener)
+{
+    // Whatever happens below, the next test finds the art and the opener as the test entry point left them.
+    struct Restore
+    {
+        ~Restore()
+        {
+            UrlOpener::setOpenerForTests ({});
+            PresetManager::setPresetArt (EditorResources::getPresetLibraryArt());
+        }
+    } restore;
+
+    // Without the editor's art every icon of the library would be an empty drawable.
+    PresetManager::setPresetArt ({});
+    open();
+    EXPECT_EQ (PresetManager::getPresetArt().getSvgText ("pm-save.svg"), EditorResources::getSvgText ("pm-save.svg"));
+    EXPECT_GT (root().presetBar.lookAndFeel.saveIcon->getNumChildComponents(), 0);
+
+    // The browser's shop link goes through the editor's link opener.
+    juce::StringArray opened;
+    UrlOpener::setOpenerForTests ([&] (const juce::String& a) { opened.add (a); return true; });
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    uitest::click (window->shopTextButton);
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_EQ (opened[0], PresetManager::PresetWindowMenu::shopAddress);
 }
 
 TEST_F (EditorFixture, PresetBarDrawsInBothThemes)

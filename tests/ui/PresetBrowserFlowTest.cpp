@@ -6,7 +6,6 @@
 #include "PresetManager/PackOperations.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "kelo/Platform.h"
-#include "Source/ui/UrlOpener.h"
 
 namespace preset_browser_flow_test
 {
@@ -383,11 +382,10 @@ TEST_F (BrowserFixture, PressesOutsideTheFrameCloseTheBrowser)
         EXPECT_EQ (closes == 1, expected) << x << "," << y;
     }
 
-    // The shop link goes through the one opener.
+    // The shop link goes to the opener its owner gives, once per click.
     juce::StringArray opened;
-    UrlOpener::setOpenerForTests ([&] (const juce::String& a) { opened.add (a); return true; });
+    window->onOpenLink = [&] (const juce::String& a) { opened.add (a); };
     uitest::click (window->shopTextButton);
-    UrlOpener::setOpenerForTests ({});
     ASSERT_EQ (opened.size(), 1);
     EXPECT_TRUE (opened[0].endsWith ("-expansions"));
 }
