@@ -23,9 +23,9 @@ void VTooltip::setComponentUnderMouseSource (ComponentUnderMouseSource source)
 namespace vTooltip
 {
 // What each kind of knob shows again once the mouse has left it.
-void putBack (VSlider& k)            { k.updateCaption (0); }
-void putBack (ChoiceSlider& k)       { k.showValue (false); }
-void putBack (MainDynamicKnob& k)    { k.setLabelText (0); }
+static void putBack (VSlider& k)            { k.updateCaption (0); }
+static void putBack (ChoiceSlider& k)       { k.showValue (false); }
+static void putBack (MainDynamicKnob& k)    { k.setLabelText (0); }
 
 /** Remembers the hovered knob of a kind, putting back the one remembered before. */
 template <typename Knob>
