@@ -24,6 +24,8 @@ file (GLOB_RECURSE VANDREL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/Source/*.cpp"
     "${CMAKE_SOURCE_DIR}/kelo/*.cpp"
     "${CMAKE_SOURCE_DIR}/PresetManager/*.cpp")
+# The module's carried factory library is not shared code (cmake/FactoryLibrary.cmake).
+list (FILTER VANDREL_SOURCES EXCLUDE REGEX "/Source/carried/")
 target_sources (Vandrel PRIVATE ${VANDREL_SOURCES})
 include (cmake/Resources.cmake)
 target_include_directories (Vandrel PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -64,6 +66,8 @@ target_include_directories (vandrel_shared_code INTERFACE
     $<TARGET_PROPERTY:Vandrel,INCLUDE_DIRECTORIES>)
 target_compile_definitions (vandrel_shared_code INTERFACE
     $<TARGET_PROPERTY:Vandrel,COMPILE_DEFINITIONS>)
+
+include (cmake/FactoryLibrary.cmake)
 
 set (VANDREL_VST3_OUT "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST3/Vandrel 2.vst3")
 set (VANDREL_VST2_OUT "${CMAKE_BINARY_DIR}/Vandrel_artefacts/$<CONFIG>/VST")
