@@ -20,6 +20,8 @@ configure() {
     local args=()
     # The toolchain is fixed when a build folder is first configured.
     [ -f "$build/CMakeCache.txt" ] || args+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/linux-i686.cmake")
+    # The factory presets are made by a native tree: their generator runs the plug-in.
+    args+=("-DVANDREL_FACTORY_ARCHIVE_IN=$(./scripts/factory-archive.sh)")
     ./scripts/configure.sh "$build" "${args[@]}" "$@"
 }
 

@@ -62,7 +62,7 @@ build_arch() {
     flock "$deps/$arch.lock" ./scripts/windows-deps.sh "$arch" "$deps" "${gtest[@]}"
     cmake -S "$root" -B "$work/$arch/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
-        -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" \
+        -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_FACTORY_ARCHIVE_IN="$factory_archive" \
         -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 }
@@ -72,6 +72,9 @@ build_arch() {
 # links that use one core. An architecture builds once at a time: a second
 # build waits for the first, finds nothing left to do and adds that to the log.
 mkdir -p "$deps" "$work"
+# The factory presets come from a native tree, before the two builds start: their
+# generator runs the plug-in's own code.
+factory_archive="$(./scripts/factory-archive.sh)"
 build_pids=()
 for arch in "${archs[@]}"; do
     (
