@@ -22,10 +22,16 @@ void setCarriedArchive (const void* data, size_t size) noexcept
     carriedData.store (data);
 }
 
-std::vector<Entry> readCarried()
+Bytes getCarriedArchive() noexcept
 {
     const auto* data = carriedData.load();
-    return data != nullptr ? readArchive (data, carriedSize.load()) : std::vector<Entry>();
+    return { data, data != nullptr ? carriedSize.load() : 0 };
+}
+
+std::vector<Entry> readCarried()
+{
+    const auto archive = getCarriedArchive();
+    return readArchive (archive.data, archive.size);
 }
 
 std::vector<Entry> readArchive (const void* data, size_t size)

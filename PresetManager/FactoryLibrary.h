@@ -26,6 +26,15 @@ namespace FactoryLibrary
         the bytes must outlive every later call (any thread, before the first processor). */
     void setCarriedArchive (const void* data, size_t size) noexcept;
 
+    struct Bytes
+    {
+        const void* data = nullptr;
+        size_t size = 0;
+    };
+
+    /** The carried archive's bytes; none when the module carries no library (any thread). */
+    Bytes getCarriedArchive() noexcept;
+
     /** The entries of the carried archive, empty when the module carries none
         (any thread but the audio thread). */
     std::vector<Entry> readCarried();

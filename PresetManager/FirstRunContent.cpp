@@ -1,4 +1,5 @@
 #include "FirstRunContent.h"
+#include "FactoryInstall.h"
 #include "PackArchive.h"
 
 namespace PresetManager::FirstRunContent
@@ -89,6 +90,7 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
             writePng (stock.getChildFile ("stock " + juce::String (i + 1).paddedLeft ('0', 2) + ".png"), drawStockImage (i));
 
     library.getCustomImagesFolder().createDirectory();
+    FactoryInstall::installCarried (library);
 }
 
 } // namespace PresetManager::FirstRunContent

@@ -7,7 +7,8 @@ namespace PresetManager
 
 /** What a new user's library needs to work, made here: the INIT preset from the
     processor's INIT state, the default pack image and a set of stock images drawn
-    by our own code. Only what is missing is written. */
+    by our own code, then the factory library the module carries (FactoryInstall).
+    Only what is missing is written. */
 namespace FirstRunContent
 {
     constexpr int numStockImages = 8;

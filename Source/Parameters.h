@@ -43,6 +43,8 @@ inline const juce::String customImagesFolder { "custom" };
 inline const juce::String customMarkersFolder { "custom_mpe" };
 inline const juce::String imageCounterFile { "img.kelo" };
 inline const juce::String migrationMarkerFile { "migr.kelo" };
+/** What the factory library installed: each file, at which version, with its content hash. */
+inline const juce::String factoryRecordFile { "factory.kelo" };
 inline const juce::String mpeMarkerFile { "mpe.kelo" };
 inline const juce::String thumbnailsFolder { "thumbnails" };
 inline const juce::String helpTourFlagFile { "quick.kelo" };

@@ -81,6 +81,8 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
         resetToInit();
         initPresetText = createPresetState().createXml()->toString();
+        // A fresh data folder gets the factory packs first, so the start-up preset exists.
+        installFactoryLibrary();
         // A missing or unreadable start-up preset leaves the INIT sound.
         loadPresetFile (startupPresetFile);
         applyDefaultRanges();

@@ -463,8 +463,12 @@ public:
     const juce::File& getCurrentPresetRecord() const noexcept { return currentPresetFile; }
     /** The factory preset applied at start-up; fixed after construction (any thread). */
     const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
-    /** Writes what a new user's library lacks: the INIT preset, the default and stock pack images (message thread). */
+    /** Writes what a new user's library lacks: the INIT preset, the default and stock pack images,
+        the factory library's missing files (message thread). */
     void createFirstRunContent();
+    /** Installs the factory library's missing files; the constructor runs it before the
+        start-up preset loads (the thread that builds the processor, or the message thread). */
+    void installFactoryLibrary();
     /** The fade around preset loads; its methods say their threads (any thread). */
     NextPresetFade& getPresetFade() noexcept                  { return presetFade; }
 

@@ -2,6 +2,7 @@
 // selection, save, and the load behind the output fade.
 #include "PluginProcessor.h"
 #include "ProcessorId.h"
+#include "PresetManager/FactoryInstall.h"
 #include "PresetManager/FirstRunContent.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
@@ -93,6 +94,12 @@ void Vandrel::createFirstRunContent()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     PresetManager::FirstRunContent::create (PresetManager::PresetLibrary::fromPlatform(), initPresetText);
+}
+
+void Vandrel::installFactoryLibrary()
+{
+    // Runs on the thread that builds the processor: plain file work, no listeners.
+    PresetManager::FactoryInstall::installCarried (PresetManager::PresetLibrary::fromPlatform());
 }
 
 void Vandrel::checkWrongRecState()

@@ -1,0 +1,182 @@
+#include "FactoryInstall.h"
+#include "FactoryLibrary.h"
+#include "PackArchive.h"
+#include "Source/Parameters.h"
+#include "kelo/FileBytes.h"
+#include "kelo/TextBytes.h"
+#include "kelo/XmlText.h"
+#include <map>
+
+namespace PresetManager::FactoryInstall
+{
+namespace
+{
+    struct Installed
+    {
+        juce::String version, hash;
+    };
+
+    struct Record
+    {
+        juce::String archive;
+        std::map<juce::String, Installed> files;
+    };
+
+    Record readRecord (const juce::File& file)
+    {
+        Record record;
+        const auto json = kelo::parseJsonText (kelo::readTextFile (file, maxRecordBytes));
+        if (! json.isObject())
+            return record;
+
+        record.archive = json["archive"].toString();
+        if (const auto* files = json["files"].getArray())
+            for (const auto& f : *files)
+            {
+                const auto path = f["path"].toString(), hash = f["hash"].toString();
+                if (f.isObject() && path.isNotEmpty() && hash.isNotEmpty())
+                    record.files[path] = { f["version"].toString(), hash };
+            }
+        return record;
+    }
+
+    bool writeRecord (const juce::File& file, const Record& record)
+    {
+        juce::Array<juce::var> files;
+        for (const auto& [path, installed] : record.files)
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("path", path);
+            entry->setProperty ("version", installed.version);
+            entry->setProperty ("hash", installed.hash);
+            files.add (juce::var (entry));
+        }
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("archive", record.archive);
+        root->setProperty ("files", files);
+        const auto text = juce::JSON::toString (juce::var (root));
+        return file.getParentDirectory().createDirectory()
+               && PackArchive::writeThroughTemporary (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    /** Where an archive entry goes, or nothing for a path that would leave its folder. */
+    juce::File targetOf (const PresetLibrary& library, const juce::String& path)
+    {
+        juce::File folder;
+        juce::String rest;
+        if (path.startsWith (FactoryLibrary::presetsPrefix))
+        {
+            folder = library.getPresetsRoot();
+            rest = path.substring (FactoryLibrary::presetsPrefix.length());
+        }
+        else if (path.startsWith (FactoryLibrary::settingsPrefix))
+        {
+            folder = library.getSettingsRoot();
+            rest = path.substring (FactoryLibrary::settingsPrefix.length());
+        }
+        else
+            return {};
+
+        const auto parts = juce::StringArray::fromTokens (rest, "/", {});
+        if (parts.isEmpty())
+            return {};
+        for (const auto& part : parts)
+        {
+            if (part.isEmpty() || part == "." || part == ".." || part.containsAnyOf ("\\:"))
+                return {};
+            folder = folder.getChildFile (part);
+        }
+        return folder;
+    }
+
+    /** Anything at all at the path, a link leading nowhere included. */
+    bool somethingAt (const juce::File& file)
+    {
+        return file.exists() || file.isSymbolicLink();
+    }
+
+    juce::String hashOfFile (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        // A FIFO, a device or a folder has no hash, so it never counts as unchanged.
+        if (! kelo::readFileBytes (file, 64 * 1024 * 1024, bytes))
+            return {};
+        return FactoryLibrary::hashOf (bytes.getData(), bytes.getSize());
+    }
+
+    bool writeEntry (const juce::File& target, const juce::MemoryBlock& data)
+    {
+        return target.getParentDirectory().createDirectory()
+               && PackArchive::writeThroughTemporary (target, data.getData(), data.getSize());
+    }
+}
+
+juce::File getRecordFile (const PresetLibrary& library)
+{
+    return library.isUsable() ? library.getSettingsRoot().getChildFile (Vandrel2::factoryRecordFile) : juce::File();
+}
+
+int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version)
+{
+    if (! library.isUsable() || archive == nullptr || archiveSize == 0)
+        return 0;
+
+    const auto recordFile = getRecordFile (library);
+    auto record = readRecord (recordFile);
+
+    // Every construction comes here: an archive installed before costs one hash and one small read.
+    const auto archiveId = FactoryLibrary::hashOf (archive, archiveSize) + " " + version;
+    if (record.archive == archiveId)
+        return 0;
+
+    int written = 0;
+    bool complete = true;
+    for (const auto& entry : FactoryLibrary::readArchive (archive, archiveSize))
+    {
+        const auto target = targetOf (library, entry.path);
+        if (target == juce::File())
+            continue;
+
+        const auto hash = FactoryLibrary::hashOf (entry.data.getData(), entry.data.getSize());
+        if (const auto known = record.files.find (entry.path); known != record.files.end())
+        {
+            // Installed before: only a file still exactly as installed takes a newer content.
+            if (known->second.hash != hash && target.existsAsFile() && hashOfFile (target) == known->second.hash)
+            {
+                if (writeEntry (target, entry.data))
+                {
+                    known->second = { version, hash };
+                    ++written;
+                }
+                else
+                    complete = false;
+            }
+            continue;
+        }
+
+        if (! somethingAt (target))
+        {
+            if (! writeEntry (target, entry.data))
+            {
+                complete = false;
+                continue;
+            }
+            ++written;
+        }
+        record.files[entry.path] = { version, hash };
+    }
+
+    // A write that failed is tried again next time; so is everything when the record cannot be written.
+    if (complete)
+        record.archive = archiveId;
+    writeRecord (recordFile, record);
+    return written;
+}
+
+int installCarried (const PresetLibrary& library)
+{
+    const auto archive = FactoryLibrary::getCarriedArchive();
+    return install (library, archive.data, archive.size, JucePlugin_VersionString);
+}
+
+} // namespace PresetManager::FactoryInstall
