@@ -116,16 +116,17 @@ juce::File getRecordFile (const PresetLibrary& library)
     return library.isUsable() ? library.getSettingsRoot().getChildFile (Vandrel2::factoryRecordFile) : juce::File();
 }
 
-int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version)
+namespace
+{
+int installArchive (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& archiveId,
+                    const juce::String& version)
 {
     if (! library.isUsable() || archive == nullptr || archiveSize == 0)
         return 0;
 
+    // Every construction comes here: an archive installed before costs one small read.
     const auto recordFile = getRecordFile (library);
     auto record = readRecord (recordFile);
-
-    // Every construction comes here: an archive installed before costs one hash and one small read.
-    const auto archiveId = FactoryLibrary::hashOf (archive, archiveSize) + " " + version;
     if (record.archive == archiveId)
         return 0;
 
@@ -173,10 +174,23 @@ int install (const PresetLibrary& library, const void* archive, size_t archiveSi
     return written;
 }
 
+juce::String idOf (const void* archive, size_t archiveSize, const juce::String& version)
+{
+    return FactoryLibrary::hashOf (archive, archiveSize) + " " + version;
+}
+} // namespace
+
+int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version)
+{
+    return installArchive (library, archive, archiveSize, idOf (archive, archiveSize, version), version);
+}
+
 int installCarried (const PresetLibrary& library)
 {
-    const auto archive = FactoryLibrary::getCarriedArchive();
-    return install (library, archive.data, archive.size, JucePlugin_VersionString);
+    // The module's archive never changes while it is loaded: hashed once.
+    static const auto archive = FactoryLibrary::getCarriedArchive();
+    static const auto id = idOf (archive.data, archive.size, JucePlugin_VersionString);
+    return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }
 
 } // namespace PresetManager::FactoryInstall

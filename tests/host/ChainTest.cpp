@@ -106,6 +106,8 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_GT (latency, 0);
 
     plugin->effect->setParameter (plugin->effect, names.indexOf ("4. BYPASS"), 1.0f);
+    // The bypass switch is applied on the message thread: let it run first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     const auto inputs = plugin->effect->numInputs;
     plugin->process (Channels ((size_t) inputs, std::vector<float> (blockSize * 40, 0.0f)), std::vector<int> (40, blockSize));
     const auto bypassed = plugin->process (impulseInput (inputs, latency + 4 * blockSize),

@@ -133,7 +133,9 @@ TEST_F (Vst3Reload, FreshInstanceGetsParametersStateAndSound)
         ASSERT_NE (parameter, nullptr) << moved[i];
         parameter->setValue (moveValue (i));
     }
-    process (*first, renderInput(), { blockSize });
+    // A silent block, so the start-up preset's effects carry no tail into the render.
+    const Channels silence (renderInput().size(), std::vector<float> ((size_t) blockSize, 0.0f));
+    process (*first, silence, { blockSize });
 
     setComponentState (*first, withChainAndMode (componentState (*first)));
     ASSERT_TRUE (holdsChainAndMode (componentState (*first)));
@@ -144,6 +146,9 @@ TEST_F (Vst3Reload, FreshInstanceGetsParametersStateAndSound)
     const auto second = createInstance();
     ASSERT_NE (second, nullptr);
     second->prepareToPlay (sampleRate, blockSize);
+    // The same history as the first: one silent block on the start-up preset's
+    // chain, so both fade from it to the session's chain alike.
+    process (*second, silence, { blockSize });
     second->setStateInformation (session.getData(), (int) session.getSize());
 
     const auto& firstParameters = first->getParameters();
