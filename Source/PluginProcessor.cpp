@@ -121,6 +121,11 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
 
     // 79 steps of 1 ms: the single-precision 0.08 lies just below 0.08.
     presetFade.setStepsToTarget ((int) std::floor ((double) NextPresetFade::fadeSeconds * 1000.0));
+
+    // The Gate's driver is made on the pendulum wave with its flag off, and the audio
+    // thread switches the wave only when the flag changes: it starts on the wave the
+    // pendulum switch shows (no audio runs yet).
+    gateDriver.setPendulum (pendingGatePendulum.load());
 }
 
 Vandrel::~Vandrel()

@@ -115,11 +115,26 @@ std::pair<int, float> measureDelay (const juce::AudioBuffer<float>& output, int 
     fft.performRealOnlyForwardTransform (a.data());
     fft.performRealOnlyForwardTransform (b.data());
 
-    // B times the conjugate of A: the cross-correlation of the output with the dry loop.
+    // Only what lies above 1 kHz: a crossover's low band arrives late by its group
+    // delay, which is not latency, and the loop's kicks would make that the peak.
     auto* ca = reinterpret_cast<std::complex<float>*> (a.data());
     auto* cb = reinterpret_cast<std::complex<float>*> (b.data());
+    const auto lowest = (int) std::ceil (1000.0 / testloop::sampleRate * size);
+    double ea = 0.0, eb = 0.0;
     for (int k = 0; k <= size / 2; ++k)
+    {
+        if (k < lowest)
+        {
+            ca[k] = cb[k] = {};
+            continue;
+        }
+        // Both halves of the spectrum, by Parseval, but the Nyquist bin once.
+        const auto weight = k == size / 2 ? 1.0 : 2.0;
+        ea += weight * std::norm (ca[k]) / size;
+        eb += weight * std::norm (cb[k]) / size;
+        // B times the conjugate of A: the cross-correlation of the output with the dry loop.
         cb[k] *= std::conj (ca[k]);
+    }
     fft.performRealOnlyInverseTransform (b.data());
 
     int best = 0;
@@ -127,12 +142,6 @@ std::pair<int, float> measureDelay (const juce::AudioBuffer<float>& output, int 
         if (b[(size_t) lag] > b[(size_t) best])
             best = lag;
 
-    double ea = 0.0, eb = 0.0;
-    for (int i = 0; i < n; ++i)
-    {
-        ea += (double) dry.getSample (0, i) * dry.getSample (0, i);
-        eb += (double) output.getSample (0, i) * output.getSample (0, i);
-    }
     // The inverse transform scales by the size once.
     const auto strength = ea > 0.0 && eb > 0.0 ? (float) (b[(size_t) best] / std::sqrt (ea * eb)) : 0.0f;
     return { best, strength };

@@ -40,7 +40,7 @@ const Render& render (const Preset& preset, int macro);
 const juce::AudioBuffer<float>& loop();
 
 /** The output's delay against the dry loop, found by cross-correlating the
-    first channels, and how strongly they correlate there (0 .. 1). */
+    first channels above 1 kHz, and how strongly they correlate there (0 .. 1). */
 std::pair<int, float> measureDelay (const juce::AudioBuffer<float>& output, int maxDelay);
 
 /** Log-band energies per frame in dB: a fingerprint of a render for comparisons. */

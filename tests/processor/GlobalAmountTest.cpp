@@ -71,6 +71,22 @@ TEST_F (AmountFixture, GateStoppedGivesZeroUnlessAlwaysOn)
     EXPECT_FLOAT_EQ (processor.getAmount(), 0.001f);
 }
 
+TEST_F (AmountFixture, TheGateRunsTheWaveItsPendulumSwitchShows)
+{
+    // Off, as a fresh instance shows it: the rising ramp (wave 3), before any change.
+    state.setValue ("ROn", 3);
+    runBlock();
+    EXPECT_FALSE (state.getValue ("TriggerPendulum"));
+    EXPECT_EQ (processor.getGateDriver().lfo.getWaveform(), 3);
+
+    state.setValue ("TriggerPendulum", true);
+    runBlock();
+    EXPECT_EQ (processor.getGateDriver().lfo.getWaveform(), 7);
+    state.setValue ("TriggerPendulum", false);
+    runBlock();
+    EXPECT_EQ (processor.getGateDriver().lfo.getWaveform(), 3);
+}
+
 TEST_F (AmountFixture, SequencerPositionsInLoopPendulumAndOneShot)
 {
     state.setValue ("ROn", 1);

@@ -244,7 +244,9 @@ std::vector<Case> cases()
           [] (Run& r) { r.state.setValue ("ROn", (int) ModulationMode::Follower); chain (r, "[3, -1, -1, -1, -1, -1, -1]"); } },
         { "side-chain mode", 0xe2c42830f69ae0d4ull, 48000.0, 512, { 512 }, false, 2, true,
           [] (Run& r) { r.state.setValue ("ROn", (int) ModulationMode::Sidechain); chain (r, "[3, -1, -1, -1, -1, -1, -1]"); } },
-        { "gate mode, transport playing", 0x5e99bf9a9cbdb9cbull, 48000.0, 512, { 256 }, false, 2, false,
+        // The Gate's ramp with its pendulum switch off, as the switch shows (it ran the
+        // pendulum wave until the switch was first changed).
+        { "gate mode, transport playing", 0xb5b2a27f610ae61dull, 48000.0, 512, { 256 }, false, 2, false,
           [] (Run& r)
           {
               r.playHead.playing = true;
