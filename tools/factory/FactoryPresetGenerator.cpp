@@ -101,6 +101,8 @@ public:
             writePreviousFormat (processor, row, file);
         else if (! processor.savePreset (file.getFullPathName()))
             throw RowError ((row.origin.describe() + ": the processor could not save it").toStdString());
+        else
+            checkSettingsLoad (processor, row, file);
 
         juce::MemoryBlock bytes;
         file.loadFileAsData (bytes);
@@ -148,6 +150,37 @@ private:
         const auto lost = differences (current, fresh.createPresetState(), old);
         if (! lost.isEmpty())
             throw RowError ((row.origin.describe() + ": the first version's format cannot carry " + lost.joinIntoString (", ")).toStdString());
+    }
+
+    /** A setting that a preset's load leaves out (the modes' own settings, apart from
+        an LFO preset's) would be saved and never heard: the row is refused instead. */
+    static void checkSettingsLoad (Vandrel& processor, const FactoryTable::PresetRow& row, const juce::File& file)
+    {
+        Vandrel fresh;
+        if (! fresh.loadPresetFile (file))
+            throw RowError ((row.origin.describe() + ": the saved file does not load").toStdString());
+        const auto wanted = processor.createPresetState(), loaded = fresh.createPresetState();
+        for (const auto& setting : row.settings)
+        {
+            const auto a = valueOf (wanted, setting.id), b = valueOf (loaded, setting.id);
+            const bool same = a.isString() || b.isString() ? a.toString() == b.toString()
+                                                           : std::abs ((double) a - (double) b) <= 1.0e-4 * (1.0 + std::abs ((double) a));
+            if (a.isVoid() || ! same)
+                throw RowError ((setting.origin.describe() + ": a preset's load does not carry " + setting.id
+                                 + (row.mode.isEmpty() ? juce::String() : " in a " + row.mode + " preset")).toStdString());
+        }
+    }
+
+    /** The value an entry of a preset tree holds, void where none has the id. */
+    static juce::var valueOf (const juce::ValueTree& tree, const juce::String& id)
+    {
+        for (const auto& section : tree)
+        {
+            const auto entry = section.getChildWithProperty (Vandrel2::StateIds::id, id);
+            if (entry.isValid())
+                return entry.getProperty (Vandrel2::StateIds::value);
+        }
+        return {};
     }
 
     juce::File scratch;
