@@ -47,12 +47,14 @@ int peakIndex (const Channels& out)
     return ::testing::AssertionFailure() << "peak " << peak;
 }
 
-/** The message thread's timer publishes the latency: let it run until the host
-    sees one, or 10 s have passed (a loaded machine, or an emulator, runs it late). */
+/** The host's copy of the latency follows the plug-in's report through its message
+    loop: let it run until the host sees a latency other than the one before the chain
+    changed (the start-up preset's), or 10 s have passed (a loaded machine, or an
+    emulator, runs it late). */
 template <typename ReadLatency>
-int latencyOnceReported (ReadLatency&& read)
+int latencyOnceReported (ReadLatency&& read, int before)
 {
-    for (int waited = 0; read() <= 0 && waited < 10000; waited += 20)
+    for (int waited = 0; (read() <= 0 || read() == before) && waited < 10000; waited += 20)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     return read();
 }
@@ -66,6 +68,7 @@ TEST_F (Vst3Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     const auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (sampleRate, blockSize);
+    const auto startUpLatency = instance->getLatencySamples();
     setComponentState (*instance, withCustomValues (componentState (*instance), { { "Proc", heavyChain } }));
 
     // The global amount moves through the whole run, so every knob's setter is busy.
@@ -77,7 +80,7 @@ TEST_F (Vst3Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_TRUE (allFinite (out));
     EXPECT_TRUE (sounds (out));
 
-    const auto latency = latencyOnceReported ([&] { return instance->getLatencySamples(); });
+    const auto latency = latencyOnceReported ([&] { return instance->getLatencySamples(); }, startUpLatency);
     EXPECT_GT (latency, 0);
 
     findParameter (*instance, "4. BYPASS")->setValue (1.0f);
@@ -94,6 +97,7 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     const auto plugin = createEffect();
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (sampleRate, blockSize);
+    const auto startUpLatency = (int) plugin->effect->initialDelay;
     plugin->setChunk (withCustomValues (plugin->getChunk(), { { "Proc", heavyChain } }));
 
     const auto names = plugin->parameterNames();
@@ -102,7 +106,7 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_TRUE (allFinite (out));
     EXPECT_TRUE (sounds (out));
 
-    const auto latency = latencyOnceReported ([&] { return (int) plugin->effect->initialDelay; });
+    const auto latency = latencyOnceReported ([&] { return (int) plugin->effect->initialDelay; }, startUpLatency);
     EXPECT_GT (latency, 0);
 
     plugin->effect->setParameter (plugin->effect, names.indexOf ("4. BYPASS"), 1.0f);
