@@ -71,6 +71,26 @@ void presetCost (benchmark::State& state, juce::File preset)
     state.SetLabel ((juce::String ("core ") + juce::String (core, 4) + " (goal " + juce::String (goal, 2) + (core > goal ? ", OVER)" : ")")).toStdString());
     processor.setPlayHead (nullptr);
 }
+/** A new instance as the modules make it: the installed library checked against the
+    record, then the start-up preset loaded (goal beside it, as for an INIT start). */
+void createOnTheStartUpPreset (benchmark::State& state)
+{
+    // The process's one-time work (JUCE's singletons, shared tables, the archive's hash).
+    Vandrel first;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto processor = std::make_unique<Vandrel>();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        if (processor->getCurrentPresetFile() != processor->getStartupPresetFile())
+        {
+            state.SkipWithError ("the instance did not open on the start-up preset");
+            return;
+        }
+        processor.reset();
+    }
+    state.counters["goalMs"] = 10.0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -92,6 +112,9 @@ int main (int argc, char** argv)
             benchmark::RegisterBenchmark (("Preset/" + relative.upToLastOccurrenceOf (".kelo", false, false)).toRawUTF8(), presetCost, file)
                 ->Unit (benchmark::kMicrosecond);
         }
+
+    benchmark::RegisterBenchmark ("StartUp/createOnTheStartUpPreset", createOnTheStartUpPreset)
+        ->UseManualTime()->Iterations (40)->Unit (benchmark::kMillisecond);
 
     benchmark::Initialize (&argc, argv);
     if (! benchmark::ReportUnrecognizedArguments (argc, argv))
