@@ -175,6 +175,12 @@ TEST_F (Vst2Parameters, TextsCarryUnitsAndReadBack)
 
     for (int i = 0; i < e->numParams; ++i)
     {
+        // A host's "5. RANDOM" randomises every parameter on the plug-in's message
+        // thread, a moment later, so the texts checked after it would race with it
+        // (the VST3 case reads its texts without setting values).
+        if (names[i] == "5. RANDOM")
+            continue;
+
         Vst2ParameterProperties properties {};
         plugin->call (effGetParameterPropertiesOpcode, i, 0, &properties);
         const auto stepped = (properties.flags & vst2UsesFloatStep) != 0;
