@@ -95,9 +95,12 @@ void NextPresetFade::runWaiting()
         if (action)
             action();
 
-    if (! waiting.empty())
-        return;
+    if (waiting.empty())
+        fadeBackIn();
+}
 
+void NextPresetFade::fadeBackIn()
+{
     request.store (request.load (std::memory_order_relaxed) | 1u, std::memory_order_release);
     poll.stopTimer();
 }
@@ -108,8 +111,7 @@ void NextPresetFade::dropWaiting()
         return;
 
     waiting.clear();
-    request.store (request.load (std::memory_order_relaxed) | 1u, std::memory_order_release);
-    poll.stopTimer();
+    fadeBackIn();
 }
 
 bool NextPresetFade::audioHasStopped() noexcept

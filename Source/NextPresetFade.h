@@ -81,6 +81,8 @@ private:
     void settleAtRequest() noexcept;
     void requestFadeOut() noexcept;
     void runWaiting();
+    /** Asks the audio thread for the fade in; nothing waits any more. */
+    void fadeBackIn();
     bool audioHasStopped() noexcept;
 
     int stepsToTarget = 0, sampleRate = 44100, fadeSamples = 0;

@@ -34,7 +34,7 @@ public:
     /** Processes one block in place (audio thread). */
     virtual void process (juce::AudioBuffer<float>& block) = 0;
     /** Prepares the effect's own processing for a sample rate, block size and channel count.
-        prepareProcessor calls it after setting `sampleRate` to the spec's rate and resetting
+        prepareProcessor calls it after setting `sampleRate` to the given rate and resetting
         `enableRamp`, so an effect does neither itself; an owner prepares an effect through
         prepareProcessor (message thread, never during processing). */
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;

@@ -31,12 +31,34 @@ juce::StringArray factoryPackNames()
     return names;
 }
 
-bool holdsId (const juce::ValueTree& tree, const juce::String& id)
+/** The entry of a preset tree with this id, in whichever section holds it. */
+juce::ValueTree entryOf (const juce::ValueTree& tree, const juce::String& id)
 {
     for (const auto& section : tree)
-        if (section.getChildWithProperty (Vandrel2::StateIds::id, id).isValid())
-            return true;
-    return false;
+        if (const auto entry = section.getChildWithProperty (Vandrel2::StateIds::id, id); entry.isValid())
+            return entry;
+    return {};
+}
+
+bool holdsId (const juce::ValueTree& tree, const juce::String& id)
+{
+    return entryOf (tree, id).isValid();
+}
+
+/** Texts alike, numbers within what a saved text keeps. */
+bool sameValue (const juce::var& a, const juce::var& b)
+{
+    return a.isString() ? a.toString() == b.toString()
+                        : std::abs ((double) a - (double) b) <= 1.0e-4 * (1.0 + std::abs ((double) a));
+}
+
+/** What a fresh processor holds once it has loaded the file. */
+juce::ValueTree loadedBack (const juce::File& file, const FactoryTable::PresetRow& row, const char* what)
+{
+    Vandrel fresh;
+    if (! fresh.loadPresetFile (file))
+        throw RowError ((row.origin.describe() + ": " + what + " does not load").toStdString());
+    return fresh.createPresetState();
 }
 
 /** Entries whose values differ between two preset trees; the ids the migration
@@ -56,9 +78,7 @@ juce::StringArray differences (const juce::ValueTree& wanted, const juce::ValueT
                 continue;
             const auto a = entry.getProperty (Vandrel2::StateIds::value);
             const auto b = other.getChildWithProperty (Vandrel2::StateIds::id, id).getProperty (Vandrel2::StateIds::value);
-            const bool same = a.isString() ? a.toString() == b.toString()
-                                           : std::abs ((double) a - (double) b) <= 1.0e-4 * (1.0 + std::abs ((double) a));
-            if (! same)
+            if (! sameValue (a, b))
                 ids.add (id);
         }
     }
@@ -144,10 +164,7 @@ private:
 
         // The file must come back as the row through the migration, or it is no
         // preset of the first version.
-        Vandrel fresh;
-        if (! fresh.loadPresetFile (file))
-            throw RowError ((row.origin.describe() + ": the previous-format file does not load").toStdString());
-        const auto lost = differences (current, fresh.createPresetState(), old);
+        const auto lost = differences (current, loadedBack (file, row, "the previous-format file"), old);
         if (! lost.isEmpty())
             throw RowError ((row.origin.describe() + ": the first version's format cannot carry " + lost.joinIntoString (", ")).toStdString());
     }
@@ -156,31 +173,15 @@ private:
         an LFO preset's) would be saved and never heard: the row is refused instead. */
     static void checkSettingsLoad (Vandrel& processor, const FactoryTable::PresetRow& row, const juce::File& file)
     {
-        Vandrel fresh;
-        if (! fresh.loadPresetFile (file))
-            throw RowError ((row.origin.describe() + ": the saved file does not load").toStdString());
-        const auto wanted = processor.createPresetState(), loaded = fresh.createPresetState();
+        const auto wanted = processor.createPresetState(), loaded = loadedBack (file, row, "the saved file");
         for (const auto& setting : row.settings)
         {
-            const auto a = valueOf (wanted, setting.id), b = valueOf (loaded, setting.id);
-            const bool same = a.isString() || b.isString() ? a.toString() == b.toString()
-                                                           : std::abs ((double) a - (double) b) <= 1.0e-4 * (1.0 + std::abs ((double) a));
-            if (a.isVoid() || ! same)
+            const auto a = entryOf (wanted, setting.id).getProperty (Vandrel2::StateIds::value);
+            const auto b = entryOf (loaded, setting.id).getProperty (Vandrel2::StateIds::value);
+            if (a.isVoid() || ! sameValue (a, b))
                 throw RowError ((setting.origin.describe() + ": a preset's load does not carry " + setting.id
                                  + (row.mode.isEmpty() ? juce::String() : " in a " + row.mode + " preset")).toStdString());
         }
-    }
-
-    /** The value an entry of a preset tree holds, void where none has the id. */
-    static juce::var valueOf (const juce::ValueTree& tree, const juce::String& id)
-    {
-        for (const auto& section : tree)
-        {
-            const auto entry = section.getChildWithProperty (Vandrel2::StateIds::id, id);
-            if (entry.isValid())
-                return entry.getProperty (Vandrel2::StateIds::value);
-        }
-        return {};
     }
 
     juce::File scratch;
