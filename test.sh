@@ -17,10 +17,20 @@ build="$root/build/test"
 # instead of holding CI until it is killed without a word. A leg's bound is
 # what a cold two-core machine needs, with room, or what the run has left.
 run_end=$(( SECONDS + ${VANDREL_CI_MINUTES:-85} * 60 ))
+# children_cpu: the CPU seconds of every process this shell has waited for,
+# in cpu_seconds (times runs in this shell: a subshell would count its own).
+cpu_times="$root/build/.cpu-times"
+children_cpu() {
+    mkdir -p "$root/build"
+    times >"$cpu_times"
+    cpu_seconds="$(tail -n 1 "$cpu_times" | awk '{ n = 0; for (i = 1; i <= 2; ++i) { split ($i, p, "m"); n += p[1] * 60 + p[2] } printf "%d", n }')"
+}
 # leg NAME MINUTES COMMAND [ARGS...]
 leg() {
-    local name="$1" bound=$(( $2 * 60 )) start=$SECONDS status=0
+    local name="$1" bound=$(( $2 * 60 )) start=$SECONDS status=0 cpu
     shift 2
+    children_cpu
+    cpu="$cpu_seconds"
     [ $(( run_end - SECONDS )) -ge "$bound" ] || bound=$(( run_end - SECONDS ))
     if [ "$bound" -le 0 ]; then
         echo "== $name: not started, the run's ${VANDREL_CI_MINUTES:-85} minutes are up" >&2
@@ -34,9 +44,17 @@ leg() {
         echo "== $name: stopped at its bound of $(( bound / 60 )) min $(( bound % 60 )) s; it hangs," \
              "or this machine is far slower than the two cores it is sized for" >&2
     fi
-    echo "== $name: $(( took / 60 )) min $(( took % 60 )) s, exit $status"
+    children_cpu
+    echo "== $name: $(( took / 60 )) min $(( took % 60 )) s, $(( cpu_seconds - cpu )) s of CPU, exit $status"
     return "$status"
 }
+
+# The factory library the other trees embed is the one this run's x86-64 tree
+# makes (its generator runs the plug-in); they compile meanwhile and wait for
+# it only to link their modules (scripts/factory-archive.sh).
+export VANDREL_FACTORY_ARCHIVE="$build/resources/factory/factory-library.zip"
+export VANDREL_FACTORY_ARCHIVE_READY="$build.factory-ready"
+rm -f "$VANDREL_FACTORY_ARCHIVE_READY"
 
 # The 32-bit x86 and Windows builds run meanwhile at the lowest priority, so
 # that they use only what the x86-64 legs leave idle (links, configure steps,
@@ -62,6 +80,7 @@ if [ "$quick" -eq 0 ]; then
 fi
 leg "x86-64 build" 30 bash -c '"$1/scripts/configure.sh" "$2" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON && cmake --build "$2"' \
     _ "$root" "$build"
+touch "$VANDREL_FACTORY_ARCHIVE_READY"
 
 # GUI code needs a display; xvfb-run gives one without a screen.
 leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"' \

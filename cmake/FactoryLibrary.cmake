@@ -18,11 +18,12 @@ list (SORT VANDREL_FACTORY_TABLES)
 
 # The generator runs the processor, so it must run on the build machine: a cross
 # or 32-bit tree takes the archive a native tree made (VANDREL_FACTORY_ARCHIVE_IN),
-# or carries none.
-set (VANDREL_FACTORY_ARCHIVE_IN "" CACHE FILEPATH "A factory-library.zip made by a native build, for cross and 32-bit builds")
+# or carries none. A native tree given one takes it too: the sanitizer trees,
+# whose generator would run the whole library through the sanitizers.
+set (VANDREL_FACTORY_ARCHIVE_IN "" CACHE FILEPATH "A factory-library.zip made by a native build, for cross, 32-bit and sanitizer builds")
 vandrel_make_stand_ins ("${VANDREL_FACTORY_DIR}/stand-ins.stamp" "${VANDREL_FACTORY_ARCHIVE}")
 
-if (NOT (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8))
+if (VANDREL_FACTORY_ARCHIVE_IN STREQUAL "" AND NOT (CMAKE_CROSSCOMPILING OR NOT CMAKE_SIZEOF_VOID_P EQUAL 8))
     file (GLOB VANDREL_FACTORY_GENERATOR_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tools/factory/*.cpp")
     add_executable (vandrel_factory_presets ${VANDREL_FACTORY_GENERATOR_SOURCES})
     target_link_libraries (vandrel_factory_presets PRIVATE vandrel_shared_code)

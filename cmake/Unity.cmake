@@ -59,7 +59,8 @@ if (VANDREL_UNITY_BUILD)
     # keeps its own helpers (and its using-directives) in a namespace named
     # after the file, so that files sharing a batch cannot see each other's.
     function (vandrel_apply_unity_build)
-        foreach (target IN ITEMS Vandrel vandrel_tests vandrel_thread_tests vandrel_host_test vandrel_editor_e2e vandrel_bench)
+        foreach (target IN ITEMS Vandrel vandrel_tests vandrel_thread_tests vandrel_host_test vandrel_editor_e2e vandrel_bench
+                                vandrel_factory_presets vandrel_factory_tests vandrel_windows_tests)
             if (TARGET ${target})
                 vandrel_unity_batches (${target})
             endif()

@@ -10,6 +10,8 @@
 # links these executables in a few seconds where GNU ld takes four times as long
 # (and the VST3 module in seconds where GNU ld took over a quarter of an hour).
 # VANDREL_JOBS limits the parallel compiles (default: ninja's own choice).
+# VANDREL_FACTORY_ARCHIVE (set by ./test.sh) names a native tree's factory
+# library for them to embed; without it they make their own.
 
 clang_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sanitize_build="$clang_root/build/sanitize"
@@ -29,7 +31,8 @@ configure_clang_tree() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld \
-        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF "$@"
+        -DVANDREL_SANITIZE="$sanitizers" -DVANDREL_BUILD_BENCH=OFF \
+        -DVANDREL_FACTORY_ARCHIVE_IN="${VANDREL_FACTORY_ARCHIVE:-}" "$@"
 }
 
 configure_sanitize_tree() {

@@ -21,7 +21,7 @@ configure() {
     # The toolchain is fixed when a build folder is first configured.
     [ -f "$build/CMakeCache.txt" ] || args+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchains/linux-i686.cmake")
     # The factory presets are made by a native tree: their generator runs the plug-in.
-    args+=("-DVANDREL_FACTORY_ARCHIVE_IN=$(./scripts/factory-archive.sh)")
+    args+=("-DVANDREL_FACTORY_ARCHIVE_IN=$(./scripts/factory-archive.sh --path)")
     ./scripts/configure.sh "$build" "${args[@]}" "$@"
 }
 
@@ -33,6 +33,9 @@ build_tests() {
     (
         flock 9
         configure "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=OFF
+        # The shared code needs no factory library: it builds while the native tree makes it.
+        cmake --build "$build" --target Vandrel
+        ./scripts/factory-archive.sh >/dev/null
         cmake --build "$build" --target Vandrel_VST3 Vandrel_VST vandrel_host_test
     ) 9>"$build.lock"
 }
@@ -51,6 +54,7 @@ case "$mode" in
     release)
         build="$root/build/release-i386"
         configure "$build" -DVANDREL_BUILD_TESTS=OFF -DVANDREL_BUILD_BENCH=OFF
+        ./scripts/factory-archive.sh >/dev/null
         cmake --build "$build" --target Vandrel_VST3 Vandrel_VST
 
         # A VST3 bundle holds one folder per architecture; the 32-bit VST2 module

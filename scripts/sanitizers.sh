@@ -92,6 +92,7 @@ modes=("$@")
 
 ensure_clang
 for mode in "${modes[@]}"; do
+    mode_start=$SECONDS
     case "$mode" in
         asan)
             configure_sanitize_tree
@@ -122,5 +123,6 @@ for mode in "${modes[@]}"; do
             exit 2
             ;;
     esac
+    echo "== $mode: $(( SECONDS - mode_start )) s"
 done
 finish_threaded_host_case

@@ -64,6 +64,9 @@ build_arch() {
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-$arch.cmake" \
         -DVANDREL_WINDOWS_DEPS="$deps/$arch/deps" -DVANDREL_FACTORY_ARCHIVE_IN="$factory_archive" \
         -DVANDREL_BUILD_TESTS=$tests -DVANDREL_BUILD_BENCH=OFF >/dev/null
+    # The shared code needs no factory library: it builds while the native tree makes it.
+    cmake --build "$work/$arch/cmake" --target Vandrel
+    ./scripts/factory-archive.sh >/dev/null
     cmake --build "$work/$arch/cmake" --target "${targets[@]}"
 }
 
@@ -72,9 +75,9 @@ build_arch() {
 # links that use one core. An architecture builds once at a time: a second
 # build waits for the first, finds nothing left to do and adds that to the log.
 mkdir -p "$deps" "$work"
-# The factory presets come from a native tree, before the two builds start: their
-# generator runs the plug-in's own code.
-factory_archive="$(./scripts/factory-archive.sh)"
+# The factory presets come from a native tree: their generator runs the plug-in's
+# own code. Each build waits for them before it links its modules.
+factory_archive="$(./scripts/factory-archive.sh --path)"
 build_pids=()
 for arch in "${archs[@]}"; do
     (
