@@ -1,6 +1,7 @@
 #include "FirstRunContent.h"
 #include "FactoryInstall.h"
 #include "PackArchive.h"
+#include "kelo/ProductFiles.h"
 
 namespace PresetManager::FirstRunContent
 {
@@ -19,6 +20,19 @@ namespace
     {
         g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, (float) imageSide, (float) imageSide, false));
         g.fillAll();
+    }
+
+    void writeHelpTourMarker (const PresetLibrary& library)
+    {
+        // "0" asks the editor for the help tour, which then writes "1": only a
+        // missing marker is written, so a tour once seen never comes back by itself.
+        const auto& settings = library.getSettingsRoot();
+        if (! library.isUsable() || settings == juce::File())
+            return;
+
+        const auto marker = settings.getChildFile (Vandrel2::helpTourFlagFile);
+        if (! marker.exists() && settings.createDirectory())
+            PackArchive::writeThroughTemporary (marker, "0", 1);
     }
 }
 
@@ -91,6 +105,7 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
 
     library.getCustomImagesFolder().createDirectory();
     FactoryInstall::installCarried (library);
+    writeHelpTourMarker (library);
 }
 
 } // namespace PresetManager::FirstRunContent

@@ -73,6 +73,7 @@ TEST_F (EditorParameterThreads, TheOpenEditorAddsNoWorkToTheAutomatingThread)
     const auto attachmentsBefore = kelo::ParameterAttachment::getNumAttachments();
     const auto closed = setEveryParameterFromAnotherThread();
 
+    uitest::asUserWhoSawTheTour();
     editor.reset (processor->createEditor());
     ASSERT_NE (editor, nullptr);
     // Knobs, switches and footer sliders of the editor are bound to parameters.
@@ -85,6 +86,7 @@ TEST_F (EditorParameterThreads, TheOpenEditorAddsNoWorkToTheAutomatingThread)
 
 TEST_F (EditorParameterThreads, TheEditorShowsValuesSetOnAnotherThreadAfterItsPoll)
 {
+    uitest::asUserWhoSawTheTour();
     editor.reset (processor->createEditor());
     ASSERT_NE (editor, nullptr);
     auto& out = dynamic_cast<VandrelEditor&> (*editor).root.outSlider;

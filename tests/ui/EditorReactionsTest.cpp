@@ -134,6 +134,7 @@ TEST_F (EditorFixture, TheStoredStateShowsAtOpening)
     s.setValue ("Dark", true);
     s.setValue ("DryWetMacro", 1);
     s.setValue ("tooltipsOnOff", false);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
 
     EXPECT_EQ (cardIds(), (std::vector<int> { -1, 7, -1, -1, -1, 20, -1 }));
@@ -148,6 +149,7 @@ TEST_F (EditorFixture, AStoredModeOutOfRangeOpensWithNoModePanel)
 {
     processor = std::make_unique<Vandrel> (bareEffect);
     processor->getCustomState().setValue ("ROn", 9);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_EQ (shownPanels (root()), std::vector<bool> (5, false));
 }
@@ -227,6 +229,7 @@ TEST_F (EditorFixture, ACallPostedFromAnotherThreadDoesNothingOnceTheEditorIsGon
     uitest::deliverPostedCalls();
 
     // A new editor opens on the last values.
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_EQ (cardIds()[0], 19);
     EXPECT_EQ (shownPanels (root()), (std::vector<bool> { true, false, false, false, false }));

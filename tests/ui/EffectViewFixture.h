@@ -11,6 +11,7 @@ struct EffectViewFixture : EditorFixture
     VandrelEditor& openReal()
     {
         processor = std::make_unique<Vandrel>();
+        uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
         return *editor;
