@@ -76,6 +76,9 @@ TEST_F (EditorParameterThreads, TheOpenEditorAddsNoWorkToTheAutomatingThread)
     uitest::asUserWhoSawTheTour();
     editor.reset (processor->createEditor());
     ASSERT_NE (editor, nullptr);
+    // Every view made, as once the user has chained each effect.
+    for (int id = 0; id < NumProcessorIds; ++id)
+        dynamic_cast<VandrelEditor&> (*editor).root.view (id);
     // Knobs, switches and footer sliders of the editor are bound to parameters.
     EXPECT_GT (kelo::ParameterAttachment::getNumAttachments() - attachmentsBefore, 100);
 

@@ -22,6 +22,9 @@ std::vector<bool> shownPanels (TopLevelComponent& r)
 {
     for (int id = 0; id < r.views.size(); ++id)
     {
+        // Views are made when a card first shows them.
+        if (r.views[id] == nullptr)
+            continue;
         int holders = 0;
         for (auto* card : r.cards)
             holders += card->getView() == r.views[id] ? 1 : 0;

@@ -17,7 +17,7 @@ struct EffectViewFixture : EditorFixture
         return *editor;
     }
 
-    EffectView& view (int id) { return *root().views[id]; }
+    EffectView& view (int id) { return root().view (id); }
     const kelo::ParameterMap& map() { return processor->getParameterMap(); }
 
     /** Puts up to seven effects into the cards, in order. */

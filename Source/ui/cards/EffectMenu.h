@@ -5,7 +5,9 @@
 #include <memory>
 #include <set>
 
-/** One item of the effect menu: a picture per state, chosen on the press. */
+/** One item of the effect menu: a picture per state with the item's name
+    written over its lower band, chosen on the press. The name is drawn as text
+    at the window's scale, never below a size that reads on screen. */
 class EffectIcon : public juce::Component
 {
 public:
@@ -19,10 +21,18 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     /** Calls the action while enabled (message thread). */
     void mouseDown (const juce::MouseEvent&) override;
-    /** The highlight picture when hovered or dimmed, else the theme's picture (message thread). */
+    /** The highlight picture when hovered or dimmed, else the theme's picture,
+        then the name (message thread). */
     void paint (juce::Graphics&) override;
     /** Nothing to lay out (message thread). */
     void resized() override {}
+
+    /** Where the name goes and how tall, in the item's coordinates, on a window
+        drawn at the given scale of the design: one or two lines, at least
+        minimumNamePixels tall on screen (message thread). */
+    juce::Rectangle<float> getNameArea() const;
+    float getNameHeight (float windowScale) const;
+    static constexpr float minimumNamePixels = 9.0f;
 
     /** Enables or disables the icon; a disabled one is drawn dimmed (message thread). */
     void setDimmed (bool dimmed);
@@ -78,13 +88,21 @@ public:
     /** The viewport over its own menu (message thread). */
     EffectMenuViewport();
 
+    /** What fills the grid: run once, when the grid is first asked for or the
+        panel first shows, so an editor that never opens a menu makes no items (message thread). */
+    void setFiller (std::function<void (EffectMenu&)> fill);
+    /** Whether the grid has been filled (message thread). */
+    bool isFilled() const noexcept { return filler == nullptr; }
+    /** Fills the grid on first showing (message thread). */
+    void visibilityChanged() override;
+
     /** The panel's background, bottom corners rounded (message thread). */
     void paint (juce::Graphics&) override;
     /** The viewport below a 7-pixel strip, the menu 643 high inside (message thread). */
     void resized() override;
 
-    /** The grid (message thread). */
-    EffectMenu& getMenu() noexcept { return menu; }
+    /** The grid, filled first if it is not yet (message thread). */
+    EffectMenu& getMenu();
     /** The viewport (message thread). */
     juce::Viewport& getViewport() noexcept { return viewport; }
 
@@ -93,6 +111,7 @@ public:
 private:
     juce::Viewport viewport;
     EffectMenu menu;
+    std::function<void (EffectMenu&)> filler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectMenuViewport)
 };
