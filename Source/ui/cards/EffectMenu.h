@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Source/ui/PluginTooltip.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
@@ -8,7 +9,8 @@
 /** One item of the effect menu: a picture per state with the item's name
     written over its lower band, chosen on the press. The name is drawn as text
     at the window's scale, never below a size that reads on screen. */
-class EffectIcon : public juce::Component
+class EffectIcon : public juce::Component,
+                   public BubbleObstacle
 {
 public:
     /** Named, with its light-theme, highlight and dark-theme pictures and its action (message thread). */
@@ -82,7 +84,8 @@ private:
 };
 
 /** The menu panel below a card's header: a vertically scrolling view of the grid. */
-class EffectMenuViewport : public juce::Component
+class EffectMenuViewport : public juce::Component,
+                           public BubbleObstacle
 {
 public:
     /** The viewport over its own menu (message thread). */
