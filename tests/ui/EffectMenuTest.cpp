@@ -181,7 +181,7 @@ TEST (EffectMenuIcons, EveryItemWritesItsNameAsTextOverItsTileInEachState)
                 EXPECT_TRUE (icon.getNameArea().transformedBy (icon.getTransform()).expanded (1.0f).contains (run.bounds)) << run.bounds.toString();
                 EXPECT_FALSE (run.cut);
             }
-            EXPECT_GE (icon.getNameHeight (scale) * scale, EffectIcon::minimumNamePixels - 0.01f);
+            EXPECT_GE (icon.getNameHeight (scale) * scale, minimumTextPixels - 0.01f);
             top.removeChildComponent (&icon);
         }
         icon.setLookAndFeel (nullptr);

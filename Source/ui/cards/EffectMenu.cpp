@@ -82,10 +82,8 @@ juce::Rectangle<float> EffectIcon::getNameArea() const
 float EffectIcon::getNameHeight (float windowScale) const
 {
     // 14 design pixels, raised where the window shrinks them below the readable size.
-    constexpr float designHeight = 14.0f;
     const auto unit = (float) getWidth() / 74.0f;
-    const auto scale = juce::jmax (0.01f, windowScale);
-    return juce::jmin (getNameArea().getHeight() * 0.5f, juce::jmax (designHeight * unit, minimumNamePixels / scale));
+    return juce::jmin (getNameArea().getHeight() * 0.5f, readableTextHeight (14.0f * unit, windowScale));
 }
 
 //==============================================================================

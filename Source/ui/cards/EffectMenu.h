@@ -31,10 +31,9 @@ public:
 
     /** Where the name goes and how tall, in the item's coordinates, on a window
         drawn at the given scale of the design: one or two lines, at least
-        minimumNamePixels tall on screen (message thread). */
+        minimumTextPixels tall on screen (message thread). */
     juce::Rectangle<float> getNameArea() const;
     float getNameHeight (float windowScale) const;
-    static constexpr float minimumNamePixels = 9.0f;
 
     /** Enables or disables the icon; a disabled one is drawn dimmed (message thread). */
     void setDimmed (bool dimmed);
