@@ -12,6 +12,32 @@ quick=0
 ./scripts/setup.sh
 build="$root/build/test"
 
+# Every leg has a time bound and the run one in all (VANDREL_CI_MINUTES, 85
+# by default, under CI's 90): a leg that hangs fails the run with its name
+# instead of holding CI until it is killed without a word. A leg's bound is
+# what a cold two-core machine needs, with room, or what the run has left.
+run_end=$(( SECONDS + ${VANDREL_CI_MINUTES:-85} * 60 ))
+# leg NAME MINUTES COMMAND [ARGS...]
+leg() {
+    local name="$1" bound=$(( $2 * 60 )) start=$SECONDS status=0
+    shift 2
+    [ $(( run_end - SECONDS )) -ge "$bound" ] || bound=$(( run_end - SECONDS ))
+    if [ "$bound" -le 0 ]; then
+        echo "== $name: not started, the run's ${VANDREL_CI_MINUTES:-85} minutes are up" >&2
+        return 1
+    fi
+    echo "== $name (bound: $(( bound / 60 )) min $(( bound % 60 )) s)"
+    # timeout signals the leg's whole process group, then kills what is left.
+    timeout -k 30 "$bound" "$@" </dev/null || status=$?
+    local took=$(( SECONDS - start ))
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "== $name: stopped at its bound of $(( bound / 60 )) min $(( bound % 60 )) s; it hangs," \
+             "or this machine is far slower than the two cores it is sized for" >&2
+    fi
+    echo "== $name: $(( took / 60 )) min $(( took % 60 )) s, exit $status"
+    return "$status"
+}
+
 # The 32-bit x86 and Windows builds run meanwhile at the lowest priority, so
 # that they use only what the x86-64 legs leave idle (links, configure steps,
 # tests on fewer threads than cores); their tests run at the end, after the
@@ -34,29 +60,31 @@ if [ "$quick" -eq 0 ]; then
     # A failed leg ends the run: the builds meanwhile end with it.
     trap '[ -z "$cross_pid" ] || kill -- -"$cross_pid" 2>/dev/null || true' EXIT
 fi
-./scripts/configure.sh "$build" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON
-cmake --build "$build"
+leg "x86-64 build" 30 bash -c '"$1/scripts/configure.sh" "$2" -DVANDREL_BUILD_TESTS=ON -DVANDREL_BUILD_BENCH=ON && cmake --build "$2"' \
+    _ "$root" "$build"
 
 # GUI code needs a display; xvfb-run gives one without a screen.
-cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
+leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"' \
+    _ "$build"
 
 [ "$quick" -eq 0 ] || exit 0
 
 # The tests again under ASan + UBSan and the threaded ones under TSan (clang
-# builds of their own), then each fuzz target for 30 s.
-"$root/scripts/sanitizers.sh"
+# builds of their own), then each fuzz target for a while.
+leg "sanitizers" 30 "$root/scripts/sanitizers.sh"
 # A fixed seed: what this finds, a developer finds again by running it.
-VANDREL_FUZZ_SEED=1 VANDREL_FUZZ_SECONDS=30 "$root/scripts/fuzz.sh"
+# Fuzzing time follows the cores: 30 s per target on four or more.
+fuzz_seconds=$(( $(nproc) >= 4 ? 30 : 15 ))
+leg "fuzzers" 10 env VANDREL_FUZZ_SEED=1 VANDREL_FUZZ_SECONDS="$fuzz_seconds" "$root/scripts/fuzz.sh"
 
 # The modules in a real DAW: Debian's Ardour, headless.
-"$root/scripts/daw-test.sh" "$build"
+leg "Ardour" 15 "$root/scripts/daw-test.sh" "$build"
 
 # The 32-bit x86 modules and their host-loading test.
-"$root/scripts/i386.sh" test
+leg "32-bit x86" 25 "$root/scripts/i386.sh" test
 
 # The Windows modules, both architectures, and their tests under Wine.
-"$root/scripts/windows.sh" --test
+leg "Windows" 35 "$root/scripts/windows.sh" --test
 # The builds meanwhile, if they failed, failed again above and said why.
 [ -z "$cross_pid" ] || wait "$cross_pid" || true
 cross_pid=""

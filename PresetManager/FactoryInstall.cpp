@@ -1,11 +1,15 @@
 #include "FactoryInstall.h"
 #include "FactoryLibrary.h"
+#include "FirstRunContent.h"
+#include "InstallLeftovers.h"
 #include "PackArchive.h"
 #include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 #include <map>
+#include <mutex>
+#include <set>
 
 namespace PresetManager::FactoryInstall
 {
@@ -185,11 +189,34 @@ int install (const PresetLibrary& library, const void* archive, size_t archiveSi
     return installArchive (library, archive, archiveSize, idOf (archive, archiveSize, version), version);
 }
 
+int removeLeftovers (const PresetLibrary& library, const void* archive, size_t archiveSize)
+{
+    if (! library.isUsable())
+        return 0;
+
+    auto targets = FirstRunContent::getFilesWritten (library);
+    targets.add (getRecordFile (library));
+    for (const auto& path : FactoryLibrary::readEntryPaths (archive, archiveSize))
+        targets.add (targetOf (library, path));
+    return InstallLeftovers::remove (targets);
+}
+
 int installCarried (const PresetLibrary& library)
 {
     // The module's archive never changes while it is loaded: hashed once.
     static const auto archive = FactoryLibrary::getCarriedArchive();
     static const auto id = idOf (archive.data, archive.size, JucePlugin_VersionString);
+
+    // Leftovers come from a process that died: the first install of a process
+    // looks for them, and later ones would list the same folders again for
+    // nothing (the tags folder holds a file per preset).
+    {
+        static std::mutex mutex;
+        static std::set<juce::String> cleaned;
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (library.isUsable() && cleaned.insert (library.getSettingsRoot().getFullPathName()).second)
+            removeLeftovers (library, archive.data, archive.size);
+    }
     return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }
 

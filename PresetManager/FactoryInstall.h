@@ -26,8 +26,16 @@ namespace FactoryInstall
         archive was installed before (any thread but the audio thread). */
     int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version);
 
-    /** The module's own archive at the module's version (any thread but the audio thread). */
+    /** The module's own archive at the module's version. The first call of a
+        process for a library removes the leftovers of an install killed before
+        (removeLeftovers) (any thread but the audio thread). */
     int installCarried (const PresetLibrary& library);
+
+    /** Removes what an install killed half way left: the temporary files of the
+        archive's files, of the record and of the first-run content, old enough
+        to be no write in progress (InstallLeftovers), and nothing else. Returns
+        how many (any thread but the audio thread). */
+    int removeLeftovers (const PresetLibrary& library, const void* archive, size_t archiveSize);
 
     /** Where the record lives (any thread). */
     juce::File getRecordFile (const PresetLibrary& library);

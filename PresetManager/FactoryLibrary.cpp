@@ -60,6 +60,19 @@ std::vector<Entry> readArchive (const void* data, size_t size)
     return entries;
 }
 
+juce::StringArray readEntryPaths (const void* data, size_t size)
+{
+    juce::StringArray paths;
+    if (data == nullptr || size == 0)
+        return paths;
+
+    juce::ZipFile zip (new juce::MemoryInputStream (data, size, false), true);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        if (const auto* info = zip.getEntry (i); info != nullptr && ! info->isSymbolicLink && ! info->filename.endsWithChar ('/'))
+            paths.add (info->filename);
+    return paths;
+}
+
 bool writeArchive (const std::vector<Entry>& entries, const juce::File& target)
 {
     juce::ZipFile::Builder builder;

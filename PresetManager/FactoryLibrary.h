@@ -42,6 +42,10 @@ namespace FactoryLibrary
     /** The entries of an archive in memory; empty when it is none (any thread but the audio thread). */
     std::vector<Entry> readArchive (const void* data, size_t size);
 
+    /** The paths of an archive's file entries, read from its index alone; empty
+        when it is none (any thread but the audio thread). */
+    juce::StringArray readEntryPaths (const void* data, size_t size);
+
     /** Writes entries as an archive, replacing the target whole (any thread but the audio thread). */
     bool writeArchive (const std::vector<Entry>& entries, const juce::File& target);
 

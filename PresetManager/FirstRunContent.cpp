@@ -16,6 +16,11 @@ namespace
         return PackArchive::writeThroughTemporary (target, bytes.getData(), bytes.getDataSize());
     }
 
+    juce::File stockImageFile (const PresetLibrary& library, int index)
+    {
+        return library.getStockImagesFolder().getChildFile ("stock " + juce::String (index + 1).paddedLeft ('0', 2) + ".png");
+    }
+
     void drawBackground (juce::Graphics& g, juce::Colour top, juce::Colour bottom)
     {
         g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, (float) imageSide, (float) imageSide, false));
@@ -101,11 +106,24 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
     const auto stock = library.getStockImagesFolder();
     if (listEntries (stock, false, true).isEmpty() && stock.createDirectory())
         for (int i = 0; i < numStockImages; ++i)
-            writePng (stock.getChildFile ("stock " + juce::String (i + 1).paddedLeft ('0', 2) + ".png"), drawStockImage (i));
+            writePng (stockImageFile (library, i), drawStockImage (i));
 
     library.getCustomImagesFolder().createDirectory();
     FactoryInstall::installCarried (library);
     writeHelpTourMarker (library);
+}
+
+juce::Array<juce::File> getFilesWritten (const PresetLibrary& library)
+{
+    juce::Array<juce::File> files;
+    if (! library.isUsable())
+        return files;
+    files.add (library.getInitPreset());
+    files.add (library.getDefaultThumbnail());
+    for (int i = 0; i < numStockImages; ++i)
+        files.add (stockImageFile (library, i));
+    files.add (library.getSettingsRoot().getChildFile (Vandrel2::helpTourFlagFile));
+    return files;
 }
 
 } // namespace PresetManager::FirstRunContent

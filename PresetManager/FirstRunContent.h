@@ -18,6 +18,9 @@ namespace FirstRunContent
     /** Writes each missing piece; initPresetText is the INIT preset's XML text (message thread). */
     void create (const PresetLibrary& library, const juce::String& initPresetText);
 
+    /** Every file create writes itself (the carried library aside) (any thread). */
+    juce::Array<juce::File> getFilesWritten (const PresetLibrary& library);
+
     /** The default pack image (any thread but the audio thread). */
     juce::Image drawDefaultImage();
     /** Stock image number index, each in its own colours and shapes (any thread but the audio thread). */

@@ -71,6 +71,18 @@ juce::Array<bool> realignShownFlags (const juce::Array<juce::File>& oldPacks, co
     return flags;
 }
 
+juce::String whyNameIsTaken (const PresetLibrary& library, const juce::String& name, const juce::File& own)
+{
+    auto taken = library.getFactoryPacks();
+    // Files, links and hidden entries too: each would stand in the pack's way.
+    taken.addArray (library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                             juce::File::FollowSymlinks::no));
+    for (const auto& f : taken)
+        if (f.getFileName().equalsIgnoreCase (name) && f != own)
+            return "a pack of this name exists already";
+    return {};
+}
+
 Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
 {
     if (! library.isUsable())
@@ -80,29 +92,19 @@ Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
     if (! check.isValid())
         return { juce::Result::fail (check.reason), {} };
 
-    const auto pack = library.getPresetsRoot().getChildFile (check.name);
-    if (pack.getParentDirectory() != library.getPresetsRoot() || pack.isSymbolicLink() || pack.existsAsFile())
+    const auto root = library.getPresetsRoot();
+    const auto pack = root.getChildFile (check.name);
+    if (pack.getParentDirectory() != root)
         return { juce::Result::fail ("this name is not allowed"), {} };
-    if (! pack.createDirectory())
-        return { juce::Result::fail ("the pack could not be created"), {} };
+    if (const auto taken = whyNameIsTaken (library, check.name); taken.isNotEmpty())
+        return { juce::Result::fail (taken), {} };
+
+    // Made only where nothing is: a folder that appeared since the check is not taken over.
+    if (! root.createDirectory() || ! createNewDirectory (pack))
+        return { juce::Result::fail (pack.exists() ? "a pack of this name exists already" : "the pack could not be created"), {} };
 
     library.assignStockImage (check.name);
     return { juce::Result::ok(), pack };
-}
-
-Outcome createNewPack (const PresetLibrary& library, const juce::String& typedName)
-{
-    const auto check = checkName (typedName);
-    if (check.isValid())
-    {
-        auto taken = library.getFactoryPacks();
-        taken.addArray (library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                                 juce::File::FollowSymlinks::no));
-        for (const auto& f : taken)
-            if (f.getFileName().equalsIgnoreCase (check.name))
-                return { juce::Result::fail ("a pack of this name exists already"), {} };
-    }
-    return createPack (library, typedName);
 }
 
 juce::File createUniquePack (const PresetLibrary& library, const juce::String& wanted)
@@ -152,18 +154,23 @@ Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const 
     if (! library.isListedPack (pack))
         return { juce::Result::fail ("this pack cannot be renamed"), {} };
 
-    const auto check = checkPackRename (typedName, pack);
+    const auto check = checkPackRename (typedName);
     if (! check.isValid())
         return { juce::Result::fail (check.reason), {} };
 
     const auto target = pack.getParentDirectory().getChildFile (check.name);
     if (target == pack)
         return { juce::Result::ok(), pack };
+    if (const auto taken = whyNameIsTaken (library, check.name, pack); taken.isNotEmpty())
+        return { juce::Result::fail (taken), {} };
 
     const auto oldName = pack.getFileName();
     if (! pack.moveFileTo (target))
     {
-        // A rename can fail where a copy works; a partial copy is taken back.
+        // A rename can fail where a copy works; a partial copy is taken back. Never
+        // for a change of case alone, where the copy would land on the pack itself.
+        if (samePath (target, pack) || ! createNewDirectory (target))
+            return { juce::Result::fail ("the pack could not be renamed"), {} };
         if (! copyFolder (pack, target))
         {
             target.deleteRecursively (false);
@@ -175,6 +182,16 @@ Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const 
     for (const auto& folder : { library.getThumbnailsFolder(), library.getCustomImagesFolder() })
         for (const auto& f : filesWithBaseName (folder, oldName))
             f.moveFileTo (folder.getChildFile (check.name + f.getFileExtension()));
+
+    // Tags and markers are named by pack and file name: each follows its preset.
+    // One that cannot be moved stays under the old name, where it was.
+    for (const auto& preset : listEntries (target, false, true))
+        for (const auto& folder : { library.getTagsFolder(), library.getMarkersFolder() })
+        {
+            const auto from = folder.getChildFile (oldName + " " + preset.getFileName());
+            if (kelo::isRegularFile (from) && ! from.isSymbolicLink())
+                from.moveFileTo (folder.getChildFile (check.name + " " + preset.getFileName()));
+        }
 
     return { juce::Result::ok(), target };
 }

@@ -21,13 +21,16 @@ namespace PackOperations
         juce::File pack;
     };
 
-    /** Makes the pack folder (an existing one keeps its presets) and gives it the next stock image. */
-    Outcome createPack (const PresetLibrary& library, const juce::String& typedName);
+    /** Why a pack may not take this name: an entry of the presets root bears it
+        already, or a factory pack does (installed or not: the install would fill
+        it), compared ignoring case as the library compares names. The pack given
+        as own may keep its own name. Empty when the name is free (message thread). */
+    juce::String whyNameIsTaken (const PresetLibrary& library, const juce::String& name, const juce::File& own = {});
 
-    /** The save dialog's new pack: like createPack, but a name that an entry of the
-        presets root or a factory pack (installed or not) bears already, compared
-        ignoring case, is refused, since the preset would land in another pack. */
-    Outcome createNewPack (const PresetLibrary& library, const juce::String& typedName);
+    /** Makes a new, empty pack folder and gives it the next stock image. A taken
+        name is refused with its reason and changes nothing on disk: the pack of
+        that name keeps its presets and its image (message thread). */
+    Outcome createPack (const PresetLibrary& library, const juce::String& typedName);
 
     /** Makes a new, empty pack folder for an import: the wanted name when nothing bears it,
         else the first free of "wanted 2", "wanted 3", ... A name is taken by any entry of the
@@ -40,8 +43,11 @@ namespace PackOperations
     /** Deletes a listed pack with its presets and its thumbnails (same base name). */
     juce::Result deletePack (const PresetLibrary& library, const juce::File& pack);
 
-    /** Moves the pack to the typed name ("." and "'" removed) and then its thumbnail and
-        custom image; the old folder goes only once the new one holds everything. */
+    /** Moves the pack to the typed name ("." and "'" removed), then its thumbnail,
+        custom image and its presets' tag and marker files, whose names hold the
+        pack's name; the old folder goes only once the new one holds everything.
+        A name another pack has (see whyNameIsTaken) is refused: a rename never
+        merges into a pack nor replaces its presets (message thread). */
     Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const juce::String& typedName);
 
     /** The image prompt's target text for a chosen file and whether it may be used. */

@@ -52,18 +52,9 @@ NameCheck checkName (const juce::String& typed)
     return { name, {} };
 }
 
-NameCheck checkPackRename (const juce::String& typed, const juce::File& pack)
+NameCheck checkPackRename (const juce::String& typed)
 {
-    auto check = checkName (typed.removeCharacters (".'"));
-    if (! check.isValid())
-        return check;
-
-    // The same folder is no move at all; any other existing entry would be merged or replaced.
-    const auto target = pack.getParentDirectory().getChildFile (check.name);
-    if (target != pack && target.exists())
-        return refuse ("a pack of this name exists already");
-
-    return check;
+    return checkName (typed.removeCharacters (".'"));
 }
 
 } // namespace PresetManager

@@ -24,9 +24,9 @@ struct NameCheck
     Windows device names (any thread). */
 NameCheck checkName (const juce::String& typed);
 
-/** A pack's new name as typed: "." and "'" removed, then checked as above; a name
-    that is taken by another entry of the same folder is refused too (message thread). */
-NameCheck checkPackRename (const juce::String& typed, const juce::File& pack);
+/** A pack's new name as typed: "." and "'" removed, then checked as above. Whether
+    another pack bears it is the library's question (PackOperations) (any thread). */
+NameCheck checkPackRename (const juce::String& typed);
 
 /** True for "subeffect" in any case, "wavetables.kelo", "00 INIT.kelo" and "tmp_op"
     (any case, as Windows compares them) (any thread). */

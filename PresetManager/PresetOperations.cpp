@@ -134,7 +134,7 @@ void SaveFlow::open()
     pendingPresetName = {};
     note = {};
     chosenPack = juce::File();
-    overwriteWarning = confirmedOnce = false;
+    overwriteWarning = false;
 }
 
 NameCheck SaveFlow::confirmName (const juce::String& typed)
@@ -156,7 +156,8 @@ void SaveFlow::choosePack (const juce::File& pack)
 {
     chosenPack = pack;
     overwriteWarning = getTarget().exists();
-    confirmedOnce = false;
+    // A pack chosen answers the refusal that asked for one.
+    note = {};
 }
 
 juce::String SaveFlow::getOverwriteText() const
@@ -166,7 +167,7 @@ juce::String SaveFlow::getOverwriteText() const
 
 bool SaveFlow::makePack (const juce::String& typedName)
 {
-    const auto outcome = PackOperations::createNewPack (library, typedName);
+    const auto outcome = PackOperations::createPack (library, typedName);
     if (outcome.result.failed())
     {
         note = outcome.result.getErrorMessage();
@@ -193,9 +194,11 @@ SaveFlow::Outcome SaveFlow::confirm (PresetManagerProcessor& processor)
     if (note.isNotEmpty())
         return Outcome::notReady;
 
-    if (overwriteWarning && ! confirmedOnce)
+    // The question shown with the chosen pack is the one confirmation an overwrite
+    // takes; a file that appeared since it was chosen is asked about first.
+    if (! overwriteWarning && target.exists())
     {
-        confirmedOnce = true;
+        overwriteWarning = true;
         return Outcome::confirmAgain;
     }
 
@@ -210,7 +213,7 @@ SaveFlow::Outcome SaveFlow::confirm (PresetManagerProcessor& processor)
     const auto document = kelo::parseXmlText (kelo::readTextFile (target, Vandrel2::maxPresetFileBytes));
     library.updateMpeMarker (target, document != nullptr && processor.presetUsesMpe (document));
 
-    overwriteWarning = confirmedOnce = false;
+    overwriteWarning = false;
     note = {};
     return Outcome::saved;
 }

@@ -50,8 +50,8 @@ namespace PresetOperations
 
 //==============================================================================
 /** The three steps of saving from the browser: a name, a pack, the save. The
-    dialog shows getOverwriteText while a file of that name is in the chosen pack,
-    and a confirm then needs a second confirm (message thread only). */
+    dialog shows getOverwriteText while a file of that name is in the chosen pack;
+    one confirm after that question overwrites it (message thread only). */
 class SaveFlow
 {
 public:
@@ -63,13 +63,15 @@ public:
     void open();
     /** The name step; on success pendingPresetName is the name plus ".kelo". */
     NameCheck confirmName (const juce::String& typed);
-    /** A pack tile was chosen: the warning is worked out again from the file. */
+    /** A pack tile was chosen: the warning is worked out again from the file and the note goes. */
     void choosePack (const juce::File& pack);
     /** The pack step's new pack: made and chosen, true; or refused, false, and the note says why. */
     bool makePack (const juce::String& typedName);
-    /** The pack chooser's confirm. Only a written file is loaded and tagged;
-        a failed write leaves the library as it was and sets the note, and so
-        does a confirm without a pack it may save into. */
+    /** The pack chooser's confirm. Over a file the question was not shown for
+        (it appeared after the pack was chosen) it asks first: confirmAgain. Only
+        a written file is loaded and tagged; a failed write leaves the library as
+        it was and sets the note, and so does a confirm without a pack it may
+        save into. */
     Outcome confirm (PresetManagerProcessor& processor);
     /** The text the note was about changed: the note goes. */
     void clearNote() { note = {}; }
@@ -91,7 +93,7 @@ private:
     const PresetLibrary& library;
     juce::String pendingPresetName, note;
     juce::File chosenPack;
-    bool overwriteWarning = false, confirmedOnce = false;
+    bool overwriteWarning = false;
 };
 
 } // namespace PresetManager

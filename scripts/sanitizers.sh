@@ -15,9 +15,11 @@
 # tsan-host: the VST3 module and the host-loading test built with
 # ThreadSanitizer in the same tree, and the case that drives the module from a
 # DAW's four threads at once (processing, automation, saving and restoring,
-# the editor opened and closed) for VANDREL_TSAN_HOST_SECONDS (default 60) on
-# an X server of its own. It runs in the background while the modes after it
-# build and run; the script waits for it at the end.
+# the editor opened and closed) for VANDREL_TSAN_HOST_SECONDS (default 15 per
+# core, at most 60) on an X server of its own. It runs in the background while
+# the modes after it build and run; the script waits for it at the end, and a
+# case that has not ended two minutes after its time (plus a minute for its
+# first window on a slow machine) fails.
 set -euo pipefail
 source "$(dirname "$0")/clang-tree.sh"
 
@@ -51,14 +53,14 @@ run_tests() {
 
 # start_threaded_host_case: the threaded host case in the background; its pid
 # in host_case_pid, its log in host_case_log.
-host_case_pid="" host_case_log=""
+host_case_pid="" host_case_log="" host_case_seconds="${VANDREL_TSAN_HOST_SECONDS:-$(( $(nproc) >= 4 ? 60 : 15 * $(nproc) ))}"
 start_threaded_host_case() {
     local host="$tsan_build/tests/host/vandrel_host_test_artefacts/RelWithDebInfo/vandrel_host_test"
     local module="$tsan_build/Vandrel_artefacts/RelWithDebInfo/VST3/Vandrel 2.vst3"
     host_case_log="$tsan_build/tests/host/threads.log"
-    echo "== the VST3 module's threads for ${VANDREL_TSAN_HOST_SECONDS:-60} s (log: $host_case_log)"
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$host" "--vst3=$module" \
-        --gtest_filter='Vst3Threads.*' "--thread-seconds=${VANDREL_TSAN_HOST_SECONDS:-60}" >"$host_case_log" 2>&1 &
+    echo "== the VST3 module's threads for $host_case_seconds s (log: $host_case_log)"
+    timeout -k 10 $(( host_case_seconds + 180 )) xvfb-run -a -s "-screen 0 1920x1080x24" "$host" "--vst3=$module" \
+        --gtest_filter='Vst3Threads.*' "--thread-seconds=$host_case_seconds" >"$host_case_log" 2>&1 &
     host_case_pid=$!
     # A mode that fails ends the run, and the case with it.
     trap '[ -z "$host_case_pid" ] || kill "$host_case_pid" 2>/dev/null || true' EXIT
@@ -71,6 +73,11 @@ finish_threaded_host_case() {
     local status=0
     wait "$host_case_pid" || status=$?
     host_case_pid=""
+    if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+        echo "-- the threaded host case did not end within $(( host_case_seconds + 180 )) s of its $host_case_seconds:"
+        cat "$host_case_log"
+        return 1
+    fi
     if [ "$status" -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' "$host_case_log" || grep -q 'SKIPPED' "$host_case_log"; then
         echo "-- the threaded host case failed (exit $status):"
         cat "$host_case_log"

@@ -51,7 +51,35 @@ fi
 
 # A 64-bit program runs under the 64-bit loader; a 32-bit one needs Wine's
 # i386 build, which needs a kernel that runs 32-bit programs.
-if file -b "$1" | grep -q 'PE32+'; then
-    exec "$wine64" "$@"
+loader=wine
+! file -b "$1" | grep -q 'PE32+' || loader="$wine64"
+
+# Now and then Wine ends a program before it starts: no output at all and an
+# exit within a moment (seen once in many runs, never again on its own). Such
+# a start is tried once more, the second time with Wine's own messages on;
+# if that one does not start either, it fails with what Wine said. The
+# program's output passes through as it comes; its errors follow at its end.
+out="$(mktemp)" err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+# run_once: runs the program; sets status, and started=0 for a start that never came.
+run_once() {
+    local begin end
+    begin="$(date +%s%N)"
+    status=0
+    "$loader" "$@" 2>"$err" | tee "$out" || status="${PIPESTATUS[0]}"
+    end="$(date +%s%N)"
+    cat "$err" >&2
+    started=1
+    [ -s "$out" ] || [ $(( (end - begin) / 1000000 )) -ge 2000 ] || started=0
+}
+run_once "$@"
+if [ "$started" -eq 0 ]; then
+    echo "wine-run.sh: $(basename "$1") ended at once without output (exit $status); starting it again" >&2
+    export WINEDEBUG=err+all
+    run_once "$@"
+    if [ "$started" -eq 0 ]; then
+        echo "wine-run.sh: $(basename "$1") did not start under Wine twice (exit $status); Wine's messages are above" >&2
+        [ "$status" -ne 0 ] || status=1
+    fi
 fi
-exec wine "$@"
+exit "$status"

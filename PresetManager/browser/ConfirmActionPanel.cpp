@@ -41,12 +41,7 @@ ConfirmActionPanel::ConfirmActionPanel()
 {
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
-    cancelButton.onClick = [this]
-    {
-        textBox.clear();
-        refusal = {};
-        setVisible (false);
-    };
+    cancelButton.onClick = [this] { setVisible (false); };
 
     addChildComponent (textBox);
     styleNameField (textBox);
@@ -71,6 +66,17 @@ void ConfirmActionPanel::showRefusal (const juce::String& reason)
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     refusal = reason;
     repaint();
+}
+
+void ConfirmActionPanel::visibilityChanged()
+{
+    // However it closes (cancel, confirm, another prompt opening), the next
+    // opening starts empty, without the last refusal.
+    if (! isVisible())
+    {
+        textBox.clear();
+        refusal = {};
+    }
 }
 
 void ConfirmActionPanel::paint (juce::Graphics& g)

@@ -36,6 +36,8 @@ public:
     /** The name prompt's 33-character limit. */
     static constexpr int maxNameLength = 33;
 
+    /** Hidden, it empties its name field and forgets the refusal (message thread). */
+    void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -88,7 +88,6 @@ void ConfirmActionPanel2::packChosen (const juce::File& pack)
 
 void ConfirmActionPanel2::startNamingPack()
 {
-    flow.clearNote();
     showNaming (true);
     if (packNameBox.isShowing())
         packNameBox.grabKeyboardFocus();
@@ -102,6 +101,9 @@ void ConfirmActionPanel2::stopNamingPack()
 void ConfirmActionPanel2::showNaming (bool naming)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    // A refusal belongs to the view it was given in: going back to the tiles or
+    // on to a new name starts without it.
+    flow.clearNote();
     namingPack = naming;
     packNameBox.clear();
     packNameBox.setVisible (naming);

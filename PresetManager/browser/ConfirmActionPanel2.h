@@ -47,9 +47,10 @@ public:
     bool hasUserPacks() const noexcept { return ! packChooserModel.rows.empty(); }
 
     /** Naming a new pack: the name field in place of the chosen pack's name, with
-        the keyboard focus when the panel shows; a tile click ends it (message thread). */
+        the keyboard focus when the panel shows; a tile click ends it. The last
+        refusal goes (message thread). */
     void startNamingPack();
-    /** Back to choosing a tile; the name field empties (message thread). */
+    /** Back to choosing a tile; the name field empties and the last refusal goes (message thread). */
     void stopNamingPack();
     /** True while the name field of a new pack shows (message thread). */
     bool isNamingPack() const noexcept { return namingPack; }

@@ -1,5 +1,6 @@
 #include "FileItemPack.h"
 #include "FileItemPackPreview.h"
+#include "PackNameText.h"
 
 namespace PresetManager
 {
@@ -70,8 +71,8 @@ void FileItemPack::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colours::white);
         g.setFont (mediumFont (19.0f));
-        g.drawText (file.getFileName(), PackTilePainting::pictureLeft (getWidth()) + 8, getHeight() - 30, 95, 27,
-                    juce::Justification::centredLeft, true);
+        drawPackName (g, file.getFileName(), { PackTilePainting::pictureLeft (getWidth()) + 8, getHeight() - 30, 95, 27 },
+                      juce::Justification::centredLeft);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FileItemPackPreview.h"
 #include "BrowserLook.h"
+#include "PackNameText.h"
 
 namespace PresetManager
 {
@@ -81,8 +82,8 @@ void FileItemPackPreview::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colours::white);
         g.setFont (regularFont (17.0f));
-        g.drawText (file.getFileName(), PackTilePainting::pictureLeft (getWidth()) + 12, getHeight() - 29, 93, 27,
-                    juce::Justification::centredLeft, true);
+        drawPackName (g, file.getFileName(), { PackTilePainting::pictureLeft (getWidth()) + 12, getHeight() - 29, 93, 27 },
+                      juce::Justification::centredLeft);
     }
 }
 

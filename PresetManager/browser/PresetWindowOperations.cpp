@@ -213,9 +213,10 @@ void PresetWindowMenu::savePresetFromBrowser()
     switch (saveFlow.confirm (processor))
     {
         case SaveFlow::Outcome::notReady:
-            return;
         case SaveFlow::Outcome::confirmAgain:
         case SaveFlow::Outcome::failed:
+            // What the dialog now says shows at once: a refusal that waits for
+            // the next repaint reads as a confirm that did nothing.
             packChooser.repaint();
             return;
         case SaveFlow::Outcome::saved:

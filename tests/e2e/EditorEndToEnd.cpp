@@ -5,8 +5,9 @@
 // its custom state, in its switches and in the chain its audio path plays.
 // Then the change gestures a host would see from clicks, wheel steps and a
 // drag interrupted by the chain changing (GestureSteps.cpp), and last the
-// preset path of a new user, from the browser to a first save (PresetSteps.cpp);
-// then the window opens again, without the tour.
+// preset path of a new user, from the browser to a first save, saves with one
+// confirm and refusals that show on screen at once (PresetSteps.cpp); then the
+// window opens again, without the tour.
 //
 //   vandrel_editor_e2e --xdotool=PATH [--renders=DIR]
 // Exit code 0 when every step held; the first step that fails ends the run and
@@ -89,7 +90,7 @@ public:
             && checkProcessor()
             && checkAudioPath()
             && e2e::checkGestures (processor, root(), driver, reporter)
-            && e2e::checkPresetPath (processor, root(), driver, reporter)
+            && e2e::checkPresetPath (processor, root(), driver, reporter, renders)
             && reopenWithoutTheTour();
     }
 

@@ -113,4 +113,8 @@ private:
 
 /** Where a point of a component is on the screen, in JUCE's logical pixels (message thread). */
 juce::Point<float> screenPointOf (const juce::Component& c, juce::Point<float> local);
+
+/** What the X server shows in an area of the screen, in its own pixels: what a
+    person sees, painted or not; a null image when it cannot be read (message thread). */
+juce::Image grabScreen (juce::Rectangle<int> area);
 } // namespace e2e

@@ -2,8 +2,10 @@
 
 // The preset path a new user takes through the editor in a real window: the
 // browser with the factory packs first, a preset loaded by a click, next and
-// previous, the first save (a pack made in the save dialog's pack step), the
-// search, a pack rename and a delete with its confirmation.
+// previous, the first save (a pack made in the save dialog's pack step), a
+// save into that pack and one over a preset, each with one confirm, the
+// search, refused pack names, a pack rename and a delete with its
+// confirmation. Every refusal must show on screen at once.
 #include "GestureSteps.h"
 
 namespace e2e
@@ -15,6 +17,8 @@ namespace e2e
 void writeFactoryFixture();
 
 /** Walks the preset path with the real mouse and keyboard; leaves the browser
-    closed and no preset of the run on disk (message thread). */
-bool checkPresetPath (Vandrel& processor, TopLevelComponent& root, PointerDriver& driver, const StepReport& step);
+    closed and no preset of the run on disk, and pictures of the refusals as the
+    screen showed them in renders (message thread). */
+bool checkPresetPath (Vandrel& processor, TopLevelComponent& root, PointerDriver& driver, const StepReport& step,
+                      const juce::File& renders);
 } // namespace e2e

@@ -291,8 +291,10 @@ public:
 
             const auto now = juce::Time::getMillisecondCounter();
             const auto wait = (int) juce::jlimit<juce::int64> (0, 5, (juce::int64) end - (juce::int64) now);
+            // Once its time is up the loop calls nothing more: a handler
+            // that has more to do finds its descriptor ready next time.
             if (poll (fds.data(), (nfds_t) fds.size(), wait) > 0)
-                for (size_t i = 0; i < fds.size(); ++i)
+                for (size_t i = 0; i < fds.size() && juce::Time::getMillisecondCounter() < end; ++i)
                     if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && isRegistered (ready[i]))
                         ready[i].handler->onFDIsSet (ready[i].fd);
 

@@ -194,9 +194,10 @@ TEST (Vst3Threads, ProcessingAutomationStatesAndTheEditorAtOnceRaceNothing)
         {
             if (now >= nextToggle)
             {
+                // Past its time the case only waits for a first opening.
                 if (host.isEditorOpen())
                     host.closeEditor();
-                else if (host.openEditor (x.display))
+                else if ((now < end || openings == 0) && host.openEditor (x.display))
                     ++openings;
                 nextToggle = juce::Time::getMillisecondCounter() + 1000;
             }

@@ -1,6 +1,8 @@
 #include "LibraryFixture.h"
 #include "PresetManager/FactoryInstall.h"
 #include "PresetManager/FactoryLibrary.h"
+#include "PresetManager/FirstRunContent.h"
+#include "PresetManager/InstallLeftovers.h"
 #include "Source/Parameters.h"
 #include "support/SpecialFiles.h"
 
@@ -207,3 +209,106 @@ TEST_F (FactoryInstallFixture, NoLibraryOrNoArchiveWritesNothing)
     changed.removeString ("settings/Vandrel 2/" + Vandrel2::factoryRecordFile);
     EXPECT_TRUE (changed.isEmpty()) << changed.joinIntoString (", ");
 }
+
+//==============================================================================
+namespace factory_install_test
+{
+/** What a write of the target killed half way leaves: a file under JUCE's own
+    temporary name for it, last written that many seconds ago. */
+juce::File leaveTemporaryOf (const juce::File& target, int ageSeconds)
+{
+    const auto temporary = juce::TemporaryFile (target, juce::TemporaryFile::useHiddenFile).getFile();
+    temporary.getParentDirectory().createDirectory();
+    EXPECT_TRUE (temporary.replaceWithText ("half a file"));
+    EXPECT_TRUE (temporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (ageSeconds)));
+    return temporary;
+}
+
+juce::File aged (const juce::File& file, int ageSeconds)
+{
+    file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (ageSeconds));
+    return file;
+}
+
+TEST (InstallLeftovers, TheTemporaryNamesOfATargetsWritesAndNoOthers)
+{
+    const juce::File target ("/library/1 - Essentials/Warm Pad.kelo");
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto name = juce::TemporaryFile (target, juce::TemporaryFile::useHiddenFile).getFile().getFileName();
+        EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+    }
+    // The number JUCE adds when a file of the random name is there already.
+    for (const auto* name : { ".Warm Pad_temp1a2b2.kelo", ".Warm Pad_temp9_2.kelo", ".Warm Pad_tempdeadbeef12.kelo" })
+        EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+
+    for (const auto* name : { "Warm Pad.kelo", ".Warm Pad.kelo", "Warm Pad_temp1a2b.kelo", ".Warm Pad_temp.kelo", ".Warm Pad_tempxyz.kelo",
+                              ".Warm Pad_temp1A2B.kelo", ".Warm Pad_temp1a2b.png", ".Warm Pad_temp1a2b.kelo.bak", ".Warm Pad_temp1a_.kelo",
+                              ".Warm Pad_temp1a_2x.kelo", ".Warm Pad_temp 1a.kelo", ".Warm_temp1a.kelo", "..Warm Pad_temp1a.kelo",
+                              ".warm pad_temp1a.kelo", ".Warm Pad_temp1a2b.KELO" })
+        EXPECT_FALSE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+
+    const juce::File tag ("/settings/custom_tags/1 - Essentials Warm Pad.kelo"), image ("/settings/thumbnails/_DEFAULT.png");
+    EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf (".1 - Essentials Warm Pad_temp3f.kelo", tag));
+    EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf ("._DEFAULT_tempc0ffee.png", image));
+}
+
+TEST_F (FactoryInstallFixture, AKilledInstallsLeftoversGoAtTheNextStartAndNothingElse)
+{
+    const auto bytes = first.archive();
+    ASSERT_EQ (install (first), 4);
+
+    // A leftover of every kind of write the install makes, each older than a minute.
+    juce::Array<juce::File> targets { FactoryInstall::getRecordFile (library) };
+    for (const auto& [path, content] : first.files)
+        targets.add (at (path));
+    targets.addArray (FirstRunContent::getFilesWritten (library));
+    juce::StringArray leftovers;
+    for (const auto& t : targets)
+        for (int i = 0; i < 2; ++i)
+            leftovers.add (leaveTemporaryOf (t, 120).getRelativePathFrom (root));
+
+    // Nothing else goes: a write of the last seconds, other names, the user's own
+    // files of the pattern elsewhere, a folder and a link of a leftover's name.
+    const auto essentials = presets.getChildFile ("1 - Essentials");
+    const auto warm = at ("presets/1 - Essentials/Warm.kelo");
+    leaveTemporaryOf (warm, 10);
+    for (const auto* name : { ".Warm_tempZZ.kelo", "Warm_temp1a.kelo", ".Mine_temp1a.kelo", ".Warm_temp1a.png" })
+    {
+        write (essentials.getChildFile (name), "not ours");
+        aged (essentials.getChildFile (name), 120);
+    }
+    write (presets.getChildFile ("Mine/.Warm_temp1a.kelo"), "the user's");
+    aged (presets.getChildFile ("Mine/.Warm_temp1a.kelo"), 120);
+    ASSERT_TRUE (essentials.getChildFile (".Warm_temp2b.kelo").createDirectory());
+    write (incoming.getChildFile ("linked.kelo"), "linked");
+    ASSERT_TRUE (incoming.getChildFile ("linked.kelo").createSymbolicLink (essentials.getChildFile (".Warm_temp3c.kelo"), true));
+    aged (incoming.getChildFile ("linked.kelo"), 120);
+
+    const auto before = snapshot();
+    EXPECT_EQ (FactoryInstall::removeLeftovers (library, bytes.getData(), bytes.getSize()), leftovers.size());
+    auto removed = changes (before, snapshot());
+    removed.sort (false);
+    leftovers.sort (false);
+    EXPECT_EQ (removed, leftovers);
+
+    // The next start finds nothing more to remove.
+    EXPECT_EQ (FactoryInstall::removeLeftovers (library, bytes.getData(), bytes.getSize()), 0);
+}
+
+TEST_F (FactoryInstallFixture, TheFirstInstallOfAProcessRemovesTheLeftovers)
+{
+    // The unit tests' module carries no library: the first-run files and the record remain.
+    const auto init = leaveTemporaryOf (library.getInitPreset(), 120);
+    const auto record = leaveTemporaryOf (FactoryInstall::getRecordFile (library), 120);
+    FactoryInstall::installCarried (library);
+    EXPECT_FALSE (init.exists());
+    EXPECT_FALSE (record.exists());
+
+    // Leftovers come from processes that died: later starts in this one do not list the folders again.
+    const auto later = leaveTemporaryOf (library.getInitPreset(), 120);
+    FactoryInstall::installCarried (library);
+    EXPECT_TRUE (later.exists());
+}
+
+} // namespace factory_install_test

@@ -41,10 +41,42 @@ TEST_F (LibraryFixture, CreatedPacksTakeTheStockImagesInTurn)
     EXPECT_FALSE (thumbs.getChildFile ("Three.png").exists());
     EXPECT_EQ (settings.getChildFile ("img.kelo").loadFileAsString(), "0");
 
-    // Creating an existing pack keeps its presets.
+    // Creating an existing pack is refused; it keeps its presets.
     const auto kept = preset ("One", "Kept.kelo");
-    EXPECT_TRUE (PackOperations::createPack (library, " One ").result.wasOk());
+    EXPECT_TRUE (PackOperations::createPack (library, " One ").result.failed());
     EXPECT_TRUE (kept.existsAsFile());
+}
+
+TEST_F (LibraryFixture, ATakenPackNameIsRefusedWithItsReasonAndNothingOnDiskChanges)
+{
+    // Every create would copy a stock image over the pack's thumbnail and advance the counter.
+    write (settings.getChildFile ("generic/1.png"), "stock");
+    write (settings.getChildFile ("img.kelo"), "0");
+    preset ("Keys", "Rhodes.kelo");
+    write (settings.getChildFile ("thumbnails/Keys.png"), "mine");
+    preset ("1 - Essentials", "Warm.kelo");
+    write (settings.getChildFile ("thumbnails/1 - Essentials.png"), "factory");
+    write (presets.getChildFile ("notes.txt"), "a file, no pack");
+
+    // Names compared ignoring case, as the library's own folders compare them; a
+    // factory pack's name is taken before its pack is installed too.
+    const auto before = snapshot();
+    for (const auto* typed : { "Keys", "keys", " KEYS ", "1 - Essentials", "1 - ESSENTIALS", "Anniversary", "v1 presets", "Notes.TXT" })
+    {
+        const auto outcome = PackOperations::createPack (library, typed);
+        EXPECT_EQ (outcome.result.getErrorMessage(), "a pack of this name exists already") << typed;
+        EXPECT_EQ (outcome.pack, juce::File()) << typed;
+        EXPECT_EQ (PackOperations::whyNameIsTaken (library, juce::String (typed).trim()), "a pack of this name exists already") << typed;
+    }
+    EXPECT_EQ (changes (before, snapshot()).joinIntoString (", "), "");
+
+    // A free name is made, empty, with the stock image.
+    const auto made = PackOperations::createPack (library, "Keys 2");
+    ASSERT_TRUE (made.result.wasOk());
+    EXPECT_EQ (made.pack, presets.getChildFile ("Keys 2"));
+    EXPECT_EQ (settings.getChildFile ("thumbnails/Keys 2.png").loadFileAsString(), "stock");
+    EXPECT_EQ (settings.getChildFile ("thumbnails/Keys.png").loadFileAsString(), "mine");
+    EXPECT_TRUE (PackOperations::whyNameIsTaken (library, "Pads").isEmpty());
 }
 
 TEST_F (LibraryFixture, DeletingAPackTakesOnlyItsOwnThumbnails)
@@ -81,13 +113,50 @@ TEST_F (LibraryFixture, RenamingMovesTheFolderThenItsImages)
     EXPECT_EQ (settings.getChildFile ("custom/DrumsKit.jpg").loadFileAsString(), "custom");
     EXPECT_TRUE (settings.getChildFile ("custom/Drums 2.jpg").exists());
 
-    // Its own name moves nothing; another pack's name is refused and changes nothing.
-    pack ("Other");
+    // Its own name moves nothing; another pack's name, in any case, or a factory
+    // pack's (installed or not) is refused with its reason: never merged, never replaced.
+    preset ("Other", "Kick.kelo", "<Vandrel2 other=\"1\"/>");
+    preset ("2 - Motion", "Drift.kelo");
     const auto before = snapshot();
     EXPECT_TRUE (PackOperations::renamePack (library, result.pack, "DrumsKit").result.wasOk());
-    EXPECT_TRUE (PackOperations::renamePack (library, result.pack, "Other").result.failed());
+    for (const auto* typed : { "Other", "other", "O.t.h.e.r", "2 - Motion", "anniversary" })
+        EXPECT_EQ (PackOperations::renamePack (library, result.pack, typed).result.getErrorMessage(), "a pack of this name exists already") << typed;
     EXPECT_TRUE (PackOperations::renamePack (library, incoming, "Fine").result.failed());
     EXPECT_EQ (changes (before, snapshot()).joinIntoString (", "), "");
+}
+
+TEST_F (LibraryFixture, RenamingCarriesItsPresetsTagsAndMarkersAlong)
+{
+    const auto drums = pack ("Drums");
+    const auto kick = preset ("Drums", "Kick.kelo"), snare = preset ("Drums", "Snare.kelo"), hat = preset ("Drums", "Hat.kelo");
+    ASSERT_TRUE (library.writeTag (kick, "r"));
+    ASSERT_TRUE (library.writeTag (snare, "y"));
+    library.updateMpeMarker (snare, true);
+    // Another pack whose name begins alike keeps its own.
+    const auto otherKick = preset ("Drums 2", "Kick.kelo");
+    ASSERT_TRUE (library.writeTag (otherKick, "w"));
+
+    const auto renamed = PackOperations::renamePack (library, drums, "Beats");
+    ASSERT_TRUE (renamed.result.wasOk());
+    const auto beats = presets.getChildFile ("Beats");
+    EXPECT_EQ (library.readTagText (beats.getChildFile ("Kick.kelo")), "r");
+    EXPECT_EQ (library.readTagText (beats.getChildFile ("Snare.kelo")), "y");
+    EXPECT_TRUE (library.hasMpeMarker (beats.getChildFile ("Snare.kelo")));
+    EXPECT_EQ (library.readTagText (beats.getChildFile ("Hat.kelo")), "");
+    EXPECT_EQ (library.readTagText (otherKick), "w");
+    for (const auto& old : { kick, snare, hat })
+    {
+        EXPECT_FALSE (tagFile (old).exists()) << old.getFileName();
+        EXPECT_FALSE (library.hasMpeMarker (old)) << old.getFileName();
+    }
+
+    // A change of case alone is the pack's own name: it moves, and its tags with it.
+    const auto lower = PackOperations::renamePack (library, beats, "beats");
+    ASSERT_TRUE (lower.result.wasOk());
+    EXPECT_EQ (lower.pack.getFileName(), "beats");
+    EXPECT_TRUE (lower.pack.getChildFile ("Kick.kelo").existsAsFile());
+    EXPECT_EQ (library.readTagText (lower.pack.getChildFile ("Kick.kelo")), "r");
+    EXPECT_TRUE (library.hasMpeMarker (lower.pack.getChildFile ("Snare.kelo")));
 }
 
 TEST_F (LibraryFixture, ANewPackImageIsCopiedBeforeTheOldOnesGo)

@@ -191,7 +191,7 @@ struct FakeProcessor : PresetManager::PresetManagerProcessor
 };
 } // namespace
 
-TEST_F (PresetListFixture, SavingWarnsPerChosenPackAndNeedsASecondConfirmToOverwrite)
+TEST_F (PresetListFixture, SavingWarnsPerChosenPackAndOverwritesAtOneConfirm)
 {
     FakeProcessor processor;
     SaveFlow flow (library);
@@ -205,8 +205,7 @@ TEST_F (PresetListFixture, SavingWarnsPerChosenPackAndNeedsASecondConfirmToOverw
     flow.choosePack (bass); // no Warm here: the warning goes
     EXPECT_FALSE (flow.hasOverwriteWarning());
     flow.choosePack (pads);
-    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::confirmAgain);
-    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_TRUE (flow.hasOverwriteWarning());
     EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::saved);
     EXPECT_EQ (processor.calls, juce::StringArray ({ "save", "load" }));
     EXPECT_EQ (library.readTagText (pads.getChildFile ("Warm.kelo")), "g");

@@ -57,12 +57,12 @@ TEST_F (LibraryFixture, RenameStripsDotsAndQuotesAndRefusesATakenName)
     const auto drums = pack ("Drums");
     pack ("Taken");
 
-    EXPECT_EQ (checkPackRename ("Drum's.Kit", drums).name, "DrumsKit");
-    EXPECT_EQ (checkPackRename ("Drums", drums).name, "Drums");
-    EXPECT_FALSE (checkPackRename ("Taken", drums).isValid());
-    EXPECT_FALSE (checkPackRename ("T.a.k.e.n", drums).isValid());
-    EXPECT_FALSE (checkPackRename ("...", drums).isValid()); // nothing left
-    EXPECT_FALSE (checkPackRename ("'.'", drums).isValid());
+    EXPECT_EQ (checkPackRename ("Drum's.Kit").name, "DrumsKit");
+    EXPECT_EQ (checkPackRename ("Drums").name, "Drums");
+    EXPECT_FALSE (PackOperations::renamePack (library, drums, "Taken").result.wasOk());
+    EXPECT_FALSE (PackOperations::renamePack (library, drums, "T.a.k.e.n").result.wasOk());
+    EXPECT_FALSE (checkPackRename ("...").isValid()); // nothing left
+    EXPECT_FALSE (checkPackRename ("'.'").isValid());
 }
 
 TEST_F (LibraryFixture, HostileNamesChangeNothingOnDisk)

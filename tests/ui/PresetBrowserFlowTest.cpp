@@ -124,17 +124,34 @@ TEST_F (BrowserFixture, SaveTagFilterAndSearchThroughTheWindow)
     EXPECT_TRUE (listedNames().contains ("Lead.kelo"));
     EXPECT_EQ (LibraryFixture::changes (before, snapshot()).size(), 3); // the preset, its tag and the tags folder
 
-    // Saving under the same name asks first, then overwrites.
+    // Saving under the same name asks first; one confirm of that question overwrites.
+    ASSERT_TRUE (library.writeTag (lead, "o"));
     uitest::click (window->saveButton);
     type (window->namePrompt, "Lead");
     uitest::press (*dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (2, 0)));
     EXPECT_EQ (chooser.getHeadline(), "are you sure you want to overwrite Lead?");
     processor.calls.clear();
     uitest::click (chooser.confirmButton);
+    EXPECT_EQ (std::count (processor.calls.begin(), processor.calls.end(), juce::String ("save")), 1);
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_EQ (currentFile, lead);
+    EXPECT_EQ (library.readTagText (lead), "o"); // its tag stays
+    ASSERT_TRUE (library.writeTag (lead, "g"));
+
+    // A file of the name that appears after the pack was chosen is asked about first.
+    uitest::click (window->saveButton);
+    type (window->namePrompt, "Late");
+    uitest::press (*dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (2, 0)));
+    EXPECT_EQ (chooser.getHeadline(), "Select where to save your preset");
+    const auto late = preset ("Pads", "Late.kelo", "<Vandrel2 other=\"1\"/>");
+    processor.calls.clear();
+    uitest::click (chooser.confirmButton);
     EXPECT_TRUE (processor.calls.isEmpty());
-    EXPECT_TRUE (chooser.isVisible());
+    EXPECT_EQ (chooser.getHeadline(), "are you sure you want to overwrite Late?");
     uitest::click (chooser.confirmButton);
     EXPECT_TRUE (processor.calls.contains ("save"));
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_EQ (late.loadFileAsString(), "<Vandrel2 version=\"2.2\"/>");
 
     // Tag it red through its row's swatch and picker.
     auto* leadRow = row (lead);
@@ -245,9 +262,14 @@ TEST_F (BrowserFixture, TheFirstSaveMakesItsPackInThePackStep)
     EXPECT_TRUE (chooser.isNamingPack());
     EXPECT_EQ (chooser.getHeadline(), "Name the new pack for your preset");
     EXPECT_TRUE (window->saveFlow.getNote().isEmpty());
+    // A refused pack name's reason stays with the name field: back at the tiles it is gone.
+    chooser.packNameBox.setText ("Mine", false);
+    uitest::click (chooser.confirmButton);
+    EXPECT_EQ (window->saveFlow.getNote(), "a pack of this name exists already");
     uitest::click (chooser.cancelButton);
     EXPECT_TRUE (chooser.isVisible());
     EXPECT_FALSE (chooser.isNamingPack());
+    EXPECT_TRUE (window->saveFlow.getNote().isEmpty());
 
     // A tile click while naming chooses the tile.
     uitest::click (chooser.newPackButton);
@@ -295,18 +317,30 @@ TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
     type (window->createPackPrompt, "Keys");
     EXPECT_TRUE (presets.getChildFile ("Keys").isDirectory());
     EXPECT_FALSE (window->createPackPrompt.isVisible());
-    // Shown at once, and still shown when created again under the same name.
-    for (int i = 0; i < 2; ++i)
+    // Shown at once.
+    EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Keys")));
+    EXPECT_TRUE (listedNames().contains ("Keys"));
+    EXPECT_TRUE (processor.selectedPacks.contains (presets.getChildFile ("Keys")));
+
+    // Another pack's name, in any case, is refused in the prompt and changes nothing.
+    const auto beforeTaken = snapshot();
+    uitest::click (window->createPackButton);
+    EXPECT_TRUE (window->createPackPrompt.textBox.isEmpty());
+    EXPECT_TRUE (window->createPackPrompt.getRefusal().isEmpty());
+    for (const auto* taken : { "Keys", "pads", "Anniversary" })
     {
-        if (i == 1)
-        {
-            uitest::click (window->createPackButton);
-            type (window->createPackPrompt, "Keys");
-        }
-        EXPECT_TRUE (menu().getShownPacks().contains (presets.getChildFile ("Keys"))) << i;
-        EXPECT_TRUE (listedNames().contains ("Keys")) << i;
-        EXPECT_TRUE (processor.selectedPacks.contains (presets.getChildFile ("Keys"))) << i;
+        type (window->createPackPrompt, taken);
+        EXPECT_TRUE (window->createPackPrompt.isVisible()) << taken;
+        EXPECT_EQ (window->createPackPrompt.getRefusal(), "a pack of this name exists already") << taken;
     }
+    EXPECT_EQ (LibraryFixture::changes (beforeTaken, snapshot()).joinIntoString (", "), "");
+    // Closed and opened again, the prompt is clean.
+    uitest::click (window->createPackButton);
+    uitest::click (window->createPackButton);
+    EXPECT_TRUE (window->createPackPrompt.isVisible());
+    EXPECT_TRUE (window->createPackPrompt.textBox.isEmpty());
+    EXPECT_TRUE (window->createPackPrompt.getRefusal().isEmpty());
+    uitest::click (window->createPackPrompt.cancelButton);
 
     // Rename: the prompts are exclusive, and the folder moves with its presets.
     editPack ("Bass", EditBtnsPanel::renameButton);
@@ -316,8 +350,32 @@ TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
     EXPECT_FALSE (window->renamePackPrompt.isVisible());
     uitest::click (window->createPackButton);
     EXPECT_FALSE (window->createPackPrompt.isVisible());
+    // Onto another pack's name: refused with the reason, nothing merged; cancel
+    // and the next opening starts clean.
+    preset ("Pads", "Sub.kelo", "<Vandrel2 pads=\"1\"/>");
+    ASSERT_TRUE (library.writeTag (presets.getChildFile ("Bass/Sub.kelo"), "r"));
+    const auto beforeMerge = snapshot();
     editPack ("Bass", EditBtnsPanel::renameButton);
+    type (window->renamePackPrompt, "pads");
+    EXPECT_TRUE (window->renamePackPrompt.isVisible());
+    EXPECT_EQ (window->renamePackPrompt.getRefusal(), "a pack of this name exists already");
+    EXPECT_EQ (LibraryFixture::changes (beforeMerge, snapshot()).joinIntoString (", "), "");
+    uitest::click (window->renamePackPrompt.cancelButton);
+    editPack ("Bass", EditBtnsPanel::renameButton);
+    EXPECT_TRUE (window->renamePackPrompt.getRefusal().isEmpty());
+    EXPECT_TRUE (window->renamePackPrompt.textBox.isEmpty());
+    // A refusal left open when another prompt takes the place is gone too.
+    type (window->renamePackPrompt, "Pads");
+    EXPECT_TRUE (window->renamePackPrompt.getRefusal().isNotEmpty());
+    uitest::click (window->createPackButton);
+    uitest::click (window->createPackButton);
+    editPack ("Bass", EditBtnsPanel::renameButton);
+    EXPECT_TRUE (window->renamePackPrompt.getRefusal().isEmpty());
+
+    // The rename carries the presets' tags along.
     type (window->renamePackPrompt, "Low End");
+    EXPECT_EQ (library.readTagText (presets.getChildFile ("Low End/Sub.kelo")), "r");
+    EXPECT_EQ (library.readTagText (presets.getChildFile ("Pads/Sub.kelo")), "");
     EXPECT_FALSE (presets.getChildFile ("Bass").exists());
     EXPECT_TRUE (presets.getChildFile ("Low End/Sub.kelo").existsAsFile());
     EXPECT_TRUE (menu().packModel.folders.contains (presets.getChildFile ("Low End")));

@@ -93,12 +93,45 @@ TEST_F (SaveDialogFixture, EveryConfirmThatSavesNothingSaysWhy)
     }
     EXPECT_TRUE (processor.calls.isEmpty());
 
-    // A pack that may be saved into: the save goes ahead and the note goes.
+    // A pack that may be saved into: choosing it answers the refusal, the save goes ahead.
+    flow.open();
     ASSERT_TRUE (flow.confirmName ("Lead").isValid());
+    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::notReady);
+    EXPECT_EQ (flow.getNote(), SaveFlow::noPackChosen);
     flow.choosePack (mine);
+    EXPECT_TRUE (flow.getNote().isEmpty());
     EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::saved);
     EXPECT_TRUE (flow.getNote().isEmpty());
     EXPECT_TRUE (mine.getChildFile ("Lead.kelo").existsAsFile());
+}
+
+TEST_F (SaveDialogFixture, OneConfirmAfterTheOverwriteQuestionSaves)
+{
+    const auto charlie = pack ("Charlie");
+    const auto warm = preset ("Charlie", "Warm.kelo", "<Vandrel2 old=\"1\"/>");
+    browsertest::FakeProcessor processor;
+
+    flow.open();
+    ASSERT_TRUE (flow.confirmName ("Warm").isValid());
+    flow.choosePack (charlie);
+    EXPECT_EQ (flow.getOverwriteText(), "are you sure you want to overwrite Warm?");
+    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::saved);
+    EXPECT_EQ (warm.loadFileAsString(), "<Vandrel2 version=\"2.2\"/>");
+    EXPECT_FALSE (flow.hasOverwriteWarning());
+
+    // A file of the name that turned up after the pack was chosen: asked about first, kept till then.
+    flow.open();
+    ASSERT_TRUE (flow.confirmName ("Late").isValid());
+    flow.choosePack (charlie);
+    EXPECT_FALSE (flow.hasOverwriteWarning());
+    const auto late = preset ("Charlie", "Late.kelo", "<Vandrel2 theirs=\"1\"/>");
+    processor.calls.clear();
+    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::confirmAgain);
+    EXPECT_EQ (flow.getOverwriteText(), "are you sure you want to overwrite Late?");
+    EXPECT_EQ (late.loadFileAsString(), "<Vandrel2 theirs=\"1\"/>");
+    EXPECT_TRUE (processor.calls.isEmpty());
+    EXPECT_EQ (flow.confirm (processor), SaveFlow::Outcome::saved);
+    EXPECT_EQ (late.loadFileAsString(), "<Vandrel2 version=\"2.2\"/>");
 }
 
 TEST_F (SaveDialogFixture, ThePackStepMakesANewPackUnlessItsNameIsTaken)
