@@ -1,6 +1,7 @@
 #include "FirstRunContent.h"
 #include "FactoryInstall.h"
 #include "PackArchive.h"
+#include "kelo/ProductFiles.h"
 
 namespace PresetManager::FirstRunContent
 {
@@ -24,6 +25,19 @@ namespace
     {
         g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, (float) imageSide, (float) imageSide, false));
         g.fillAll();
+    }
+
+    void writeHelpTourMarker (const PresetLibrary& library)
+    {
+        // "0" asks the editor for the help tour, which then writes "1": only a
+        // missing marker is written, so a tour once seen never comes back by itself.
+        const auto& settings = library.getSettingsRoot();
+        if (! library.isUsable() || settings == juce::File())
+            return;
+
+        const auto marker = settings.getChildFile (Vandrel2::helpTourFlagFile);
+        if (! marker.exists() && settings.createDirectory())
+            PackArchive::writeThroughTemporary (marker, "0", 1);
     }
 }
 
@@ -96,6 +110,7 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
 
     library.getCustomImagesFolder().createDirectory();
     FactoryInstall::installCarried (library);
+    writeHelpTourMarker (library);
 }
 
 juce::Array<juce::File> getFilesWritten (const PresetLibrary& library)
@@ -107,6 +122,7 @@ juce::Array<juce::File> getFilesWritten (const PresetLibrary& library)
     files.add (library.getDefaultThumbnail());
     for (int i = 0; i < numStockImages; ++i)
         files.add (stockImageFile (library, i));
+    files.add (library.getSettingsRoot().getChildFile (Vandrel2::helpTourFlagFile));
     return files;
 }
 

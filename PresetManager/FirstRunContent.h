@@ -7,8 +7,9 @@ namespace PresetManager
 
 /** What a new user's library needs to work, made here: the INIT preset from the
     processor's INIT state, the default pack image and a set of stock images drawn
-    by our own code, then the factory library the module carries (FactoryInstall).
-    Only what is missing is written. */
+    by our own code, then the factory library the module carries (FactoryInstall),
+    and the help-tour marker that shows a new user the tour. Only what is
+    missing is written. */
 namespace FirstRunContent
 {
     constexpr int numStockImages = 8;

@@ -41,7 +41,19 @@ else()
 endif()
 
 set (VANDREL_EDITOR_PICTURES)
-foreach (name IN ITEMS macro-knob-dark macro-knob-light background-dark background-light
+# The macro knob's frames, one file each: an editor decodes only those it shows.
+foreach (theme IN ITEMS dark light)
+    foreach (frame RANGE 0 127)
+        string (LENGTH "${frame}" digits)
+        if (digits EQUAL 1)
+            set (frame "00${frame}")
+        elseif (digits EQUAL 2)
+            set (frame "0${frame}")
+        endif()
+        list (APPEND VANDREL_EDITOR_PICTURES "${VANDREL_EDITOR_ART_DIR}/macro-knob-${theme}-${frame}.png")
+    endforeach()
+endforeach()
+foreach (name IN ITEMS background-dark background-light
                        effect-icons-light effect-icons-lit effect-icons-dark
                        mode-follower-dark mode-follower-light mode-lfo-dark mode-lfo-light mode-sequencer-dark mode-sequencer-light)
     list (APPEND VANDREL_EDITOR_PICTURES "${VANDREL_EDITOR_ART_DIR}/${name}.png")

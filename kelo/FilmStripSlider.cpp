@@ -4,16 +4,24 @@ namespace kelo
 {
 
 FilmStripSlider::FilmStripSlider (juce::Image strip)
-    : filmStrip (std::move (strip))
+    : FilmStripSlider (FrameSource ([strip] (int index)
+      {
+          const auto frameHeight = strip.getHeight() / numFrames;
+          return strip.getClippedImage ({ 0, index * frameHeight, strip.getWidth(), frameHeight });
+      }))
 {
-    numFrames = 128;
+}
+
+FilmStripSlider::FilmStripSlider (FrameSource source)
+    : frames (std::move (source))
+{
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
 }
 
 FilmStripSlider::~FilmStripSlider()
 {
-    scaledStrip = {};
-    filmStrip = {};
+    shownFrame = {};
+    frames = nullptr;
 }
 
 int FilmStripSlider::getFrameIndex()
@@ -25,26 +33,36 @@ int FilmStripSlider::getFrameIndex()
 
 void FilmStripSlider::paint (juce::Graphics& g)
 {
-    if (g.getClipBounds().isEmpty())
+    if (g.getClipBounds().isEmpty() || width <= 0 || height <= 0 || frames == nullptr)
         return;
 
-    const auto frame = scaledStrip.getClippedImage ({ 0, getFrameIndex() * height, width, height });
+    const auto index = getFrameIndex();
+    if (index != shownIndex)
+    {
+        const auto frame = frames (index);
+        // A frame of the component's size is drawn as it is: no copy, no resampling.
+        shownFrame = ! frame.isValid() || (frame.getWidth() == width && frame.getHeight() == height)
+                         ? frame
+                         : frame.rescaled (width, height, juce::Graphics::mediumResamplingQuality);
+        shownIndex = index;
+    }
 
-    if (frame.isValid())
-        g.drawImageTransformed (frame, juce::AffineTransform());
+    if (shownFrame.isValid())
+        g.drawImageTransformed (shownFrame, juce::AffineTransform());
 }
 
 void FilmStripSlider::resized()
 {
     juce::Slider::resized();
 
-    width = getWidth();
-    height = getHeight();
-
-    // A zero size keeps the last scaled strip: it draws nothing new, and the
-    // next real size rescales again.
-    if (width > 0 && height > 0)
-        scaledStrip = filmStrip.rescaled (width, height * numFrames, juce::Graphics::mediumResamplingQuality);
+    // A zero size keeps the last frame: it draws nothing new, and the next
+    // real size rescales again.
+    if (getWidth() > 0 && getHeight() > 0 && (getWidth() != width || getHeight() != height))
+    {
+        width = getWidth();
+        height = getHeight();
+        shownIndex = -1;
+    }
 }
 
 } // namespace kelo

@@ -1,35 +1,45 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <functional>
 
 namespace kelo
 {
 
-/** A rotary slider drawn from a film strip of 128 pre-rendered frames stacked
-    top to bottom, each as wide as the strip. Range, text box and attachment are
-    the owner's; this class only draws. Message thread only. */
+/** A rotary slider drawn from a film strip of 128 pre-rendered frames, each as
+    wide as the strip: stacked top to bottom in one image, or handed out one by
+    one by a frame source, so that only the frames shown are ever decoded.
+    Range, text box and attachment are the owner's; this class only draws.
+    Message thread only. */
 class FilmStripSlider : public juce::Slider
 {
 public:
+    /** Frame i, 0..127, of a strip; an invalid image where there is none (message thread). */
+    using FrameSource = std::function<juce::Image (int frameIndex)>;
+
     /** Takes the strip; rotary style with vertical drag (message thread). */
     explicit FilmStripSlider (juce::Image filmStrip);
-    /** Releases both images (message thread). */
+    /** Takes the frames from the source as they are shown (message thread). */
+    explicit FilmStripSlider (FrameSource frameSource);
+    /** Releases the frames (message thread). */
     ~FilmStripSlider() override;
 
-    /** Draws the frame of the current value at the origin (message thread). */
+    /** Draws the frame of the current value at the origin, at the component's size (message thread). */
     void paint (juce::Graphics&) override;
-    /** Records the size and rescales the strip to it (message thread). */
+    /** Records the size; the frame is rescaled to it when next drawn (message thread). */
     void resized() override;
 
     /** The frame that the current value shows, 0..127 (message thread). */
     int getFrameIndex();
 
+    static constexpr int numFrames = 128;
+
 private:
-    int numFrames = 128;
     int width = 0, height = 0;
-    juce::Image filmStrip;
-    // The strip at the component's size, so painting is a plain copy of one frame.
-    juce::Image scaledStrip;
+    FrameSource frames;
+    // The frame drawn last, at the component's size, so painting it again is a plain copy.
+    juce::Image shownFrame;
+    int shownIndex = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripSlider)
 };

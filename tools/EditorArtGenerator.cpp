@@ -1,5 +1,6 @@
 // Draws the editor's raster pictures at build time: the macro knob's film
-// strips (128 frames of 288 x 288, stacked top to bottom) and the two 1586 x 1020
+// strips (128 frames of 288 x 288, one file per frame, so an editor decodes only
+// the frames it shows) and the two 1586 x 1020
 // backgrounds, for the dark and the light theme, and the effect menu's icon strips, as PNG files;
 // and, in a run of its own, the help tour's seven pages, whose text is set in
 // the editor's typefaces; and, in a third, the effect cards' pictures.
@@ -393,12 +394,15 @@ void drawKnob (Canvas& c, const Theme& t, double value)
                  pointX (cx, 80.0, angle), pointY (cy, 80.0, angle), 11.0, fromArgb (t.pointer));
 }
 
-void writeFilmStrip (const std::string& path, const Theme& t)
+/** Frame i of a theme's strip in its own file, "PREFIX-NNN.png". */
+void writeFilmStrip (const std::string& prefix, const Theme& t)
 {
-    PngWriter png (path, frameSize, frameSize * numFrames, true);
     std::vector<uint8_t> row;
     for (int i = 0; i < numFrames; ++i)
     {
+        char number[8];
+        std::snprintf (number, sizeof (number), "-%03d", i);
+        PngWriter png (prefix + number + ".png", frameSize, frameSize, true);
         Canvas frame (frameSize, frameSize);
         drawKnob (frame, t, (double) i / (numFrames - 1));
         for (int y = 0; y < frameSize; ++y)
@@ -1305,8 +1309,8 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string dir = argv[1];
-    writeFilmStrip (dir + "/macro-knob-dark.png", darkTheme);
-    writeFilmStrip (dir + "/macro-knob-light.png", lightTheme);
+    writeFilmStrip (dir + "/macro-knob-dark", darkTheme);
+    writeFilmStrip (dir + "/macro-knob-light", lightTheme);
     writeBackground (dir + "/background-dark.png", darkTheme);
     writeBackground (dir + "/background-light.png", lightTheme);
     writeMenuIcons (dir + "/effect-icons-light.png", unlitLightIcons);

@@ -217,6 +217,7 @@ void ChoiceSlider::paint (juce::Graphics& g)
     if (parameter.paramID == "VerPitch")
     {
         g.setColour (lf->colour (4));
+        g.setFont (getMediumFont().withHeight (readableTextHeight (14.0f, juce::Component::getApproximateScaleFactorForComponent (this))));
         g.drawFittedText (speedText (shown), getLocalBounds(), juce::Justification::centred, 1);
     }
     else if (const auto* icons = lf->palette.isDark ? darkIcons : lightIcons; icons != nullptr)

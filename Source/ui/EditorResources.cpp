@@ -1,5 +1,7 @@
 #include "EditorResources.h"
 #include <EditorBinaryData.h>
+#include <array>
+#include <map>
 
 namespace EditorResources
 {
@@ -16,13 +18,22 @@ namespace
         return nullptr;
     }
 
-    /** A picture through the image cache: decoded once, then served from the cache. */
+    /** A picture decoded once per process and kept until the module unloads:
+        juce::ImageCache lets go of pictures no editor holds after a few
+        seconds, and the next editor would decode them again. */
     juce::Image getPicture (const juce::String& fileName)
     {
+        jassert (juce::MessageManager::existsAndIsCurrentThread());
+        static std::map<juce::String, juce::Image> decoded;
+        if (const auto kept = decoded.find (fileName); kept != decoded.end())
+            return kept->second;
+
         int size = 0;
-        if (const auto* data = findResource (fileName, size))
-            return juce::ImageCache::getFromMemory (data, size);
-        return {};
+        const auto* data = findResource (fileName, size);
+        auto image = data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        if (image.isValid())
+            decoded.emplace (fileName, image);
+        return image;
     }
 
     juce::MemoryBlock getFileData (const char* fileName)
@@ -43,7 +54,30 @@ juce::String getSvgText (const juce::String& fileName)
 }
 
 juce::Image getBackground (bool dark)      { return getPicture (dark ? "background-dark.png" : "background-light.png"); }
-juce::Image getMacroFilmStrip (bool dark)  { return getPicture (dark ? "macro-knob-dark.png" : "macro-knob-light.png"); }
+juce::Image getMacroFrame (bool dark, int index)
+{
+    if (! juce::isPositiveAndBelow (index, macroFrames))
+        return {};
+    return getPicture ("macro-knob-" + juce::String (dark ? "dark-" : "light-") + juce::String (index).paddedLeft ('0', 3) + ".png");
+}
+
+juce::Image getMacroFilmStrip (bool dark)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    static std::array<juce::Image, 2> strips;
+    auto& strip = strips[dark ? 1 : 0];
+    if (! strip.isValid())
+    {
+        const auto first = getMacroFrame (dark, 0);
+        if (! first.isValid())
+            return {};
+        strip = juce::Image (juce::Image::ARGB, first.getWidth(), first.getHeight() * macroFrames, true);
+        juce::Graphics g (strip);
+        for (int i = 0; i < macroFrames; ++i)
+            g.drawImageAt (getMacroFrame (dark, i), 0, i * first.getHeight());
+    }
+    return strip;
+}
 juce::Image getEffectMenuIconStrip (int state)
 {
     return getPicture (state == 1 ? "effect-icons-lit.png" : state == 2 ? "effect-icons-dark.png" : "effect-icons-light.png");

@@ -3,11 +3,16 @@
 
 namespace
 {
-    /** A font on the embedded typeface file with its own letter spacing. */
-    juce::Font makeFont (const juce::MemoryBlock& typefaceData, float extraKerning)
+    /** A typeface on an embedded typeface file: parsed once per process. */
+    juce::Typeface::Ptr makeTypeface (const juce::MemoryBlock& typefaceData)
     {
-        auto typeface = juce::Typeface::createSystemTypefaceFor (typefaceData.getData(), typefaceData.getSize());
-        return juce::Font (typeface).withExtraKerningFactor (extraKerning);
+        return juce::Typeface::createSystemTypefaceFor (typefaceData.getData(), typefaceData.getSize());
+    }
+
+    const juce::Typeface::Ptr& regularTypeface()
+    {
+        static const auto typeface = makeTypeface (EditorResources::getRegularTypefaceData());
+        return typeface;
     }
 }
 
@@ -15,19 +20,19 @@ namespace
 // ask at the same moment, and shared by every editor of the loaded module.
 const juce::Font& getMediumFont()
 {
-    static const juce::Font font = makeFont (EditorResources::getMediumTypefaceData(), 0.07f);
+    static const juce::Font font = juce::Font (makeTypeface (EditorResources::getMediumTypefaceData())).withExtraKerningFactor (0.07f);
     return font;
 }
 
 const juce::Font& getRegularFont()
 {
-    static const juce::Font font = makeFont (EditorResources::getRegularTypefaceData(), 0.025f);
+    static const juce::Font font = juce::Font (regularTypeface()).withExtraKerningFactor (0.025f);
     return font;
 }
 
-// The effect menu's names read better spaced out.
+// The effect menu's names read better spaced out; the same typeface, spaced wider.
 const juce::Font& getRegularFontWide()
 {
-    static const juce::Font font = makeFont (EditorResources::getRegularTypefaceData(), 0.07f);
+    static const juce::Font font = juce::Font (regularTypeface()).withExtraKerningFactor (0.07f);
     return font;
 }

@@ -1,8 +1,8 @@
 #include "MainSlider.h"
 #include "Source/Parameters.h"
 
-MainSlider::MainSlider (Vandrel& p, juce::Image strip)
-    : kelo::FilmStripSlider (std::move (strip)),
+MainSlider::MainSlider (Vandrel& p, FrameSource frameSource)
+    : kelo::FilmStripSlider (std::move (frameSource)),
       processor (p),
       parameter (p.getParameterMap().getParameter (ParamIds::Amount))
 {

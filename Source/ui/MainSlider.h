@@ -13,8 +13,9 @@ class MainSlider : public kelo::FilmStripSlider,
                    public PluginTooltipClient
 {
 public:
-    /** A rotary knob drawn from a strip of 128 square frames; follows the amount at once (message thread). */
-    MainSlider (Vandrel& processor, juce::Image filmStrip);
+    /** A rotary knob drawn from 128 square frames, taken from the source as they
+        are shown; follows the amount at once (message thread). */
+    MainSlider (Vandrel& processor, FrameSource frameSource);
     /** Leaves the amount listeners and closes a gesture still open (message thread). */
     ~MainSlider() override;
 

@@ -87,7 +87,12 @@ void PluginTooltip::timerCallback()
         {
             const auto newText = client->getTooltip();
             if (newText == text)
+            {
+                // What lies around may have changed since (a menu opened by a click on the target).
+                if (isVisible())
+                    updateBounds();
                 return;
+            }
 
             text = newText;
             // An empty text hides the bubble, and a later text of the same
@@ -127,9 +132,18 @@ void PluginTooltip::updateBounds()
 
     const auto w = (int) std::ceil (getRegularFont().withHeight (22.0f).getStringWidthFloat (text)) + 20;
     const auto r = parent->getLocalArea (target, target->getLocalBounds());
+    auto obstacles = findObstacles (*parent, target);
+    const auto shift = verticalShiftFor (client->getTooltip());
 
-    setBounds (placeBubble (r, w, bubbleHeight, { parent->getWidth(), parent->getHeight() },
-                            findObstacles (*parent, target), verticalShiftFor (client->getTooltip())));
+    // Placed again only when something around it moved: the search for a free
+    // place in a crowded spot tries many.
+    if (isVisible() && r == placedFor && w == getWidth() && shift == placedShift && obstacles == placedAmong)
+        return;
+
+    setBounds (placeBubble (r, w, bubbleHeight, { parent->getWidth(), parent->getHeight() }, obstacles, shift));
+    placedFor = r;
+    placedShift = shift;
+    placedAmong = std::move (obstacles);
 }
 
 juce::Rectangle<int> PluginTooltip::placeBubble (juce::Rectangle<int> r, int w, int h, juce::Point<int> parentSize,
@@ -180,6 +194,23 @@ juce::Rectangle<int> PluginTooltip::placeBubble (juce::Rectangle<int> r, int w, 
             best = c;
         }
     }
+
+    // Crowded around the target: the free place nearest to the usual one, in
+    // steps of 8 pixels, no further from the target than a bubble's reach.
+    constexpr int step = 8, reach = 320;
+    const auto usual = candidates[0].getPosition();
+    auto nearest = std::numeric_limits<int>::max();
+    for (int dy = -reach; dy <= reach; dy += step)
+        for (int dx = -reach; dx <= reach; dx += step)
+        {
+            const auto c = inside (usual.x + dx, usual.y + dy);
+            const auto distance = (c.getX() - usual.x) * (c.getX() - usual.x) + (c.getY() - usual.y) * (c.getY() - usual.y);
+            if (distance < nearest && covered (c) == 0)
+            {
+                nearest = distance;
+                best = c;
+            }
+        }
     return best;
 }
 
@@ -189,7 +220,8 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
 
     // A control as large as this is a click catcher over a whole panel, not a thing a bubble could hide.
     constexpr int largestWidth = 600, largestHeight = 400;
-    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    // Each child is seen only inside its parents (a scrolled menu's items below its view are not).
+    std::function<void (juce::Component&, juce::Rectangle<int>)> walk = [&] (juce::Component& c, juce::Rectangle<int> seen)
     {
         for (auto* child : c.getChildren())
         {
@@ -197,21 +229,26 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
                 || dynamic_cast<PluginTooltip*> (child) != nullptr || dynamic_cast<MenuBarTooltip*> (child) != nullptr)
                 continue;
 
+            const auto area = parent.getLocalArea (child, child->getLocalBounds()).getIntersection (seen);
+            if (area.isEmpty())
+                continue;
+
             if (auto* painted = dynamic_cast<PaintedTextSource*> (child))
                 for (const auto& a : painted->getPaintedTextAreas())
-                    result.push_back (parent.getLocalArea (child, a));
+                    if (const auto text = parent.getLocalArea (child, a).getIntersection (area); ! text.isEmpty())
+                        result.push_back (text);
 
             const auto isThing = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
-                                 || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<PluginTooltipClient*> (child) != nullptr;
-            const auto area = parent.getLocalArea (child, child->getLocalBounds());
-            if (isThing && ! area.isEmpty() && area.getWidth() <= largestWidth && area.getHeight() <= largestHeight
+                                 || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<PluginTooltipClient*> (child) != nullptr
+                                 || dynamic_cast<BubbleObstacle*> (child) != nullptr;
+            if (isThing && area.getWidth() <= largestWidth && area.getHeight() <= largestHeight
                 && ! child->isParentOf (target))
                 result.push_back (area);
 
-            walk (*child);
+            walk (*child, area);
         }
     };
-    walk (parent);
+    walk (parent, parent.getLocalBounds());
     return result;
 }
 

@@ -14,6 +14,14 @@ public:
     virtual juce::String getTooltip() { return {}; }
 };
 
+/** A component a bubble must leave uncovered though it is no button, knob,
+    label or client: an open menu and its items. */
+class BubbleObstacle
+{
+public:
+    virtual ~BubbleObstacle() = default;
+};
+
 /** A component that paints texts of its own (a panel's headings) tells the
     bubbles where, so that no bubble is placed over them. */
 class PaintedTextSource
@@ -30,10 +38,12 @@ public:
     under the mouse itself is asked (its parents are not searched). The owner
     adds it as a hidden, always-on-top child of the editor's root panel.
 
-    A bubble never covers its own control, nor another control, label or
-    painted text next to it where a free place exists: below the control as
-    usual, else above it, to its right or to its left. While the mouse drags
-    (a knob, a card on its way to another slot) no bubble shows.
+    A bubble never covers its own control, nor another control, label, open
+    menu or painted text next to it where a free place exists: below the
+    control as usual, else above it, to its right or to its left, else the
+    free place nearest to those. It is placed again at every poll, so a menu
+    that opens under it (a click on its own control) pushes it aside. While
+    the mouse drags (a knob, a card on its way to another slot) no bubble shows.
     Message thread only. */
 class PluginTooltip : public juce::Component,
                       public juce::Timer
@@ -61,13 +71,14 @@ public:
     /** Where a bubble of the given size goes for a target area, inside a parent
         of the given size: the first of the usual place below, above, right and
         left that stays 15 pixels inside the parent and covers neither the
-        target nor any of the obstacles; with none free, the one that covers
-        the least (any thread). */
+        target nor any of the obstacles; else the free place nearest to the
+        usual one within reach of the target; with none free, the one of the
+        four that covers the least (any thread). */
     static juce::Rectangle<int> placeBubble (juce::Rectangle<int> target, int width, int height, juce::Point<int> parentSize,
                                              const std::vector<juce::Rectangle<int>>& obstacles, int verticalShift);
     /** What a bubble over the parent must leave uncovered, in the parent's
-        coordinates: every showing button, knob, label and client below it (but
-        the target and the bubbles), and the painted texts (message thread). */
+        coordinates: every showing button, knob, label, client and open menu
+        below it (but the target and the bubbles), and the painted texts (message thread). */
     static std::vector<juce::Rectangle<int>> findObstacles (juce::Component& parent, const juce::Component* target);
 
     /** One poll: follows the client under the mouse and its text (message thread). */
@@ -93,6 +104,10 @@ private:
     // Safe, so a target deleted under the mouse is never asked for its text.
     juce::Component::SafePointer<juce::Component> target;
     juce::String text;
+    // What the bubble was last placed for, so an unchanged scene is not searched again.
+    juce::Rectangle<int> placedFor;
+    int placedShift = 0;
+    std::vector<juce::Rectangle<int>> placedAmong;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginTooltip)
 };

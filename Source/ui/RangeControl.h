@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RangeGesture.h"
+#include "PluginTooltip.h"
 #include "RangeHandles.h"
 #include "kelo/CustomState.h"
 #include <JuceHeader.h>
@@ -10,6 +11,7 @@
     events. A control hidden or destroyed mid-drag closes its gesture, since no
     release will reach it. Registered for no custom-state key. */
 class RangeControl : public juce::Component,
+                     public BubbleObstacle,
                      public kelo::CustomState::Listener
 {
 public:

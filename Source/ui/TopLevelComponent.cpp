@@ -31,10 +31,12 @@ juce::RangedAudioParameter& footerParameter (const kelo::ParameterMap& parameter
 } // namespace
 
 TopLevelComponent::TopLevelComponent (Vandrel& processor)
-    : parameters (processor.getParameterMap()),
+    : processorRef (processor),
+      parameters (processor.getParameterMap()),
       customState (processor.getCustomState()),
-      macroKnobLight (processor, EditorResources::getMacroFilmStrip (false)),
-      macroKnobDark (processor, EditorResources::getMacroFilmStrip (true)),
+      // Only the frames shown are decoded: the hidden theme's knob costs nothing until it shows.
+      macroKnobLight (processor, [] (int frame) { return EditorResources::getMacroFrame (false, frame); }),
+      macroKnobDark (processor, [] (int frame) { return EditorResources::getMacroFrame (true, frame); }),
       mixSlider (footerParameter (parameters, ParamIds::Mix), "Mix", "%", FooterSlider::labelRight),
       mixRangeSlider (processor, ParamIds::DryWetDyn, "Mix", "%", FooterSliderSE::labelRight),
       outSlider (footerParameter (parameters, ParamIds::Gain), "Out", "dB", FooterSlider::labelLeft),
@@ -83,9 +85,10 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     // Drawn like the preset bar's own menu button, in the bar's palette.
     modeMenuButton.setLookAndFeel (&presetBar.getLookAndFeel());
 
-    // The 28 views live as long as the panel; cards only borrow them.
+    // The 28 views live as long as the panel; cards only borrow them. Each is
+    // made when a card first shows it, so opening builds only the chained ones.
     for (int i = 0; i < NumProcessorIds; ++i)
-        views.add (createEffectView ((ProcessorId) i, processor));
+        views.add (nullptr);
     for (int i = 0; i < numCards; ++i)
         addAndMakeVisible (cards.add (new EffectCard (processor, i)));
 
@@ -108,6 +111,7 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
     for (auto* label : presetBar.getHoverLabels())
         addChildComponent (*label);
     presetBrowser.onOpenLink = [] (const juce::String& address) { UrlOpener::open (address); };
+    presetBrowser.addComponentListener (this);
 
     for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
@@ -138,6 +142,7 @@ TopLevelComponent::~TopLevelComponent()
     // No reaction may start once members begin to go; the cards, declared after
     // the views, go first, so no card holds a view when the views are deleted.
     customState.removeListener (this, {});
+    presetBrowser.removeComponentListener (this);
     modeMenuButton.setLookAndFeel (nullptr);
 }
 
@@ -206,13 +211,21 @@ void TopLevelComponent::showChain (const juce::var& value)
         if (id < 0)
             continue;
 
-        cards[slot]->setView (views[id], id);
+        cards[slot]->setView (&view (id), id);
         if (id == pitchPlusId)
             cards[slot]->hideSwitch();
     }
 
     if (lockOverlay.isVisible())
         lockOverlay.rebuild();
+}
+
+EffectView& TopLevelComponent::view (int id)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread() && juce::isPositiveAndBelow (id, NumProcessorIds));
+    if (views[id] == nullptr)
+        views.set (id, createEffectView ((ProcessorId) id, processorRef));
+    return *views[id];
 }
 
 void TopLevelComponent::showMode (const juce::var& value)
@@ -266,6 +279,18 @@ void TopLevelComponent::mouseDown (const juce::MouseEvent& e)
         settingsMenu.setVisible (false);
 }
 
+void TopLevelComponent::placeBrowser()
+{
+    presetBrowser.setBounds (0, 51, 1734, 956);
+    presetBrowser.setTransform (juce::AffineTransform (1.0f, 0.0f, -72.0f, 0.0f, 1.01f, 0.0f));
+}
+
+void TopLevelComponent::componentVisibilityChanged (juce::Component& c)
+{
+    if (&c == &presetBrowser && presetBrowser.isVisible() && presetBrowser.getBounds().isEmpty())
+        placeBrowser();
+}
+
 void TopLevelComponent::paint (juce::Graphics& g)
 {
     auto* vandrelLookAndFeel = dynamic_cast<VandrelLookAndFeel*> (&getLookAndFeel());
@@ -292,8 +317,9 @@ void TopLevelComponent::resized()
     menuBar.setBounds (0, 0, 1586, 55);
     presetBar.setBounds (595, 9, 548, 34);
     presetBar.setTransform (juce::AffineTransform::translation (-72.0f, 5.0f));
-    presetBrowser.setBounds (0, 51, 1734, 956);
-    presetBrowser.setTransform (juce::AffineTransform (1.0f, 0.0f, -72.0f, 0.0f, 1.01f, 0.0f));
+    // The browser, hidden until the user opens it, gets its place then.
+    if (presetBrowser.isVisible())
+        placeBrowser();
 
     for (auto* knob : { &macroKnobLight, &macroKnobDark })
         knob->setBounds (72, 149, 288, 288);

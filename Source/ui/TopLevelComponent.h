@@ -39,7 +39,8 @@ class Vandrel;
     thread may call and which carries its work to the message thread. */
 class TopLevelComponent : public juce::Component,
                           public kelo::CustomState::Listener,
-                          public juce::DragAndDropContainer
+                          public juce::DragAndDropContainer,
+                          private juce::ComponentListener
 {
 public:
     /** Builds every panel and shows the stored state (message thread). */
@@ -64,8 +65,12 @@ public:
         the visible knob showed (message thread). */
     void updateMainKnob();
 
+    /** The view of effect id (0..27), made on first use and kept for the panel's life (message thread). */
+    EffectView& view (int id);
+
     //==============================================================================
     // The panels, reachable for the processor (the Gate panel) and for tests.
+    Vandrel& processorRef;
     const kelo::ParameterMap& parameters;
     kelo::CustomState& customState;
     const int numCards = 7;
@@ -81,6 +86,7 @@ public:
     OutputMacroBtn outMacroButton;
     SeqMode sequencerPanel;
     std::unique_ptr<juce::Drawable> footerArt;
+    // Index = effect id; null until view() first makes it.
     juce::OwnedArray<EffectView> views;
     juce::OwnedArray<EffectCard> cards;
     MenuBar menuBar;
@@ -114,6 +120,9 @@ private:
     void showMode (const juce::var& value);
     void applyTheme (bool dark);
     void registerAndApply (const juce::String& id);
+    void placeBrowser();
+    /** The browser is laid out when it first shows: its lists fill as they get their size (message thread). */
+    void componentVisibilityChanged (juce::Component&) override;
 
     // Made here on the message thread: copies of it may be taken on any thread.
     const juce::Component::SafePointer<TopLevelComponent> self { this };

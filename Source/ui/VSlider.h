@@ -2,6 +2,7 @@
 
 #include "CurveControl.h"
 #include "MotionButton.h"
+#include "PluginTooltip.h"
 #include "RangeGesture.h"
 #include "Source/PluginProcessor.h"
 #include "kelo/ParameterAttachment.h"
@@ -22,6 +23,7 @@
     The caption label, the hidden second label and the motion switch belong to
     the knob but are children of the effect view (addToParent). */
 class VSlider : public juce::Component,
+                public BubbleObstacle,
                 public kelo::CustomState::Listener,
                 public Vandrel::GlobalAmountListener
 {

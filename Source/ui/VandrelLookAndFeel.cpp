@@ -161,8 +161,20 @@ void VandrelLookAndFeel::drawTinted (juce::Graphics& g, juce::Drawable& drawable
                                      juce::Colour artColour, juce::Colour tint, float opacity)
 {
     drawable.replaceColour (artColour, tint);
-    drawable.drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
+    drawIcon (g, drawable, area, opacity);
     drawable.replaceColour (tint, artColour);
+}
+
+void VandrelLookAndFeel::drawIcon (juce::Graphics& g, juce::Drawable& drawable, juce::Rectangle<float> area, float opacity)
+{
+    // Below three quarters of the design, a two-unit stroke of the 22-unit art
+    // is narrower than two pixels and lands on pixels it only half covers.
+    // Inked again below three quarters of the design, and a third time below
+    // 0.6, where the smallest windows draw: each pass darkens a half-covered pixel.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto passes = scale < 0.6f ? 3 : scale < 0.75f ? 2 : 1;
+    for (int i = 0; i < passes; ++i)
+        drawable.drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
 }
 
 //==============================================================================
@@ -250,8 +262,7 @@ void VandrelLookAndFeel::drawRoundToggleIn (juce::Graphics& g, juce::Rectangle<i
     }
 
     const auto inset = (float) lightInset;
-    getIcon (on ? Icon::toggleOn : Icon::toggleOff)
-        .drawWithin (g, shrunk (r.toFloat(), inset, inset, 2.0f * inset, 2.0f * inset), juce::RectanglePlacement::centred, 1.0f);
+    drawIcon (g, getIcon (on ? Icon::toggleOn : Icon::toggleOff), shrunk (r.toFloat(), inset, inset, 2.0f * inset, 2.0f * inset), 1.0f);
     g.setColour (colour (4));
     g.drawEllipse (circleAt (x + (w - h) / 2 + lightInset, y + lightInset, juce::jmax (h - 2 * lightInset, 0)), lightThickness);
 }
@@ -310,13 +321,13 @@ void VandrelLookAndFeel::drawLockIcon (juce::Graphics& g, juce::Rectangle<float>
 {
     const auto which = on ? (palette.isDark ? Icon::lockOnDark : Icon::lockOnLight)
                           : (palette.isDark ? Icon::lockOffDark : Icon::lockOffLight);
-    getIcon (which).drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.5f));
+    drawIcon (g, getIcon (which), r, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.5f));
 }
 
 void VandrelLookAndFeel::drawSyncIcon (juce::Graphics& g, juce::Rectangle<float> r, bool on)
 {
     const auto which = palette.isDark ? Icon::syncDark : Icon::syncLight;
-    getIcon (which).drawWithin (g, r, juce::RectanglePlacement::centred, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.4f));
+    drawIcon (g, getIcon (which), r, on ? 1.0f : dimmedOpacity (which, surfaces().panel, 0.4f));
 }
 
 void VandrelLookAndFeel::drawTailsIcon (juce::Graphics& g, juce::Rectangle<float> r, bool on)
@@ -331,13 +342,12 @@ void VandrelLookAndFeel::drawEraseIcon (juce::Graphics& g, juce::Rectangle<float
     if (! armed)
         drawTinted (g, getIcon (Icon::erase), r, eraseArtColour, colour (19));
     else
-        getThemedIcon (Icon::confirmLight, Icon::confirmDark)
-            .drawWithin (g, shrunk (r, 0.5f, 0.5f, 1.0f, 1.0f), juce::RectanglePlacement::centred, 1.0f);
+        drawIcon (g, getThemedIcon (Icon::confirmLight, Icon::confirmDark), shrunk (r, 0.5f, 0.5f, 1.0f, 1.0f), 1.0f);
 }
 
 void VandrelLookAndFeel::drawRandomIcon (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    getIcon (Icon::dice).drawWithin (g, r, juce::RectanglePlacement::centred, 1.0f);
+    drawIcon (g, getIcon (Icon::dice), r, 1.0f);
 }
 
 void VandrelLookAndFeel::drawLogo (juce::Graphics& g, int kind, juce::Rectangle<float> r, bool hovered)
@@ -354,10 +364,10 @@ void VandrelLookAndFeel::drawPageArrow (juce::Graphics& g, juce::Rectangle<float
 
 void VandrelLookAndFeel::drawPendulumIcon (juce::Graphics& g, juce::Rectangle<float> r, float opacity)
 {
-    getThemedIcon (Icon::pendulumLight, Icon::pendulumDark).drawWithin (g, r, juce::RectanglePlacement::centred, opacity);
+    drawIcon (g, getThemedIcon (Icon::pendulumLight, Icon::pendulumDark), r, opacity);
 }
 
 void VandrelLookAndFeel::drawLoopIcon (juce::Graphics& g, juce::Rectangle<float> r, float opacity)
 {
-    getThemedIcon (Icon::loopLight, Icon::loopDark).drawWithin (g, r, juce::RectanglePlacement::centred, opacity);
+    drawIcon (g, getThemedIcon (Icon::loopLight, Icon::loopDark), r, opacity);
 }

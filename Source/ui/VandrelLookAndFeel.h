@@ -108,6 +108,11 @@ public:
     /** The surfaces of the current theme (message thread). */
     const ArtSurfaces::Set& surfaces() const noexcept { return ArtSurfaces::of (palette.isDark); }
 
+    /** Draws an icon centred in the area. Drawn small (the smallest windows),
+        its thin strokes would cover their pixels only in part and fade into
+        the ground, so it is inked two or three times there (message thread). */
+    static void drawIcon (juce::Graphics&, juce::Drawable&, juce::Rectangle<float> area, float opacity = 1.0f);
+
     /** Draws an icon centred in the area with one colour swapped for another,
         then puts the art colour back (message thread). */
     static void drawTinted (juce::Graphics&, juce::Drawable&, juce::Rectangle<float> area,
@@ -126,6 +131,15 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelLookAndFeel)
 };
+
+/** The smallest font height, in pixels on screen, that reads at the smallest window. */
+inline constexpr float minimumTextPixels = 9.0f;
+/** A font height in design pixels for text drawn at this window scale: the
+    design's own, raised where the window would draw it below minimumTextPixels (any thread). */
+inline float readableTextHeight (float designHeight, float windowScale)
+{
+    return juce::jmax (designHeight, minimumTextPixels / juce::jmax (0.01f, windowScale));
+}
 
 /** The process-wide fonts on the embedded typefaces, made once on first use
     (safe when two threads ask at once). Callers copy one and set their height (any thread). */

@@ -1,12 +1,13 @@
 // The whole editor in a real window on a real X server, driven by the real
-// mouse: effects chosen from a card's menu, a card dragged to another slot, an
+// mouse: a new user's help tour, shown once and ended, effects chosen from a card's menu, a card dragged to another slot, an
 // effect switched off and on, every modulation mode picked from the mode
 // selector. Afterwards the processor must hold what the clicks asked for, in
 // its custom state, in its switches and in the chain its audio path plays.
 // Then the change gestures a host would see from clicks, wheel steps and a
 // drag interrupted by the chain changing (GestureSteps.cpp), and last the
 // preset path of a new user, from the browser to a first save, saves with one
-// confirm and refusals that show on screen at once (PresetSteps.cpp).
+// confirm and refusals that show on screen at once (PresetSteps.cpp); then the
+// window opens again, without the tour.
 //
 //   vandrel_editor_e2e --xdotool=PATH [--renders=DIR]
 // Exit code 0 when every step held; the first step that fails ends the run and
@@ -80,6 +81,7 @@ public:
     bool run()
     {
         return step ("the window is on screen", driver.waitForWindow (*window))
+            && seeTheTourOnce()
             && fillTwoCards()
             && switchOffAndOn()
             && dragCardToEmptySlot()
@@ -88,7 +90,8 @@ public:
             && checkProcessor()
             && checkAudioPath()
             && e2e::checkGestures (processor, root(), driver, reporter)
-            && e2e::checkPresetPath (processor, root(), driver, reporter, renders);
+            && e2e::checkPresetPath (processor, root(), driver, reporter, renders)
+            && reopenWithoutTheTour();
     }
 
 private:
@@ -140,6 +143,33 @@ private:
                         && e2e::waitUntil ([&] { return chain()[(size_t) slot] == id && card.getEffectId() == id && ! panel.isVisible(); })))
             return -1;
         return id;
+    }
+
+    /** The data folder is a new user's: the first editor shows the tour, which
+        the real mouse skips to its last page and ends there (message thread). */
+    bool seeTheTourOnce()
+    {
+        auto& tour = root().helpOverlay;
+        const auto clickEnd = [&] { return driver.clickAt (tour, tour.getEndArea().toFloat().getCentre()); };
+        return step ("a new user's first editor shows the help tour",
+                     e2e::waitUntil ([&] { return tour.isVisible() && tour.getPage() == 0; }))
+            && step ("the tour's strip skips to its last page",
+                     clickEnd() && e2e::waitUntil ([&] { return tour.getPage() == HelpOverlay::lastPage; }))
+            && step ("the last page's button ends the tour", clickEnd() && e2e::waitUntil ([&] { return ! tour.isVisible(); }));
+    }
+
+    /** The host closes the window and opens it again: no tour this time (message thread). */
+    bool reopenWithoutTheTour()
+    {
+        window.reset();
+        editor.reset();
+        editor.reset (dynamic_cast<VandrelEditor*> (processor.createEditorIfNeeded()));
+        window = std::make_unique<HostWindow> (*editor);
+        auto& tour = root().helpOverlay;
+        return step ("the window is on screen again", driver.waitForWindow (*window))
+            && step ("the second opening shows no tour",
+                     e2e::waitUntil ([&] { return ! tour.isTimerRunning(); }) && ! tour.isVisible()
+                         && ! (bool) state().getValue (ParamIds::Help));
     }
 
     bool fillTwoCards()

@@ -72,7 +72,7 @@ bool checkGestures (Vandrel& processor, TopLevelComponent& root, PointerDriver& 
         return false;
 
     // The choice knob: a click on its current choice, then on another.
-    auto& choice = dynamic_cast<ChoiceSlider&> (*root.views[Distortion]->getControl (0));
+    auto& choice = dynamic_cast<ChoiceSlider&> (*root.view (Distortion).getControl (0));
     auto& type = choice.getParameter();
     type.setValueNotifyingHost (0.0f);
     if (! step ("the Type knob shows its first choice", waitUntil ([&] { return choice.getCurrentChoice() == 0; })))
@@ -92,7 +92,7 @@ bool checkGestures (Vandrel& processor, TopLevelComponent& root, PointerDriver& 
     }
 
     // The Tone knob at the top of its range: the wheel turned down pushes it further up.
-    auto& tone = dynamic_cast<VSlider&> (*root.views[Distortion]->getControl (1));
+    auto& tone = dynamic_cast<VSlider&> (*root.view (Distortion).getControl (1));
     for (int h : { VSlider::startHandle, VSlider::endHandle, VSlider::staticHandle })
         if (auto* p = tone.getParameter (h))
             p->setValueNotifyingHost (1.0f);
@@ -106,7 +106,7 @@ bool checkGestures (Vandrel& processor, TopLevelComponent& root, PointerDriver& 
     }
 
     // The EQ's mid gain dragged by its handle; mid-drag the EQ leaves the chain.
-    auto& display = dynamic_cast<CompressorView&> (*root.views[Eq]).getController();
+    auto& display = dynamic_cast<CompressorView&> (root.view (Eq)).getController();
     auto& midGain = *processor.getParameterMap().getParameter ("EqGMid");
     const auto handle = display.getHandleBounds (ThreeBandController::midGain).toFloat().getCentre();
     GestureLog log (processor, midGain);

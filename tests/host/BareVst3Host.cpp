@@ -428,6 +428,11 @@ bool BareVst3Host::isEditorOpen() const noexcept
     return objects->view != nullptr;
 }
 
+unsigned long BareVst3Host::getEditorWindow() const noexcept
+{
+    return objects->frame.window;
+}
+
 void BareVst3Host::runEventLoop (int milliseconds)
 {
     objects->frame.run (milliseconds);

@@ -216,8 +216,13 @@ TEST_F (LibraryFixture, FirstRunContentFillsOnlyWhatIsMissing)
     auto stock = listEntries (settings.getChildFile ("generic"), false, true);
     EXPECT_EQ (stock.size(), FirstRunContent::numStockImages);
 
+    // A new user's first editor shows the help tour.
+    EXPECT_EQ (settings.getChildFile ("quick.kelo").loadFileAsString(), "0");
+
     write (presets.getChildFile ("00 INIT.kelo"), "mine");
     stock.getFirst().deleteFile();
+    // The tour was seen: the editor wrote "1", which stays.
+    write (settings.getChildFile ("quick.kelo"), "1");
     const auto before = snapshot();
     FirstRunContent::create (library, "<Vandrel2/>");
     EXPECT_EQ (changes (before, snapshot()).joinIntoString (", "), ""); // a non-empty stock folder stays as it is

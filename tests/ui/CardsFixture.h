@@ -24,6 +24,7 @@ struct CardsFixture : EditorFixture
     VandrelEditor& openCoded()
     {
         processor = std::make_unique<Vandrel> (codedEffect);
+        uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
         return *editor;

@@ -97,8 +97,10 @@ namespace contrast_test
 
 /** Every icon button shown in the editor, against what lies under it: the
     editor rendered with all icon buttons hidden. All 28 views in four chains,
-    beside the macro panel and each mode panel, with the settings panel open. */
-TEST_F (EditorFixture, EveryIconButtonInTheEditorStandsOutFromWhatIsUnderIt)
+    beside the macro panel and each mode panel, with the settings panel open,
+    at the smallest, the default and the largest window: thin strokes drawn
+    small blend into their ground, so the smallest is where icons fade. */
+TEST_F (EditorFixture, EveryIconButtonInTheEditorStandsOutFromWhatIsUnderItAtEverySize)
 {
     auto& e = open (true);
     auto& r = root();
@@ -106,45 +108,47 @@ TEST_F (EditorFixture, EveryIconButtonInTheEditorStandsOutFromWhatIsUnderIt)
     const std::array<juce::var, 4> chains { chain ({ 0, 1, 2, 3, 4, 5, 6 }), chain ({ 7, 8, 9, 10, 11, 12, 13 }),
                                             chain ({ 14, 15, 16, 17, 18, 19, 20 }), chain ({ 21, 22, 23, 24, 25, 26, 27 }) };
 
-    for (bool dark : { false, true })
-        for (int mode = 0; mode <= 5; ++mode)
-        {
-            SCOPED_TRACE ((dark ? "dark, mode " : "light, mode ") + juce::String (mode));
-            state().setValue ("Dark", dark);
-            state().setValue ("Proc", chains[(size_t) mode % chains.size()]);
-            state().setValue ("ROn", mode);
-            uitest::deliverPostedCalls();
-
-            // The icon buttons: buttons shown that draw no text.
-            std::vector<juce::Component*> icons;
-            const auto found = drawnlayout::look (e, e, [&r] (const juce::Component& c) { return &c == &r.tooltip; });
-            for (const auto& icon : found.icons)
-                icons.push_back (icon.drawer);
-            ASSERT_GT (icons.size(), 30u);
-
-            for (auto* c : icons)
-                c->setVisible (false);
-            const auto under = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
-            for (auto* c : icons)
-                c->setVisible (true);
-
-            for (auto* c : icons)
+    for (const auto size : { juce::Point<int> (793, 510), juce::Point<int> (1062, 683), juce::Point<int> (1586, 1020) })
+        for (bool dark : { false, true })
+            for (int mode = 0; mode <= 5; ++mode)
             {
-                const auto area = e.getLocalArea (c, c->getLocalBounds()).getIntersection (e.getLocalBounds());
-                const auto drawn = drawnlayout::paintAlone (e, *c, area);
-                double best = 1.0;
-                for (int y = 0; y < drawn.getHeight(); ++y)
-                    for (int x = 0; x < drawn.getWidth(); ++x)
-                    {
-                        const auto ink = drawn.getPixelAt (x, y);
-                        if (ink.getAlpha() == 0)
-                            continue;
-                        const auto ground = under.getPixelAt (area.getX() + x, area.getY() + y);
-                        best = juce::jmax (best, Contrast::ratio (ground.overlaidWith (ink), ground));
-                    }
-                EXPECT_GE (best, Contrast::minimumRatio) << drawnlayout::describe (*c) << " at " << area.toString();
+                e.setSize (size.x, size.y);
+                SCOPED_TRACE (size.toString() + (dark ? " dark, mode " : " light, mode ") + juce::String (mode));
+                state().setValue ("Dark", dark);
+                state().setValue ("Proc", chains[(size_t) mode % chains.size()]);
+                state().setValue ("ROn", mode);
+                uitest::deliverPostedCalls();
+
+                // The icon buttons: buttons shown that draw no text.
+                std::vector<juce::Component*> icons;
+                const auto found = drawnlayout::look (e, e, [&r] (const juce::Component& c) { return &c == &r.tooltip; });
+                for (const auto& icon : found.icons)
+                    icons.push_back (icon.drawer);
+                ASSERT_GT (icons.size(), 30u);
+
+                for (auto* c : icons)
+                    c->setVisible (false);
+                const auto under = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+                for (auto* c : icons)
+                    c->setVisible (true);
+
+                for (auto* c : icons)
+                {
+                    const auto area = e.getLocalArea (c, c->getLocalBounds()).getIntersection (e.getLocalBounds());
+                    const auto drawn = drawnlayout::paintAlone (e, *c, area);
+                    double best = 1.0;
+                    for (int y = 0; y < drawn.getHeight(); ++y)
+                        for (int x = 0; x < drawn.getWidth(); ++x)
+                        {
+                            const auto ink = drawn.getPixelAt (x, y);
+                            if (ink.getAlpha() == 0)
+                                continue;
+                            const auto ground = under.getPixelAt (area.getX() + x, area.getY() + y);
+                            best = juce::jmax (best, Contrast::ratio (ground.overlaidWith (ink), ground));
+                        }
+                    EXPECT_GE (best, Contrast::minimumRatio) << drawnlayout::describe (*c) << " at " << area.toString();
+                }
             }
-        }
     state().setValue ("ROn", 0);
 }
 

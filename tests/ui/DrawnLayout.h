@@ -22,6 +22,7 @@ struct TextRun
     juce::String description;
     bool cut = false;
     int order = 0; // the drawer's place in the painting order
+    float height = 0.0f; // the tallest glyph's font height on the image, in pixels
 };
 
 /** An icon button's drawn pixels on the image. */
@@ -132,12 +133,13 @@ inline void addRuns (const std::vector<RecordingRenderer::Glyph>& glyphs, juce::
                             || g.bounds.getX() < previous->bounds.getX()
                             || g.bounds.getX() - previous->bounds.getRight() > g.height;
         if (newRun)
-            f.texts.push_back ({ g.bounds, &drawer, describe (drawer), g.cut, order });
+            f.texts.push_back ({ g.bounds, &drawer, describe (drawer), g.cut, order, g.height });
         else
         {
             auto& run = f.texts.back();
             run.bounds = run.bounds.getUnion (g.bounds);
             run.cut = run.cut || g.cut;
+            run.height = juce::jmax (run.height, g.height);
         }
         previous = &g;
     }

@@ -21,10 +21,12 @@ struct EditorFixture : ::testing::Test
 
     /** Builds the processor (which reads the settings file) and opens its editor;
         with the real effects where a test needs their parameters, and so the
-        views with displays. */
+        views with displays. The user has seen the help tour unless newUser is set. */
     VandrelEditor& open (bool realEffects = false)
     {
         processor = realEffects ? std::make_unique<Vandrel>() : std::make_unique<Vandrel> (bareEffect);
+        if (! newUser)
+            uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
         return *editor;
@@ -46,4 +48,5 @@ struct EditorFixture : ::testing::Test
 
     std::unique_ptr<Vandrel> processor;
     std::unique_ptr<VandrelEditor> editor;
+    bool newUser = false;
 };

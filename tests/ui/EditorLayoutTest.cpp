@@ -32,8 +32,11 @@ TEST_F (EditorFixture, EveryPanelSitsAtItsDesignBounds)
         EXPECT_EQ (component->getBounds(), bounds) << component->getName();
     }
 
-    // The preset bar and its browser are drawn shifted by their transforms.
+    // The preset bar and its browser are drawn shifted by their transforms; the
+    // browser takes its place when it first opens, its lists filling only then.
     EXPECT_EQ (r.presetBar.getBoundsInParent(), R (523, 14, 548, 34));
+    EXPECT_TRUE (r.presetBrowser.getBounds().isEmpty());
+    r.presetBar.openBrowser();
     EXPECT_EQ (r.presetBrowser.getBounds(), R (0, 51, 1734, 956));
     EXPECT_EQ (r.presetBrowser.getTransform(), juce::AffineTransform (1.0f, 0.0f, -72.0f, 0.0f, 1.01f, 0.0f));
 

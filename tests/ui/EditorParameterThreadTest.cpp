@@ -73,8 +73,12 @@ TEST_F (EditorParameterThreads, TheOpenEditorAddsNoWorkToTheAutomatingThread)
     const auto attachmentsBefore = kelo::ParameterAttachment::getNumAttachments();
     const auto closed = setEveryParameterFromAnotherThread();
 
+    uitest::asUserWhoSawTheTour();
     editor.reset (processor->createEditor());
     ASSERT_NE (editor, nullptr);
+    // Every view made, as once the user has chained each effect.
+    for (int id = 0; id < NumProcessorIds; ++id)
+        dynamic_cast<VandrelEditor&> (*editor).root.view (id);
     // Knobs, switches and footer sliders of the editor are bound to parameters.
     EXPECT_GT (kelo::ParameterAttachment::getNumAttachments() - attachmentsBefore, 100);
 
@@ -85,6 +89,7 @@ TEST_F (EditorParameterThreads, TheOpenEditorAddsNoWorkToTheAutomatingThread)
 
 TEST_F (EditorParameterThreads, TheEditorShowsValuesSetOnAnotherThreadAfterItsPoll)
 {
+    uitest::asUserWhoSawTheTour();
     editor.reset (processor->createEditor());
     ASSERT_NE (editor, nullptr);
     auto& out = dynamic_cast<VandrelEditor&> (*editor).root.outSlider;

@@ -22,6 +22,9 @@ std::vector<bool> shownPanels (TopLevelComponent& r)
 {
     for (int id = 0; id < r.views.size(); ++id)
     {
+        // Views are made when a card first shows them.
+        if (r.views[id] == nullptr)
+            continue;
         int holders = 0;
         for (auto* card : r.cards)
             holders += card->getView() == r.views[id] ? 1 : 0;
@@ -134,6 +137,7 @@ TEST_F (EditorFixture, TheStoredStateShowsAtOpening)
     s.setValue ("Dark", true);
     s.setValue ("DryWetMacro", 1);
     s.setValue ("tooltipsOnOff", false);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
 
     EXPECT_EQ (cardIds(), (std::vector<int> { -1, 7, -1, -1, -1, 20, -1 }));
@@ -148,6 +152,7 @@ TEST_F (EditorFixture, AStoredModeOutOfRangeOpensWithNoModePanel)
 {
     processor = std::make_unique<Vandrel> (bareEffect);
     processor->getCustomState().setValue ("ROn", 9);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_EQ (shownPanels (root()), std::vector<bool> (5, false));
 }
@@ -227,6 +232,7 @@ TEST_F (EditorFixture, ACallPostedFromAnotherThreadDoesNothingOnceTheEditorIsGon
     uitest::deliverPostedCalls();
 
     // A new editor opens on the last values.
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_EQ (cardIds()[0], 19);
     EXPECT_EQ (shownPanels (root()), (std::vector<bool> { true, false, false, false, false }));

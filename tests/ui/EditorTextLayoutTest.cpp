@@ -130,4 +130,51 @@ TEST_F (EditorFixture, NoTextOverlapsATextOrAnIconAndNoneIsCut)
     state().setValue ("ROn", 0);
 }
 
+/** At the smallest window every text is set as text (no name baked into a
+    picture and shrunk with it) and tall enough to read: every panel, the open
+    effect menu, the settings panel and the mode menu, in both themes. */
+TEST_F (EditorFixture, AtTheSmallestSizeEveryTextIsSetAtTheWindowsScaleAndReadable)
+{
+    // Font height in screen pixels; 9 gives capitals about 6.5 pixels tall.
+    constexpr float readable = 9.0f;
+    auto& e = open (true);
+    auto& r = root();
+    e.setSize (793, 510);
+
+    for (bool dark : { false, true })
+    {
+        state().setValue ("Dark", dark);
+        for (int mode = 0; mode <= 5; ++mode)
+        {
+            SCOPED_TRACE ((dark ? "dark, mode " : "light, mode ") + juce::String (mode));
+            state().setValue ("Proc", chainVar (chains[(size_t) mode % chains.size()]));
+            state().setValue ("ROn", mode);
+            uitest::deliverPostedCalls();
+
+            // The second card's effect menu open, and the two floating panels.
+            auto& menu = r.cards[1]->effectMenu.getMenuPanel();
+            menu.setVisible (true);
+            r.settingsMenu.setVisible (mode == 1);
+            r.modeSelector.setVisible (mode == 2);
+            const auto found = drawnlayout::look (e, e, [&r] (const juce::Component& c) { return &c == &r.tooltip || &c == &r.helpOverlay; });
+            if (mode == 0)
+                contactsheet::saveRender (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
+                                          juce::String ("editor-smallest-menu-open-") + (dark ? "dark.png" : "light.png"));
+
+            // Each item of the open menu writes its name as text.
+            int menuNames = 0;
+            for (const auto& run : found.texts)
+            {
+                menuNames += menu.isParentOf (run.drawer) ? 1 : 0;
+                EXPECT_GE (run.height, readable - 0.01f) << run.description << " at " << run.bounds.toString();
+            }
+            EXPECT_GE (menuNames, 16); // the rows in view
+            menu.setVisible (false);
+        }
+    }
+    r.settingsMenu.setVisible (false);
+    r.modeSelector.setVisible (false);
+    state().setValue ("ROn", 0);
+}
+
 } // namespace editor_text_layout_test

@@ -151,11 +151,11 @@ TEST_F (CardsFixture, ACardRefusesIdsOutsideTheCatalogueAndAViewAnotherCardShows
 {
     openCoded();
     state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
-    auto& views = root().views;
+    auto& r = root();
 
-    card (1).setView (views[3], 3);
+    card (1).setView (&r.view (3), 3);
     EXPECT_EQ (card (1).getView(), nullptr);
-    EXPECT_EQ (views[3]->getParentComponent(), &card (0));
+    EXPECT_EQ (r.view (3).getParentComponent(), &card (0));
 
     juce::Component stray;
     for (int id : { -1, 28, 1000 })

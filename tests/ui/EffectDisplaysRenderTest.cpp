@@ -201,7 +201,7 @@ TEST_F (EditorFixture, TheEqBandsKeepTheirGapsAtEveryWindowSize)
     auto& e = open (true);
     state().setValue ("Proc", chain ({ -1, -1, -1, -1, -1, 26, -1 }));
     uitest::deliverPostedCalls();
-    auto& controller = dynamic_cast<CompressorView&> (*root().views[26]).getController();
+    auto& controller = dynamic_cast<CompressorView&> (root().view (26)).getController();
     for (const auto* id : { "EqGLo", "EqGMid", "EqGHi" })
         processor->getParameterMap().setValue (id, 0.0f);
     uitest::deliverPostedCalls();

@@ -625,6 +625,7 @@ TEST_F (ControllerFixture, ChangesFromAnotherThreadArriveOnTheMessageThread)
 TEST_F (EditorFixture, EffectDisplaysShowInCardsAndTheLockOverlayBadgesThem)
 {
     processor = std::make_unique<Vandrel>();
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     ASSERT_NE (editor, nullptr);
     auto& root = editor->root;

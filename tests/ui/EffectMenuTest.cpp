@@ -1,6 +1,8 @@
 // The effect menu: the grid, the disabled effects of the chain, the choice with
 // its switch and smoothing rules, and opening and closing.
 #include "CardsFixture.h"
+#include "DrawnLayout.h"
+#include "Source/ui/VandrelLookAndFeel.h"
 #include "Source/ui/cards/EffectMenuIcons.h"
 #include <thread>
 
@@ -143,23 +145,47 @@ TEST_F (CardsFixture, TheMenuOpensOnTheLabelAndClosesOnAChoiceOrAClickElsewhere)
     EXPECT_FALSE (panel.isVisible());
 }
 
-TEST (EffectMenuIcons, EveryItemHasItsNameWrittenInEachState)
+TEST (EffectMenuIcons, EveryItemWritesItsNameAsTextOverItsTileInEachState)
 {
     using State = EffectMenuIcons::State;
+    VandrelLookAndFeel lf;
     for (int item = 0; item < EffectMenuIcons::numItems; ++item)
+    {
         for (auto state : { State::unlitLight, State::lit, State::unlitDark })
         {
-            const auto image = EffectMenuIcons::getImage (item, state);
-            ASSERT_EQ (image.getWidth(), 148);
-            ASSERT_EQ (image.getHeight(), 156);
-            // The name's band holds ink: pixels far from the tile's own colour.
-            const auto tile = image.getPixelAt (10, 78);
-            int ink = 0;
-            for (int y = 78; y < 148; ++y)
-                for (int x = 12; x < 136; ++x)
-                    ink += std::abs (image.getPixelAt (x, y).getPerceivedBrightness() - tile.getPerceivedBrightness()) > 0.3f ? 1 : 0;
-            EXPECT_GT (ink, 60) << EffectMenuIcons::getItemName (item);
+            const auto tile = EffectMenuIcons::getImage (item, state);
+            ASSERT_EQ (tile.getWidth(), 148);
+            ASSERT_EQ (tile.getHeight(), 156);
         }
+
+        // Painted at the design size and at half of it (the smallest window): the
+        // name is set as text in the tile's lower band, and never below the
+        // readable size on screen.
+        const auto name = EffectMenuIcons::getItemName (item);
+        EffectIcon icon (name, EffectMenuIcons::createDrawable (item, State::unlitLight), EffectMenuIcons::createDrawable (item, State::lit),
+                         EffectMenuIcons::createDrawable (item, State::unlitDark), nullptr);
+        icon.setLookAndFeel (&lf);
+        icon.setBounds (0, 0, EffectMenu::cellWidth, EffectMenu::cellHeight);
+        for (const auto scale : { 1.0f, 0.5f })
+        {
+            SCOPED_TRACE (name + " at " + juce::String (scale));
+            juce::Component top;
+            top.setBounds (0, 0, 200, 200);
+            top.addAndMakeVisible (icon);
+            icon.setTransform (juce::AffineTransform::scale (scale));
+            const auto found = drawnlayout::look (top, top, [] (const juce::Component&) { return false; });
+            ASSERT_FALSE (found.texts.empty());
+            juce::String drawn;
+            for (const auto& run : found.texts)
+            {
+                EXPECT_TRUE (icon.getNameArea().transformedBy (icon.getTransform()).expanded (1.0f).contains (run.bounds)) << run.bounds.toString();
+                EXPECT_FALSE (run.cut);
+            }
+            EXPECT_GE (icon.getNameHeight (scale) * scale, minimumTextPixels - 0.01f);
+            top.removeChildComponent (&icon);
+        }
+        icon.setLookAndFeel (nullptr);
+    }
     // Outside the catalogue: the "CLEAR" picture.
     EXPECT_EQ (EffectMenuIcons::getImage (40, State::lit).getPixelAt (74, 60), EffectMenuIcons::getImage (0, State::lit).getPixelAt (74, 60));
 }

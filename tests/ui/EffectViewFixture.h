@@ -11,12 +11,13 @@ struct EffectViewFixture : EditorFixture
     VandrelEditor& openReal()
     {
         processor = std::make_unique<Vandrel>();
+        uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
         return *editor;
     }
 
-    EffectView& view (int id) { return *root().views[id]; }
+    EffectView& view (int id) { return root().view (id); }
     const kelo::ParameterMap& map() { return processor->getParameterMap(); }
 
     /** Puts up to seven effects into the cards, in order. */

@@ -338,6 +338,7 @@ TEST_F (EffectViewFixture, TheTailsSwitchShowsOnlyWhileAlwaysOnIsOff)
 
     // An editor opened while "AlwOn" is 1 starts with the switches hidden.
     map().setValue ("AlwOn", 1.0f);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_EQ (tailsShown(), none);
 

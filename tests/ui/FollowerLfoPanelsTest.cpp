@@ -131,6 +131,7 @@ TEST_F (ModePanelFixture, LfoPanelStartsSyncedWhenTheKeySaysSo)
 {
     processor = std::make_unique<Vandrel> (bareEffect);
     processor->getCustomState().setValue ("LFOModeSync", 1, false);
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     EXPECT_TRUE (root().lfoPanel.syncRateKnob.isVisible());
     EXPECT_FALSE (root().lfoPanel.freeRateKnob.isVisible());

@@ -226,6 +226,21 @@ TEST_F (HelpOverlayTest, AMarkerHoldingZeroShowsTheTourOnceShortlyAfterTheEditor
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }
 
+TEST_F (HelpOverlayTest, ANewUsersFirstEditorShowsTheTourOnceAndTheNextNone)
+{
+    // An empty data folder: the first-run install asks for the tour.
+    newUser = true;
+    open();
+    EXPECT_TRUE (pumpUntil ([this] { return showing(); }, 2000));
+    EXPECT_EQ (marker().loadFileAsString(), "1");
+
+    state().setValue ("Help", false);
+    reopen();
+    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }, 2000));
+    EXPECT_FALSE (showing());
+    EXPECT_EQ (marker().loadFileAsString(), "1");
+}
+
 TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
 {
     open();

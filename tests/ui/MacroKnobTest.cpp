@@ -8,16 +8,16 @@ using namespace rangetest;
 
 namespace
 {
-juce::Image plainStrip()
+juce::Image plainFrame (int)
 {
-    juce::Image strip (juce::Image::ARGB, 4, 4 * 128, true);
-    juce::Graphics (strip).fillAll (juce::Colours::grey);
-    return strip;
+    juce::Image frame (juce::Image::ARGB, 4, 4, true);
+    juce::Graphics (frame).fillAll (juce::Colours::grey);
+    return frame;
 }
 
 struct MacroKnobFixture : Fixture
 {
-    MainSlider knob { processor, plainStrip() };
+    MainSlider knob { processor, plainFrame };
 
     MacroKnobFixture()
     {

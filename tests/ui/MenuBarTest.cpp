@@ -21,6 +21,7 @@ struct HeaderFixture : EditorFixture
     HeaderFixture()
     {
         processor = std::make_unique<Vandrel> (knobEffect);
+        uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     }
 

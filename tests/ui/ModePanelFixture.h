@@ -9,6 +9,7 @@ struct ModePanelFixture : EditorFixture
     VandrelEditor& openActive()
     {
         processor = std::make_unique<Vandrel> (bareEffect);
+        uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditorIfNeeded()));
         EXPECT_NE (editor, nullptr);
         return *editor;

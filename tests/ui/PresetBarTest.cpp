@@ -87,6 +87,7 @@ TEST_F (EditorFixture, PresetBarSelectsEveryPackWhenNoStoredPackExists)
     writePreset ("Beta/b.kelo");
     processor = std::make_unique<Vandrel> (bareEffect);
     state().setValue ("Packs", Vandrel2::getPresetsFolder().getChildFile ("Gone").getFullPathName());
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
 
     const auto library = PresetLibrary::fromPlatform();

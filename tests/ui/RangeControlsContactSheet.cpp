@@ -101,7 +101,7 @@ TEST_F (SheetFixture, DISABLED_RangeControlsSheet)
             Board board (dark, { 52, 98 });
             board.setLookAndFeel (&lookAndFeel);
             board.setSize (330, 372);
-            MainSlider macro (processor, EditorResources::getMacroFilmStrip (dark));
+            MainSlider macro (processor, [dark] (int frame) { return EditorResources::getMacroFrame (dark, frame); });
             board.addAndMakeVisible (macro);
             macro.setBounds (20, 51, 288, 288);
             macro.setValue (0.65, juce::dontSendNotification);

@@ -177,6 +177,7 @@ TEST_F (ModePanelFixture, ReopenedWhileStartedTheSelectedLengthIsArmed)
     open();
     state().setValue ("RState", 2, false);
     editor.reset();
+    uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
     auto& seq = root().sequencerPanel;
     EXPECT_TRUE (seq.lengthButtons[0]->getToggleState()); // "Sequencer1_16" defaults to on

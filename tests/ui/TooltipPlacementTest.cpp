@@ -2,7 +2,9 @@
 // and of every control, label and painted heading the user reads beside it,
 // none during a drag, and the random lock's text in one bubble only.
 #include "ContactSheet.h"
+#include "DrawnLayout.h"
 #include "EditorFixture.h"
+#include "Source/EffectCatalogue.h"
 #include "Source/ui/header/MenuBarTooltip.h"
 
 namespace tooltip_placement_test
@@ -84,6 +86,182 @@ TEST_F (EditorFixture, EachBubbleLeavesItsControlAndWhatIsBesideItUncovered)
     under = &r.mixMacroButton;
     r.tooltip.timerCallback();
     EXPECT_FALSE (r.tooltip.getBounds().intersects (r.mixSlider.getBounds()));
+
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
+namespace
+{
+/** Every showing client of the editor with a text that draws a bubble. */
+std::vector<juce::Component*> bubbleClients (juce::Component& top, juce::Component& c)
+{
+    std::vector<juce::Component*> found;
+    for (auto* child : c.getChildren())
+    {
+        if (! drawnlayout::isShownIn (top, *child))
+            continue;
+        if (auto* client = dynamic_cast<PluginTooltipClient*> (child))
+            if (const auto text = client->getTooltip(); text.isNotEmpty() && text != PluginTooltip::silentText)
+                found.push_back (child);
+        const auto below = bubbleClients (top, *child);
+        found.insert (found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+/** What a bubble must leave uncovered, found apart from the bubble's own
+    search: every text and icon as drawn, every showing knob and button, and
+    the open menus; what an open menu hides is not seen, so not counted. */
+std::vector<std::pair<juce::Rectangle<int>, juce::String>> seenThings (TopLevelComponent& r, const std::vector<juce::Component*>& openMenus)
+{
+    const auto skip = [&r] (const juce::Component& c)
+    {
+        return &c == &r.tooltip || dynamic_cast<const MenuBarTooltip*> (&c) != nullptr || &c == &r.helpOverlay;
+    };
+    const auto found = drawnlayout::look (r, r, skip);
+    std::vector<std::pair<juce::Rectangle<int>, juce::String>> things;
+    const auto add = [&] (juce::Rectangle<int> area, const juce::Component* drawer, const juce::String& what)
+    {
+        for (auto* menu : openMenus)
+            if (drawer != nullptr && ! menu->isParentOf (drawer) && menu != drawer
+                && r.getLocalArea (menu, menu->getLocalBounds()).contains (area))
+                return;
+        things.push_back ({ area, what });
+    };
+    for (const auto& t : found.texts)
+        add (t.bounds.reduced (0.75f).getSmallestIntegerContainer(), t.drawer, "text " + t.description);
+    for (const auto& i : found.icons)
+        add (i.bounds.reduced (0.75f).getSmallestIntegerContainer(), i.drawer, "icon " + i.description);
+    std::function<void (juce::Component&)> controls = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (! drawnlayout::isShownIn (r, *child) || skip (*child))
+                continue;
+            const auto seen = drawnlayout::clipIn (r, *child);
+            if ((dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<BubbleObstacle*> (child) != nullptr) && ! seen.isEmpty())
+                add (seen, child, "knob " + drawnlayout::describe (*child));
+            controls (*child);
+        }
+    };
+    controls (r);
+    for (auto* menu : openMenus)
+        things.push_back ({ r.getLocalArea (menu, menu->getLocalBounds()), "open menu " + drawnlayout::describe (*menu) });
+    return things;
+}
+} // namespace
+
+/** Every bubble of the editor, each chain of views in turn, and beside an
+    open effect menu: none covers its control, nor any text, icon, knob or
+    open menu a user sees around it. */
+TEST_F (EditorFixture, NoBubbleCoversWhatItDescribesOrAnythingBesideIt)
+{
+    auto& e = open (true);
+    auto& r = root();
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+
+    const std::array<juce::var, 4> chains { chain ({ 0, 1, 2, 3, 4, 5, 6 }), chain ({ 7, 8, 9, 10, 11, 12, 13 }),
+                                            chain ({ 14, 15, 16, 17, 18, 19, 20 }), chain ({ 21, 22, 23, 24, 25, 26, 27 }) };
+    for (size_t c = 0; c < chains.size() * 2; ++c)
+    {
+        state().setValue ("Proc", chains[c % chains.size()]);
+        uitest::deliverPostedCalls();
+        // The second round with card 1's effect menu open over its view.
+        const auto menuOpen = c >= chains.size();
+        auto& panel = r.cards[1]->effectMenu.getMenuPanel();
+        panel.setVisible (menuOpen);
+        std::vector<juce::Component*> openMenus;
+        if (menuOpen)
+            openMenus.push_back (&panel);
+        SCOPED_TRACE ("chain " + juce::String ((int) c % 4) + (menuOpen ? ", card 1's menu open" : ""));
+
+        const auto things = seenThings (r, openMenus);
+        int checked = 0;
+        for (auto* target : bubbleClients (r, r))
+        {
+            // Under the open menu a control is not reached by the mouse.
+            if (menuOpen && ! panel.isParentOf (target) && r.getLocalArea (&panel, panel.getLocalBounds()).intersects (r.getLocalArea (target, target->getLocalBounds())))
+                continue;
+            under = target;
+            r.tooltip.timerCallback();
+            if (! r.tooltip.isVisible())
+                continue;
+            ++checked;
+            const auto bubble = r.tooltip.getBounds();
+            const auto own = r.getLocalArea (target, target->getLocalBounds());
+            SCOPED_TRACE (drawnlayout::describe (*target) + " \"" + r.tooltip.getText() + "\" at " + own.toString() + ", bubble " + bubble.toString());
+            EXPECT_FALSE (bubble.intersects (own)) << "its own control";
+            for (const auto& [area, what] : things)
+            {
+                if (! own.contains (area) && ! area.contains (own))
+                {
+                    EXPECT_FALSE (bubble.intersects (area)) << "covers " << what << " at " << area.toString();
+                }
+            }
+            under = nullptr;
+            r.tooltip.timerCallback();
+        }
+        EXPECT_GT (checked, 40); // the header's, the footer's, every card's and view's
+        panel.setVisible (false);
+    }
+    juce::ignoreUnused (e);
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
+/** What the issue saw in a real window: the bubble shows first, then a click
+    on its control opens a menu under it, or it sits beside a crowded knob. */
+TEST_F (EditorFixture, ABubbleStepsAsideForWhatOpensUnderIt)
+{
+    open (true);
+    auto& r = root();
+    state().setValue ("Proc", chain ({ Reverser, 14, 2, -1, -1, -1, -1 }));
+    uitest::deliverPostedCalls();
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+    const auto poll = [&r] { r.tooltip.timerCallback(); return r.tooltip.getBounds(); };
+
+    // "Settings", then the menu opens below: the bubble leaves its heading and the panel.
+    under = &r.settingsButton;
+    poll();
+    r.settingsMenu.setVisible (true);
+    auto bubble = poll();
+    EXPECT_FALSE (bubble.intersects (r.getLocalArea (&r.settingsMenu, r.settingsMenu.getPaintedTextAreas()[0]))) << bubble.toString();
+    EXPECT_FALSE (bubble.intersects (r.settingsMenu.getBounds())) << bubble.toString();
+    r.settingsMenu.setVisible (false);
+
+    // "Switch/Clear Module", then the menu opens below the header.
+    auto& box = r.cards[1]->effectMenu;
+    under = &box;
+    poll();
+    auto& panel = box.getMenuPanel();
+    panel.setVisible (true);
+    bubble = poll();
+    EXPECT_FALSE (bubble.intersects (r.getLocalArea (&panel, panel.getLocalBounds()))) << bubble.toString();
+    panel.setVisible (false);
+
+    // "Sync: ON" beside the Memory knob's name: clear of the knob and its name.
+    auto* sync = r.view (Reverser).getSyncButton (1);
+    ASSERT_NE (sync, nullptr);
+    under = sync;
+    bubble = poll();
+    ASSERT_TRUE (r.tooltip.isVisible());
+    auto* memory = r.view (Reverser).getControl (1);
+    ASSERT_NE (memory, nullptr);
+    EXPECT_FALSE (bubble.intersects (r.getLocalArea (memory, memory->getLocalBounds())))
+        << bubble.toString() << " over " << r.getLocalArea (memory, memory->getLocalBounds()).toString()
+        << ", the switch at " << r.getLocalArea (sync, sync->getLocalBounds()).toString();
+    for (const auto& [area, what] : seenThings (r, {}))
+    {
+        if (what.contains ("Memory"))
+        {
+            EXPECT_FALSE (bubble.intersects (area)) << what;
+        }
+    }
 
     r.tooltip.setComponentUnderMouseSource ({});
     r.tooltip.setDraggingSource ({});

@@ -3,6 +3,7 @@
 // Small helpers for the editor's component tests: hand-built mouse events,
 // delivery of posted calls, pixel probes and a one-parameter processor.
 #include "kelo/ParameterAttachment.h"
+#include "kelo/ProductFiles.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
@@ -48,6 +49,15 @@ inline void click (juce::Component& c, juce::ModifierKeys mods = juce::ModifierK
     if (releasedOutside)
         dragOutside (c, mods);
     release (c, mods);
+}
+
+/** The data folder of a user who has seen the help tour: an editor opened
+    then shows no tour by itself. A marker already there (a test's own) stays. */
+inline void asUserWhoSawTheTour()
+{
+    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::helpTourFlagFile);
+    if (! marker.exists() && marker.getParentDirectory().createDirectory())
+        marker.replaceWithText ("1");
 }
 
 /** Runs the message loop until the condition holds; false once the bound is

@@ -22,7 +22,7 @@ inline juce::String onOff (bool on)
 /** An icon centred in the area (message thread). */
 inline void drawCentred (juce::Graphics& g, juce::Drawable& icon, juce::Rectangle<float> area, float opacity = 1.0f)
 {
-    icon.drawWithin (g, area, juce::RectanglePlacement::centred, opacity);
+    VandrelLookAndFeel::drawIcon (g, icon, area, opacity);
 }
 
 /** The theme's variant of an icon pair centred in the area over a surface of

@@ -25,15 +25,18 @@ EffectComboBox::EffectComboBox (Vandrel& p, int slot)
     : slotIndex (slot), processor (p), customState (p.getCustomState())
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    using State = EffectMenuIcons::State;
 
-    auto& menu = menuPanel.getMenu();
-    menu.addItem ("CLEAR", EffectMenuIcons::createDrawable (0, State::unlitLight), EffectMenuIcons::createDrawable (0, State::lit),
-                  EffectMenuIcons::createDrawable (0, State::unlitDark), [this] { setEffect (-1); });
-    for (int id = 0; id < NumProcessorIds; ++id)
-        menu.addItem (getDisplayName (id), getEffectIcon (id, false), getEffectIcon (id, true), getEffectIconData (id),
-                      [this, id] { setEffect (id); });
-    menuPanel.resized();
+    // The 29 items are made when the menu first opens: most editors never open most menus.
+    menuPanel.setFiller ([this] (EffectMenu& menu)
+    {
+        using State = EffectMenuIcons::State;
+        menu.addItem ("CLEAR", EffectMenuIcons::createDrawable (0, State::unlitLight), EffectMenuIcons::createDrawable (0, State::lit),
+                      EffectMenuIcons::createDrawable (0, State::unlitDark), [this] { setEffect (-1); });
+        for (int id = 0; id < NumProcessorIds; ++id)
+            menu.addItem (getDisplayName (id), getEffectIcon (id, false), getEffectIcon (id, true), getEffectIconData (id),
+                          [this, id] { setEffect (id); });
+        showChain (customState.getValue (ParamIds::Proc));
+    });
 
     customState.addListener (this, ParamIds::Proc);
     showChain (customState.getValue (ParamIds::Proc));
@@ -70,6 +73,9 @@ void EffectComboBox::showChain (const juce::var& value)
         repaint();
     }
 
+    // An unmade menu greys its items when it is made.
+    if (! menuPanel.isFilled())
+        return;
     auto& menu = menuPanel.getMenu();
     for (int i = 1; i < EffectMenuIcons::numItems; ++i)
         menu.setItemEnabled (i, true);

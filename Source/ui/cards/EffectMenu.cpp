@@ -1,4 +1,5 @@
 #include "EffectMenu.h"
+#include "EffectMenuIcons.h"
 #include "Source/ui/VandrelLookAndFeel.h"
 
 namespace
@@ -55,9 +56,34 @@ void EffectIcon::paint (juce::Graphics& g)
     if (lf == nullptr)
         return;
 
-    auto* picture = (hover || dimmedFlag) ? highlightPicture.get() : lf->palette.isDark ? darkPicture.get() : lightPicture.get();
+    const auto lit = hover || dimmedFlag;
+    auto* picture = lit ? highlightPicture.get() : lf->palette.isDark ? darkPicture.get() : lightPicture.get();
     if (picture != nullptr)
         picture->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::centred, 1.0f);
+
+    // Set here, at the scale the window draws, so the name stays sharp and
+    // large enough to read at the smallest window.
+    using State = EffectMenuIcons::State;
+    g.setColour (EffectMenuIcons::inkOf (lit ? State::lit : lf->palette.isDark ? State::unlitDark : State::unlitLight));
+    g.setFont (getMediumFont().withHeight (getNameHeight (juce::Component::getApproximateScaleFactorForComponent (this))));
+    g.drawFittedText (name, getNameArea().getSmallestIntegerContainer(), juce::Justification::centred, 2, 0.8f);
+}
+
+juce::Rectangle<float> EffectIcon::getNameArea() const
+{
+    // The tile's lower band, below its picture, in the tile's 74 x 78 design
+    // drawn centred in the item's bounds.
+    const auto tile = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                          .appliedTo (juce::Rectangle<float> (74.0f, 78.0f), getLocalBounds().toFloat());
+    const auto unit = tile.getWidth() / 74.0f;
+    return { tile.getX() + 2.0f * unit, tile.getY() + 38.0f * unit, 70.0f * unit, 38.0f * unit };
+}
+
+float EffectIcon::getNameHeight (float windowScale) const
+{
+    // 14 design pixels, raised where the window shrinks them below the readable size.
+    const auto unit = (float) getWidth() / 74.0f;
+    return juce::jmin (getNameArea().getHeight() * 0.5f, readableTextHeight (14.0f * unit, windowScale));
 }
 
 //==============================================================================
@@ -124,6 +150,29 @@ EffectMenuViewport::EffectMenuViewport()
     viewport.setScrollBarThickness (12);
     viewport.getVerticalScrollBar().setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addAndMakeVisible (viewport);
+}
+
+void EffectMenuViewport::setFiller (std::function<void (EffectMenu&)> fill)
+{
+    filler = std::move (fill);
+}
+
+EffectMenu& EffectMenuViewport::getMenu()
+{
+    // Taken out first: the filler may ask for the menu again.
+    if (auto fill = std::move (filler))
+    {
+        filler = nullptr;
+        fill (menu);
+        menu.resized();
+    }
+    return menu;
+}
+
+void EffectMenuViewport::visibilityChanged()
+{
+    if (isVisible())
+        getMenu();
 }
 
 void EffectMenuViewport::paint (juce::Graphics& g)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Source/ui/PluginTooltip.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
 #include <set>
 
-/** One item of the effect menu: a picture per state, chosen on the press. */
-class EffectIcon : public juce::Component
+/** One item of the effect menu: a picture per state with the item's name
+    written over its lower band, chosen on the press. The name is drawn as text
+    at the window's scale, never below a size that reads on screen. */
+class EffectIcon : public juce::Component,
+                   public BubbleObstacle
 {
 public:
     /** Named, with its light-theme, highlight and dark-theme pictures and its action (message thread). */
@@ -19,10 +23,17 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     /** Calls the action while enabled (message thread). */
     void mouseDown (const juce::MouseEvent&) override;
-    /** The highlight picture when hovered or dimmed, else the theme's picture (message thread). */
+    /** The highlight picture when hovered or dimmed, else the theme's picture,
+        then the name (message thread). */
     void paint (juce::Graphics&) override;
     /** Nothing to lay out (message thread). */
     void resized() override {}
+
+    /** Where the name goes and how tall, in the item's coordinates, on a window
+        drawn at the given scale of the design: one or two lines, at least
+        minimumTextPixels tall on screen (message thread). */
+    juce::Rectangle<float> getNameArea() const;
+    float getNameHeight (float windowScale) const;
 
     /** Enables or disables the icon; a disabled one is drawn dimmed (message thread). */
     void setDimmed (bool dimmed);
@@ -72,19 +83,28 @@ private:
 };
 
 /** The menu panel below a card's header: a vertically scrolling view of the grid. */
-class EffectMenuViewport : public juce::Component
+class EffectMenuViewport : public juce::Component,
+                           public BubbleObstacle
 {
 public:
     /** The viewport over its own menu (message thread). */
     EffectMenuViewport();
+
+    /** What fills the grid: run once, when the grid is first asked for or the
+        panel first shows, so an editor that never opens a menu makes no items (message thread). */
+    void setFiller (std::function<void (EffectMenu&)> fill);
+    /** Whether the grid has been filled (message thread). */
+    bool isFilled() const noexcept { return filler == nullptr; }
+    /** Fills the grid on first showing (message thread). */
+    void visibilityChanged() override;
 
     /** The panel's background, bottom corners rounded (message thread). */
     void paint (juce::Graphics&) override;
     /** The viewport below a 7-pixel strip, the menu 643 high inside (message thread). */
     void resized() override;
 
-    /** The grid (message thread). */
-    EffectMenu& getMenu() noexcept { return menu; }
+    /** The grid, filled first if it is not yet (message thread). */
+    EffectMenu& getMenu();
     /** The viewport (message thread). */
     juce::Viewport& getViewport() noexcept { return viewport; }
 
@@ -93,6 +113,7 @@ public:
 private:
     juce::Viewport viewport;
     EffectMenu menu;
+    std::function<void (EffectMenu&)> filler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectMenuViewport)
 };

@@ -4,9 +4,9 @@
 #include <JuceHeader.h>
 #include <memory>
 
-/** The effect menu's icons: the generator's tile of each item with the item's
-    name written into it, once per process, as outlines of the editor's medium
-    typeface (the menu itself draws no text). Item 0 is "CLEAR", item id + 1 the
+/** The effect menu's icons: the generator's tile of each item, taken once per
+    process from its strip; the menu writes each item's name over the tile's
+    lower band itself, at the window's scale. Item 0 is "CLEAR", item id + 1 the
     effect of that id. */
 namespace EffectMenuIcons
 {
@@ -16,7 +16,7 @@ namespace EffectMenuIcons
     /** The design size every icon is drawn at. */
     constexpr int width = 74, height = 78;
 
-    /** The item's picture at twice the design size, made on first use and kept;
+    /** The item's tile at twice the design size, without its name, made on first use and kept;
         an index outside 0..28 gives the "CLEAR" picture (message thread). */
     juce::Image getImage (int itemIndex, State state);
 
@@ -25,4 +25,6 @@ namespace EffectMenuIcons
 
     /** The name written on an item: "CLEAR" or the effect's display name (any thread). */
     juce::String getItemName (int itemIndex);
+    /** The colour of an item's name over the tile of a state (any thread). */
+    juce::Colour inkOf (State state);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Source/ui/PluginTooltip.h"
 #include <JuceHeader.h>
 #include <functional>
 
@@ -45,7 +46,8 @@ private:
 };
 
 /** The popup over a card's view area: the list, and a strip with "Close" and "Save". */
-class EffectPresetMenuViewport : public juce::Component
+class EffectPresetMenuViewport : public juce::Component,
+                                 public BubbleObstacle
 {
 public:
     /** The popup of one folder with the list's select action and the strip's two actions (message thread). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HandleController.h"
+#include "Source/ui/PluginTooltip.h"
 #include <array>
 
 /** The band display of the multiband compressor and the EQ: three level bars
@@ -9,9 +10,13 @@
     header names the bands and shows the value of the handle in use.
 
     Threads: message thread only (see HandleController). */
-class ThreeBandController : public HandleController
+class ThreeBandController : public HandleController,
+                            public PaintedTextSource
 {
 public:
+    /** The header row of the three read-outs, which no bubble may cover (message thread). */
+    std::vector<juce::Rectangle<int>> getPaintedTextAreas() const override { return { { 0, 0, getWidth(), juce::jmin (getHeight(), 26) } }; }
+
     /** The handles, in the order of the constructor's parameters. */
     enum ParameterType
     {

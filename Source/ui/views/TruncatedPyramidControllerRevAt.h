@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HandleController.h"
+#include "Source/ui/PluginTooltip.h"
 #include <array>
 
 /** The compressor's display: an inverted trapezoid whose depth is the
@@ -9,9 +10,13 @@
     value of the handle in use. Ctrl held while dragging moves in fine steps.
 
     Threads: message thread only (see HandleController). */
-class TruncatedPyramidControllerRevAt : public HandleController
+class TruncatedPyramidControllerRevAt : public HandleController,
+                                        public PaintedTextSource
 {
 public:
+    /** The header row of the three read-outs, which no bubble may cover (message thread). */
+    std::vector<juce::Rectangle<int>> getPaintedTextAreas() const override { return { { 0, 11, getWidth(), juce::jmin (getHeight(), 26) } }; }
+
     /** The handles. */
     enum ParameterType
     {
