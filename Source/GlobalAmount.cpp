@@ -304,6 +304,7 @@ void Vandrel::publishStatus()
     auto& state = getCustomState();
 
     applyMessageChanges();
+    takeSequencerLengthRequest();
     // Runs what waits behind the preset fade when no audio runs to report its end.
     presetFade.service();
 

@@ -23,6 +23,13 @@ kelo::ParameterInfo onMessageThread (kelo::ParameterInfo info)
     return info;
 }
 
+/** Setters that only store atomics run on the changing thread itself. */
+kelo::ParameterInfo atOnce (kelo::ParameterInfo info)
+{
+    info.setterThread = kelo::ApplyThread::caller;
+    return info;
+}
+
 juce::NormalisableRange<float> percent()            { return { 0.0f, 100.0f, 0.0f, 1.0f }; }
 juce::NormalisableRange<float> percentSteps()       { return { 0.0f, 100.0f, 1.0f, 1.0f }; }
 juce::NormalisableRange<float> toggle()             { return { 0.0f, 1.0f, 1.0f, 1.0f }; }
@@ -89,14 +96,18 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                                      ParamIds::Gate1, ParamIds::Gate2, ParamIds::Gate4, ParamIds::Gate8 };
 
     for (int i = 0; i < 8; ++i)
-        add (onMessageThread (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f)),
+        add (atOnce (makeInfo (sequencerIds[i], "Sequencer " + juce::String (noteNames[i]), {}, toggle(), i == 0 ? 1.0f : 0.0f)),
              [this, i] (float v)
              {
                  // A click, automation or MIDI that lights a note value sets the length. A
                  // restore or a resend only repeats stored values: the length travels in the
                  // state itself, and of several lit switches whichever came last would win.
-                 if (v != 0.0f && ! triggersMuted())
-                     getCustomState().setValue (ParamIds::RLen, noteBeats (i));
+                 if (v == 0.0f || changesAreQuiet())
+                     return;
+                 // Off the message thread the length waits, and the next save or hand-over writes it.
+                 sequencerLengthRequest.request (i);
+                 if (runsMessageSettersHere())
+                     takeSequencerLengthRequest();
              });
 
     for (int i = 0; i < 8; ++i)

@@ -46,8 +46,9 @@ void Vandrel::applyLearnedValue (int target, float value) noexcept
 void Vandrel::handOverMidi()
 {
     handOverLearnedBindings();
-    // Values MIDI gave to parameters whose setters run here.
+    // Values MIDI gave to parameters whose setters run here, and the length a note switch asked for.
     applyMessageChanges();
+    takeSequencerLengthRequest();
 }
 
 void Vandrel::storeMappings (MappingList list)

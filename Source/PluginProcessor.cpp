@@ -254,6 +254,9 @@ void Vandrel::applyRestoredTree (juce::ValueTree state)
 {
     // A restored project must never fire "5. RANDOM" or the transport triggers.
     const TriggerMute mute (muteTriggers);
+    // What it restores wins over a note switch moved or a controller learned before it.
+    sequencerLengthRequest.drop();
+    dropLearnedBindings();
     // What the host restores wins over a preset or a randomisation still waiting for its fade.
     presetFade.dropWaiting();
     presetLoadWaiting = juce::File();

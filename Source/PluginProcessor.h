@@ -10,6 +10,7 @@
 #include "Parameters.h"
 #include "ProcessorSettings.h"
 #include "SafetyLimiter.h"
+#include "SequencerLengthRequest.h"
 #include "VLFOMode.h"
 #include "PresetManager/PresetManagerProcessor.h"
 #include "kelo/EasyAudioProcessor.h"
@@ -30,11 +31,14 @@ class VRepeater;
     stores plain atomics or leaves a change in the framework's hand-over, and
     processBlock applies what changed through the same setters before any
     sample is processed. Setters that write custom state, set other parameters
-    or randomise ("4. BYPASS", "5. RANDOM", the note switches, "Gate Trigger")
-    run on the message thread from every source, including host automation
-    inside the audio callback and a Linux VST3 host's own thread, which is not
-    JUCE's message thread while no plug-in window is open; publishStatus hands
-    them over every 20 ms, and reports a new latency to the host there too. */
+    or randomise ("4. BYPASS", "5. RANDOM", the Gate's note switches, "Gate
+    Trigger") run on the message thread from every source, including host
+    automation inside the audio callback and a Linux VST3 host's own thread,
+    which is not JUCE's message thread while no plug-in window is open;
+    publishStatus hands them over every 20 ms, and reports a new latency to the
+    host there too. The Sequencer's note switches leave the length they set in
+    a SequencerLengthRequest instead, which a save takes at once, so that a state
+    saved straight after a switch moved holds the switch's length. */
 class Vandrel : public kelo::EasyAudioProcessor,
                 public PresetManager::PresetManagerProcessor,
                 public kelo::MidiLearn
@@ -344,6 +348,7 @@ private:
     std::atomic<bool> pendingBypassMirror { false };
     std::atomic<bool> pendingGatePendulum { false }, pendingGateRestart { false };
     std::atomic<int> pendingRunState { -1 };
+    SequencerLengthRequest sequencerLengthRequest;
     std::atomic<bool> stoppedStatus { true }, pitchPlusStatus { false }, blockRan { false };
     std::atomic<bool> sequencerRunning { false };
     kelo::TimerObject statusTimer { [this] { publishStatus(); } };
@@ -488,6 +493,8 @@ private:
     void applyStateTree (juce::ValueTree state);
     /** applyStateTree with the triggers muted, then MIDI learn's mappings and the latency (loadState's thread). */
     void applyRestoredTree (juce::ValueTree state);
+    /** Writes the Sequencer length a note switch asked for, if one waits (any thread but the audio thread). */
+    void takeSequencerLengthRequest();
 
     /** Whether the file is currentPresetFile, paths compared ignoring case (message thread). */
     bool isCurrentPresetFile (const juce::File& file) const;

@@ -32,9 +32,18 @@ void followLitSequencerSwitch (Vandrel& processor, const juce::ValueTree& tree)
 
 juce::ValueTree Vandrel::saveState()
 {
+    // What the host's last changes left for the message thread belongs to the state
+    // they made: the length a note switch asked for, the controllers MIDI learned.
+    takeSequencerLengthRequest();
+    handOverLearnedBindings();
     auto tree = kelo::EasyAudioProcessor::saveState();
     removeIds (tree, StateLists::unsavedIds());
     return tree;
+}
+
+void Vandrel::takeSequencerLengthRequest()
+{
+    sequencerLengthRequest.take ([this] (int index) { getCustomState().setValue (ParamIds::RLen, noteBeats (index)); });
 }
 
 void Vandrel::removeIds (juce::ValueTree& tree, const juce::StringArray& ids)

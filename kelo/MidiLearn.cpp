@@ -226,6 +226,12 @@ void MidiLearn::handOverLearnedBindings()
     storeMappings (mappings);
 }
 
+void MidiLearn::dropLearnedBindings()
+{
+    const juce::ScopedLock sl (listLock);
+    learnedFifo.finishedRead (learnedFifo.getNumReady());
+}
+
 //==============================================================================
 juce::String MidiLearn::mappingsToText (const MappingList& list)
 {

@@ -61,8 +61,13 @@ public:
 
     //==============================================================================
     /** Applies the pairs the audio thread learned to the list, and stores the list
-        when it changed; a timer calls it (message thread). */
+        when it changed; a timer calls it, and a save before it saves the list. The
+        list lock makes one caller at a time the queue's reader (any thread but the
+        audio thread). */
     void handOverLearnedBindings();
+    /** Forgets the pairs learned and not yet handed over: a restored list wins over
+        them (any thread but the audio thread). */
+    void dropLearnedBindings();
 
     /** Replaces the list and publishes its bindings to the audio thread (any thread but the audio thread). */
     void setMappings (MappingList newMappings);
@@ -80,7 +85,7 @@ protected:
 
     /** Moves a target to a normalised value; unknown targets do nothing (audio thread). */
     virtual void applyLearnedValue (int target, float value) noexcept = 0;
-    /** Writes the list's text to the owner's state (message thread). */
+    /** Writes the list's text to the owner's state (handOverLearnedBindings' thread). */
     virtual void storeMappings (MappingList list) = 0;
     /** Reads the list back from the owner's state (any thread but the audio thread). */
     virtual void loadMappings() = 0;

@@ -5,6 +5,9 @@
 # signal and compares it with the processor's output, checks that Ardour
 # steps its switches and choices as such, changes a parameter,
 # saves, and a fresh Ardour reloads the session and must render the same.
+# Last, the saved session is given a chain (the Reverser and the effects whose
+# phase follows the host) that must render the same twice, and the same, also
+# with the macro automated, through both formats.
 # Installs ardour when it is missing. Every folder Ardour and the plug-in write
 # is under one temporary folder.
 set -euo pipefail
@@ -87,7 +90,7 @@ in_work_env() {
     env -u DISPLAY -u WAYLAND_DISPLAY \
         HOME="$DAW_WORK/home" XDG_CONFIG_HOME="$DAW_WORK/config" XDG_CACHE_HOME="$DAW_WORK/cache" \
         XDG_DATA_HOME="$DAW_WORK/data" DAW_FORMAT="$DAW_FORMAT" DAW_WORK="$DAW_WORK" \
-        DAW_LUA_DIR="$root/tests/daw" "$@"
+        DAW_VST3_WORK="$tmp/VST3" DAW_LUA_DIR="$root/tests/daw" "$@"
 }
 
 # One format in its own folders, its folder the only plug-in folder searched.
@@ -127,6 +130,7 @@ EOF
     cp -a "$DAW_WORK/daw-test" "$DAW_WORK/daw-test.setup"
     run_step render || return 0
     run_step reload || true
+    run_step formats || true
 }
 
 run_format VST3 "$vst3"

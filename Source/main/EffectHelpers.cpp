@@ -173,10 +173,16 @@ double TempoSync::tempo() noexcept
     return goodBpm;
 }
 
+bool TempoSync::startsAtHostPosition() const noexcept
+{
+    return aligned && transportStarted (host);
+}
+
 void TempoSync::update (double sampleRate) noexcept
 {
     const auto perSample = [sampleRate] (double hz) { return sampleRate > 0.0 ? hz / sampleRate : 0.0; };
 
+    aligned = false;
     if (sync && host != nullptr)
     {
         if (const auto hz = syncedRate (tempo(), beats); hz > 0.0)
@@ -184,6 +190,7 @@ void TempoSync::update (double sampleRate) noexcept
             rate = hz;
             increment = perSample (hz);
             phase = syncedPhase (host->ppq, beats);
+            aligned = true;
             return;
         }
     }

@@ -87,6 +87,10 @@ float decibelsToGain (float dB) noexcept;
     from hosts and preset files (any thread). */
 inline float finiteOr (float v, float fallback) noexcept { return std::isfinite (v) ? v : fallback; }
 
+/** The host's transport has just started: from here on an effect that follows the host
+    position renders from that position alone (audio thread). */
+inline bool transportStarted (const HostInfo* info) noexcept { return info != nullptr && info->isPlaying && info->playingChanged; }
+
 //==============================================================================
 /** The basic tempo-synced LFO rate: with sync on and host info present the rate
     comes from the tempo and the note length and the phase from the host position;
@@ -108,9 +112,14 @@ struct TempoSync
     void update (double sampleRate) noexcept;
     /** The host tempo if it is usable, else the last usable one; 0 when there never was one. */
     double tempo() noexcept;
+    /** The host's transport has just started and the last update aligned the phase to its
+        position. What an effect smooths after the LFO starts from that phase too, so that
+        a render from a position sounds the same whatever ran before it. */
+    bool startsAtHostPosition() const noexcept;
 
 private:
     double goodBpm = 0.0;
+    bool aligned = false;
 };
 
 //==============================================================================

@@ -68,6 +68,20 @@ void VPan::onHostInfoChanged (const HostInfo* info)
 {
     lfo.host = info;
     updateRate();
+
+    // From a transport start on, the position follows the host position alone: the
+    // panner stands at the aligned phase's position, not where the LFO left it while
+    // the transport stood.
+    if (lfo.startsAtHostPosition())
+    {
+        panner.snapTo (positionAt (lfo.phase, amountRamp.getCurrentValue()));
+    }
+}
+
+float VPan::positionAt (double phase, float amount) const noexcept
+{
+    const auto s = (float) shapes.evaluate (shape, phase);
+    return (s - 0.5f) * amount + 0.5f;
 }
 
 void VPan::reset()
@@ -96,9 +110,7 @@ void VPan::process (juce::AudioBuffer<float>& block)
         const auto a = amountRamp.getNextValue();
         const auto p0 = phase;
         kelo::wrapPhase (p0 + increment, phase);
-
-        const auto s = (float) shapes.evaluate (shape, p0);
-        return (s - 0.5f) * a + 0.5f;
+        return positionAt (p0, a);
     });
 
     lfo.phase = phase;

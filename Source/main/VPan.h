@@ -15,7 +15,8 @@ public:
     /** Destroyed with the processor (message thread). */
     ~VPan() override;
 
-    /** Stores the host record and recomputes the rate and, when synced, the phase (audio thread). */
+    /** Stores the host record and recomputes the rate and, when synced, the phase; at a
+        transport start the panner starts at that phase's position (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     /** Recomputes the rate and snaps the amount ramp (audio thread, or message thread while not processing). */
     void reset() override;
@@ -41,6 +42,8 @@ public:
 
 private:
     void updateRate() noexcept { lfo.update (sampleRate); }
+    /** The pan position at an LFO phase and an amount (-1..1) (audio thread). */
+    float positionAt (double phase, float amount) const noexcept;
 
     kelo::Panner panner;
     kelo::LfoShapeTable shapes { 64 };

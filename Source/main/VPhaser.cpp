@@ -92,6 +92,10 @@ void VPhaser::onHostInfoChanged (const HostInfo* info)
 {
     tempo.host = info;
     updateRate();
+
+    // From a transport start on, the sweep follows the host position alone.
+    if (tempo.sync && EffectHelpers::transportStarted (info))
+        engine.restartSweep();
 }
 
 void VPhaser::prepare (const juce::dsp::ProcessSpec& spec)

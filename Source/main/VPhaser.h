@@ -14,7 +14,8 @@ public:
     /** Destroyed with the processor (message thread). */
     ~VPhaser() override;
 
-    /** Keeps the transport record and re-derives the LFO rate and phase (audio thread). */
+    /** Keeps the transport record and re-derives the LFO rate and phase; at a transport
+        start, when synced, the sweep starts at that phase (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     /** Clears the stages and feedback, restarts the LFO at phase 0 (audio thread, or message thread while not processing). */
     void reset() override;

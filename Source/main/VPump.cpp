@@ -94,6 +94,10 @@ void VPump::onHostInfoChanged (const HostInfo* info)
 {
     timing.host = info;
     updateRate();
+
+    // From a transport start on, the gain follows the host position alone.
+    if (info != nullptr && EffectHelpers::transportStarted (info))
+        engine.settleAtPhase();
 }
 
 void VPump::reset()

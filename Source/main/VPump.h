@@ -15,7 +15,8 @@ public:
     /** Destroyed with the processor (message thread). */
     ~VPump() override;
 
-    /** Stores the host record and realigns the pump to the tempo and position (audio thread). */
+    /** Stores the host record and realigns the pump to the tempo and position; at a
+        transport start its smoothing starts at that position (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     /** Snaps the ramps and clears the smoothing; keeps the phase (audio thread, or message thread while not processing). */
     void reset() override;

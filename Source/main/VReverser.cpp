@@ -85,6 +85,8 @@ void VReverser::clearRecorders() noexcept
         r.readIndex = r.writeIndex = 0;
     }
     count = 0;
+    // Half speed moves on every second sample from the cycle's start, whatever ran before.
+    halfSpeedToggles = { false, false };
 }
 
 //==============================================================================
@@ -110,7 +112,13 @@ void VReverser::setLookBackSync (float index) noexcept
 
 void VReverser::setSmoothing (float percent) noexcept
 {
-    const auto numerator = ValueGuards::held (percent, 0.0f, 100.0f, 30.0f) * 0.99f / 100.0f + 0.01f;
+    smoothingPercent = ValueGuards::held (percent, 0.0f, 100.0f, 30.0f);
+    updateSmoothing();
+}
+
+void VReverser::updateSmoothing() noexcept
+{
+    const auto numerator = smoothingPercent * 0.99f / 100.0f + 0.01f;
     smoothing = (float) juce::jmax (0.015, (double) numerator / (tempo * (double) 0.3f));
 }
 
@@ -142,11 +150,14 @@ void VReverser::onHostInfoChanged (const HostInfo* info)
         return;
 
     // Only a usable tempo is kept; the period and the smoothing stay on the last one.
+    // The smoothing follows a new tempo as the setter would: set before or after the
+    // host first told the tempo (a restore, a first block), it comes out the same.
     if (EffectHelpers::isUsableTempo (info->bpm) && info->bpm != tempo)
     {
         tempo = info->bpm;
         if (syncOn)
             applyRate (tempo / ((double) syncedLength * 60.0));
+        updateSmoothing();
     }
 
     playing = info->isPlaying;
@@ -158,9 +169,12 @@ void VReverser::onHostInfoChanged (const HostInfo* info)
     }
     else if (wasStopped)
     {
+        // The cycle starts from the transport start alone: silent, as a jump while the
+        // transport stood may have opened the fade again.
         wasStopped = resetPending = false;
         clearRecorders();
         lookBack.snapTo (lookBackTarget);
+        fadeRamp.setCurrentAndTargetValue (0.0f);
     }
 }
 

@@ -16,8 +16,9 @@ public:
     /** Releases the recorders (message thread). */
     ~VReverser() override;
 
-    /** Follows tempo and transport: a stop fades out and empties the recorders,
-        a start restarts the cycle (audio thread). */
+    /** Follows tempo and transport: a new tempo sets the period (when synced) and the
+        smoothing, a stop fades out and empties the recorders, a start restarts the
+        cycle from silence (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     /** Empties the recorders and restarts the cycle (audio thread, or message thread while not processing). */
     void reset() override;
@@ -74,6 +75,8 @@ private:
     };
 
     void applyRate (double hz) noexcept;
+    /** The fade length from the smoothing percent and the tempo. */
+    void updateSmoothing() noexcept;
     void applyCurrentRate() noexcept;
     void clearRecorders() noexcept;
     int fadeSteps() const noexcept;
@@ -84,6 +87,7 @@ private:
     bool syncOn = false;
     float freeRate = 1.0f;
     float syncedLength = 1.0f;
+    float smoothingPercent = 30.0f;
     float smoothing = 0.03f;
     float dryGain = 1.0f, wetGain = 0.0f;
     juce::SmoothedValue<float> reverserMixRamp { 0.0f };

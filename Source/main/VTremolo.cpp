@@ -27,6 +27,24 @@ inline double advance (double phase, double increment) noexcept
     return x;
 }
 
+/** The gain before the smoothing at depth a (-1..1): between 1 - |a| and 1, the
+    shape turned upside down for a negative depth. */
+template <typename ShapeAt>
+inline float rawGain (float a, ShapeAt&& shapeAt) noexcept
+{
+    // At no depth the shape does not matter: the raw gain is 1.
+    if (a == 0.0f)
+        return 1.0f;
+
+    auto s = (float) juce::jlimit (0.0, 1.0, shapeAt());
+    if (a < 0.0f)
+    {
+        s = 1.0f - s;
+        a = -a;
+    }
+    return a * s + (1.0f - a);
+}
+
 /** The eight stages over n raw gains in place. Stage k works on sample i - k in
     step i, so the eight updates of one step do not wait on each other; each stage
     still sees exactly the sequence it would sample by sample. */
@@ -149,6 +167,17 @@ void VTremolo::onHostInfoChanged (const HostInfo* info)
 {
     lfo.host = info;
     updateRate();
+
+    // From a transport start on, the gain follows the host position alone: the glide
+    // ends at the aligned phase and the stages hold its gain, instead of what the LFO
+    // gave while the transport stood.
+    if (lfo.startsAtHostPosition())
+    {
+        phaseRamp.setCurrentAndTargetValue ((float) lfo.phase);
+        const auto& spline = shapes.splines[(size_t) shape];
+        const auto g = rawGain (amountRamp.getCurrentValue(), [&] { return spline.evaluate (lfo.phase); }) + stageFloor;
+        std::fill (std::begin (stages), std::end (stages), g);
+    }
 }
 
 void VTremolo::reset()
@@ -196,24 +225,11 @@ void VTremolo::process (juce::AudioBuffer<float>& block)
             if (glide.isSmoothing())
                 kelo::wrapPhase (glide.getNextValue(), phase);
 
-            auto a = amount.getNextValue();
+            const auto a = amount.getNextValue();
             const auto p0 = phase;
             phase = advance (p0, increment);
 
-            // At no depth the shape does not matter: the raw gain is 1.
-            auto x = 1.0f;
-            if (a != 0.0f)
-            {
-                auto s = (float) juce::jlimit (0.0, 1.0, spline.evaluate (p0, splineSegment));
-                if (a < 0.0f)
-                {
-                    s = 1.0f - s;
-                    a = -a;
-                }
-                x = a * s + (1.0f - a);
-            }
-
-            gains[i] = x + stageFloor;
+            gains[i] = rawGain (a, [&] { return spline.evaluate (p0, splineSegment); }) + stageFloor;
         }
 
         smoothGains (gains, n, state);

@@ -15,7 +15,8 @@ public:
     /** Destroyed with the processor (message thread). */
     ~VTremolo() override;
 
-    /** Stores the host record and recomputes the rate and, when synced, the phase (audio thread). */
+    /** Stores the host record and recomputes the rate and, when synced, the phase; at a
+        transport start the smoothing starts at that phase's gain (audio thread). */
     void onHostInfoChanged (const HostInfo* info) override;
     /** Recomputes the rate and snaps the two ramps; keeps the phase and the smoothing (audio thread,
         or message thread while not processing). */

@@ -20,6 +20,8 @@ public:
     /** Position 0 left, 0.5 centre, 1 right; a target approximately equal to the current one
         leaves a running glide alone (audio thread). */
     void setPan (float position) noexcept;
+    /** Stands at this very position, no glide (audio thread, or message thread while not processing). */
+    void snapTo (float position) noexcept { pan.setCurrentAndTargetValue (position); }
 
     /** Linear gain applied to both sides; the effects use +3 dB, so that the centre stays at unity (audio thread). */
     void setGain (float newGain) noexcept { gain = newGain; }

@@ -29,6 +29,9 @@ public:
 
     /** LFO phase in cycles; only the fractional part counts, for tempo sync (audio thread). */
     void setPhase (double newPhase) noexcept;
+    /** The next sample refreshes the LFO and the corner, as after reset, so that a sweep
+        placed with setPhase starts there, whatever the four-sample grid was (audio thread). */
+    void restartSweep() noexcept { updateCounter = 3; }
 
     /** Sweep depth 0..0.5 (audio thread). */
     void setDepth (float newDepth) noexcept;

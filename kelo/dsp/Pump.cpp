@@ -122,6 +122,19 @@ void Pump::syncToTempo (double bpm, double beatsPerCycle, double positionInQuart
         wrapPhase (cycles, phase);
 }
 
+float Pump::curveAt (double p, double skew, float morph) const noexcept
+{
+    const auto q = (skew + 1.0) * p / (skew * p + 1.0);
+    const auto e = curves.size() > 0 ? curves[0].evaluate (q) : 0.0;
+    const auto f = curves.size() > 1 ? curves[1].evaluate (q) : 0.0;
+    return (1.0f - morph) * (float) e + morph * (float) f;
+}
+
+void Pump::settleAtPhase() noexcept
+{
+    smoother.setState (curveAt (phase, skewRamp.getCurrentValue(), morphRamp.getCurrentValue()));
+}
+
 void Pump::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -134,17 +147,14 @@ void Pump::process (juce::AudioBuffer<float>& buffer) noexcept
         wrapPhase (phase + increment, phase);
 
         const auto k = skewRamp.getNextValue();
-        const auto q = (k + 1.0) * p / (k * p + 1.0);
-
-        const auto e = curves.size() > 0 ? curves[0].evaluate (q) : 0.0;
-        const auto f = curves.size() > 1 ? curves[1].evaluate (q) : 0.0;
         const auto h = morphRamp.getNextValue();
+        const auto x = curveAt (p, k, h);
 
         // The exponential is only worth recomputing while the length moves.
         if (smoothingRamp.isSmoothing())
             smoother.setSmoothing (smoothingRamp.getNextValue());
 
-        const auto y = smoother.process ((1.0f - h) * (float) e + h * (float) f);
+        const auto y = smoother.process (x);
         const auto d = depthRamp.getNextValue();
         const auto gain = 1.0f - d + d * y;
 

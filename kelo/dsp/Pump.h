@@ -52,8 +52,16 @@ public:
         keeps the last good rate; a position that cannot be used keeps the phase (audio thread). */
     void syncToTempo (double bpm, double beatsPerCycle, double positionInQuarterNotes) noexcept;
 
+    /** The smoother takes the curve's value at the current phase, as if it had long
+        rested there: after syncToTempo at a transport start the gain follows the host
+        position alone, not the curve the cycle ran through before (audio thread). */
+    void settleAtPhase() noexcept;
+
     /** Applies the pump gain in place to every channel (audio thread). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    /** The morphed curve at phase p with the phase skew (audio thread). */
+    float curveAt (double p, double skew, float morph) const noexcept;
 
     int numPoints = 256;
     double sampleRate = 0.0;

@@ -1,4 +1,4 @@
--- Shared by setup.lua, render.lua and reload.lua, which ardour7-lua runs headless.
+-- Shared by setup.lua, render.lua, reload.lua and formats.lua, which ardour7-lua runs headless.
 -- Everything comes in through the environment that scripts/daw-test.sh sets.
 
 local M = {}
@@ -245,14 +245,15 @@ function M.findInsert (route)
 end
 
 -- Control-input index (what LuaAPI.set_processor_param counts) of the
--- parameter whose name starts with prefix; returns index, full name.
+-- parameter whose name starts with prefix; returns index, full name and the
+-- plug-in's own parameter number.
 function M.findParameter (insert, prefix)
     local plugin = insert:plugin (0)
     local control = 0
     for j = 0, plugin:parameter_count() - 1 do
         if plugin:parameter_is_control (j) and plugin:parameter_is_input (j) then
             local name = plugin:parameter_label (j)
-            if name:sub (1, #prefix) == prefix then return control, name end
+            if name:sub (1, #prefix) == prefix then return control, name, j end
             control = control + 1
         end
     end
@@ -277,9 +278,9 @@ function M.settle()
     M.check (ARDOUR.LuaAPI.wait_for_process_callback (8, 10000), "the engine runs")
 end
 
--- Where a render keeps one channel.
-local function renderPath (name, ch)
-    return M.work .. "/renders/" .. name .. "-" .. ch .. ".wav"
+-- Where a render of the format whose folder is work keeps one channel.
+local function renderPath (name, ch, work)
+    return (work or M.work) .. "/renders/" .. name .. "-" .. ch .. ".wav"
 end
 
 -- Renders [start, start + length) of the track through its inserts (a
@@ -313,13 +314,112 @@ end
 
 -- A render an earlier step kept: { channel1, channel2 }, or nil and a reason.
 function M.readRender (name)
+    return M.readRenderFrom (M.work, name)
+end
+
+-- The same from the folder of another format's run.
+function M.readRenderFrom (work, name)
     local render = {}
     for ch = 1, 2 do
-        local wav, err = M.readWav (renderPath (name, ch))
+        local wav, err = M.readWav (renderPath (name, ch, work))
         if not wav then return nil, err end
         render[ch] = wav[1]
     end
     return render
+end
+
+--============================================================================
+-- The plug-in's state in a saved session: the base64 chunk Ardour keeps in
+-- the session file. Its XML is edited while no Ardour has the session loaded.
+
+local base64Chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+local base64Values = {}
+for i = 1, 64 do base64Values[base64Chars:byte (i)] = i - 1 end
+
+local function fromBase64 (text)
+    local out, bits, count = {}, 0, 0
+    for i = 1, #text do
+        local v = base64Values[text:byte (i)]
+        if v then
+            bits = (bits << 6) | v
+            count = count + 6
+            if count >= 8 then
+                count = count - 8
+                out[#out + 1] = string.char ((bits >> count) & 0xff)
+            end
+        end
+    end
+    return table.concat (out)
+end
+
+local function toBase64 (bytes)
+    local out = {}
+    for i = 1, #bytes, 3 do
+        local a, b, cc = bytes:byte (i, i + 2)
+        local n = (a << 16) | ((b or 0) << 8) | (cc or 0)
+        local quad = {}
+        for k = 3, 0, -1 do quad[#quad + 1] = base64Chars:sub (((n >> (6 * k)) & 63) + 1, ((n >> (6 * k)) & 63) + 1) end
+        if not b then quad[3] = "=" end
+        if not cc then quad[4] = "=" end
+        out[#out + 1] = table.concat (quad)
+    end
+    return table.concat (out)
+end
+
+local blobMagic = "VC2!"
+
+-- The plug-in's blob inside a chunk with its XML rewritten by edit: the VST2
+-- chunk is the blob itself; the VST3 chunk is a preset stream whose
+-- component part starts with it, so its chunk list moves with the new length.
+local function editChunk (chunk, edit)
+    local at = chunk:find (blobMagic, 1, true)
+    if not at then return nil end
+    local length = string.unpack ("<I4", chunk, at + 4)
+    -- The length counts the text, not the zero after it.
+    local xml = chunk:sub (at + 8, at + 8 + length - 1)
+    local newXml = edit (xml)
+    local blob = blobMagic .. string.pack ("<I4", #newXml) .. newXml
+    local before, after = chunk:sub (1, at - 1), chunk:sub (at + 8 + length)
+
+    if chunk:sub (1, 4) ~= "VST3" then
+        return before .. blob .. after
+    end
+
+    -- "VST3", version, class id (32), offset of the chunk list; then the data
+    -- chunks and the list: "List", count, then id, offset, size per chunk.
+    local listOffset = string.unpack ("<i8", chunk, 41)
+    if chunk:sub (listOffset + 1, listOffset + 4) ~= "List" or string.unpack ("<i4", chunk, listOffset + 5) ~= 1
+       or chunk:sub (listOffset + 9, listOffset + 12) ~= "Comp" then
+        return nil
+    end
+    local compStart = string.unpack ("<i8", chunk, listOffset + 13)
+    local comp = blob .. chunk:sub (at + 8 + length, listOffset)
+    local header = chunk:sub (1, 40) .. string.pack ("<i8", compStart + #comp)
+    return header .. chunk:sub (49, compStart) .. comp
+           .. "List" .. string.pack ("<i4", 1) .. "Comp" .. string.pack ("<i8i8", compStart, #comp)
+end
+
+-- Rewrites the XML of the plug-in's state in the saved session with edit
+-- (xml text in, xml text out); true when the session file was changed.
+function M.editPluginState (edit)
+    local path = M.sessionDir .. "/" .. M.sessionName .. ".ardour"
+    local f = assert (io.open (path, "r"))
+    local session = f:read ("a")
+    f:close()
+
+    local done = false
+    session = session:gsub ("(<chunk[^>]*>)([A-Za-z0-9+/=]+)(</chunk>)", function (open, body, close)
+        local chunk = editChunk (fromBase64 (body), edit)
+        if not chunk then return nil end
+        done = true
+        return open .. toBase64 (chunk) .. close
+    end)
+    if not done then return false end
+
+    f = assert (io.open (path, "w"))
+    f:write (session)
+    f:close()
+    return true
 end
 
 return M

@@ -203,6 +203,50 @@ TEST_F (Vst2Parameters, TextsCarryUnitsAndReadBack)
     }
 }
 
+/** What a VST2 host such as Ardour shows: the display text, then the label after a space. */
+juce::String shownByVst2Host (const juce::String& display, const juce::String& label)
+{
+    return (display + " " + label).trimEnd();
+}
+
+TEST_F (Vst2Parameters, HostsShowEachUnitOnce)
+{
+    const auto plugin = createEffect();
+    ASSERT_NE (plugin, nullptr);
+    auto* e = plugin->effect;
+    const auto names = plugin->parameterNames();
+    const auto shown = [&] (int i)
+    {
+        return shownByVst2Host (plugin->callForString (effGetParamDisplay, i), plugin->callForString (effGetParamLabel, i));
+    };
+
+    // Texts that came out with a doubled, a second or a clipped unit.
+    const TextCase cases[] {
+        { "Filter 24 Cutoff Start", 1.0f, "22.0 kHz" }, { "Comp Threshold", 0.5f, "-30.0 dB" },
+        { "Delay Length Free Start", 0.0f, "10 ms" },   { "2. GLOBAL MIX", 0.5f, "50%" },
+        { "Flanger Rate Free Start", 0.0f, "OFF" },     { "Utility Gain Start", 0.5f, "0.0 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto i = names.indexOf (c.name);
+        ASSERT_GE (i, 0) << c.name;
+        e->setParameter (e, i, c.value);
+        EXPECT_EQ (shown (i), juce::String (c.text)) << c.name << " at " << c.value;
+    }
+
+    // Every parameter shows its display text alone, unit included.
+    for (int i = 0; i < e->numParams; ++i)
+    {
+        if (names[i] == "5. RANDOM")
+            continue; // see TextsCarryUnitsAndReadBack
+        for (auto n : { 0.0f, 0.5f, 1.0f })
+        {
+            e->setParameter (e, i, n);
+            EXPECT_EQ (shown (i), plugin->callForString (effGetParamDisplay, i)) << names[i] << " at " << n;
+        }
+    }
+}
+
 #if JUCE_LINUX
 TEST_F (Vst3Parameters, SwitchesAndChoicesAreStepsAndListsWithShortTitles)
 {

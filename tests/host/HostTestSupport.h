@@ -81,17 +81,39 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
 /** Every sample of every channel finite. */
 ::testing::AssertionResult allFinite (const Channels& output);
 
-/** A transport playing at 120 bpm in 4/4 from the start, moved on block by block. */
+/** A transport playing in 4/4 from the start (120 bpm unless a test sets another),
+    moved on block by block. */
 struct PlayingTransport
 {
-    static constexpr double bpm = 120.0;
-
     double sampleRate = 44100.0;
     juce::int64 samplePosition = 0;
+    double bpm = 120.0;
 
     double ppqPosition() const noexcept { return (double) samplePosition / sampleRate * bpm / 60.0; }
     double lastBarStart() const noexcept { return std::floor (ppqPosition() / 4.0) * 4.0; }
     void advance (int numSamples) noexcept { samplePosition += numSamples; }
+};
+
+/** A VST3 host's play head over a playing transport (JUCE's hosting hands it to the
+    module as the process context). */
+struct TransportPlayHead : juce::AudioPlayHead
+{
+    explicit TransportPlayHead (PlayingTransport t) : transport (t) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setIsPlaying (true);
+        position.setBpm (transport.bpm);
+        position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        position.setTimeInSamples (transport.samplePosition);
+        position.setTimeInSeconds ((double) transport.samplePosition / transport.sampleRate);
+        position.setPpqPosition (transport.ppqPosition());
+        position.setPpqPositionOfLastBarStart (transport.lastBarStart());
+        return position;
+    }
+
+    PlayingTransport transport;
 };
 
 /** Runs the function on a thread of its own, as a host's audio thread, and waits for it.

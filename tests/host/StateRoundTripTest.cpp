@@ -1,6 +1,7 @@
 // Sessions saved from one instance and restored into a fresh one: the second
-// instance saves the very same state, entry by entry and bit for bit; and a
-// session that nobody touches saves the same state every time.
+// instance saves the very same state, entry by entry and bit for bit, however
+// soon after the host's changes the first one saved it; and a session that
+// nobody touches saves the same state every time.
 #include "StateEditing.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
@@ -31,7 +32,8 @@ struct Session
     std::function<juce::MemoryBlock()> save;
     std::function<void (const juce::MemoryBlock&)> load;
     std::function<void()> processBlock;
-    /** Every host parameter to a random normalised value, as automation does. */
+    /** Every host parameter but "5. RANDOM" to a random normalised value, as automation
+        does; the trigger would randomise the session a moment later. */
     std::function<void (juce::Random&)> moveEveryParameter;
 };
 
@@ -60,7 +62,11 @@ juce::MemoryBlock withRandomCustomState (const juce::MemoryBlock& blob, juce::Ra
     reloads each into a fresh instance, which must save what the source saved: at
     once, and after a block too, but for the status, which the plug-in's timer
     (the VST2 module runs its own message thread) rewrites from the chain that
-    runs, and a restored chain takes a moment to fade in. */
+    runs, and a restored chain takes a moment to fade in. The source saves
+    straight after the block, before its message thread has handed over what the
+    moves left for it (the Sequencer length a note switch sets among them); once
+    it has, by the time the fresh instance is made and checked, the source must
+    still hold what it saved. */
 void roundTripRandomStates (const SessionFactory& createSession, int part)
 {
     juce::Random random (seed + part);
@@ -85,9 +91,12 @@ void roundTripRandomStates (const SessionFactory& createSession, int part)
         fresh->processBlock();
         const auto running = sameEntries (saved, fresh->save(), state_entries::statusIds());
 
+        const auto settled = sameEntries (saved, source->save(), state_entries::statusIds());
+
         EXPECT_TRUE (restored);
         EXPECT_TRUE (running);
-        if (! (restored && running) && ++numFailed >= 5)
+        EXPECT_TRUE (settled) << "the source after its hand-over";
+        if (! (restored && running && settled) && ++numFailed >= 5)
             return; // a few are enough to see
     }
 }
@@ -161,7 +170,8 @@ protected:
             {
                 // The host hands the values over in the next process call.
                 for (auto* parameter : instance->getParameters())
-                    parameter->setValue (random.nextFloat());
+                    if (parameter->getName (64) != "5. RANDOM")
+                        parameter->setValue (random.nextFloat());
             };
             return session;
         };
@@ -186,8 +196,10 @@ protected:
             session->processBlock = [plugin] { plugin->process (blockInput(), { blockSize }); };
             session->moveEveryParameter = [plugin] (juce::Random& random)
             {
+                const auto trigger = plugin->findParameter ("5. RANDOM");
                 for (int i = 0; i < plugin->effect->numParams; ++i)
-                    plugin->effect->setParameter (plugin->effect, i, random.nextFloat());
+                    if (i != trigger)
+                        plugin->effect->setParameter (plugin->effect, i, random.nextFloat());
             };
             return session;
         };

@@ -27,7 +27,7 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
     timeInfo.samplePos = (double) playing->samplePosition;
     timeInfo.sampleRate = playing->sampleRate;
     timeInfo.ppqPos = playing->ppqPosition();
-    timeInfo.tempo = PlayingTransport::bpm;
+    timeInfo.tempo = playing->bpm;
     timeInfo.barStartPos = playing->lastBarStart();
     timeInfo.timeSigNumerator = 4;
     timeInfo.timeSigDenominator = 4;

@@ -80,25 +80,6 @@ protected:
         instance->processBlock (buffer, midi);
     }
 
-    /** The host's play head: a playing transport. */
-    struct PlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo position;
-            position.setIsPlaying (true);
-            position.setBpm (PlayingTransport::bpm);
-            position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
-            position.setTimeInSamples (transport.samplePosition);
-            position.setTimeInSeconds ((double) transport.samplePosition / transport.sampleRate);
-            position.setPpqPosition (transport.ppqPosition());
-            position.setPpqPositionOfLastBarStart (transport.lastBarStart());
-            return position;
-        }
-
-        PlayingTransport transport { sampleRate };
-    };
-
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<HeapCallCounter> counter;
     juce::AudioBuffer<float> buffer;
@@ -149,7 +130,7 @@ TEST_F (Vst3HeapCalls, AutomationArrivesInTheProcessCall)
 // A host that plays: the transport runs and a note starts and ends in every block.
 TEST_F (Vst3HeapCalls, NoneWhileTheTransportPlaysAndNotesArrive)
 {
-    PlayHead playHead;
+    TransportPlayHead playHead { { sampleRate } };
     instance->setPlayHead (&playHead);
 
     HeapCallCounter::Counts counts;
@@ -231,7 +212,7 @@ TEST_F (Vst3HeapCalls, NoneWithTheEditorOpenWhileTheHostAutomates)
         GTEST_SKIP() << "no X display: run under xvfb-run";
     const IgnoredXErrors ignored;
 
-    PlayHead playHead;
+    TransportPlayHead playHead { { sampleRate } };
     instance->setPlayHead (&playHead);
     juce::StringArray names;
     for (auto* p : instance->getParameters())

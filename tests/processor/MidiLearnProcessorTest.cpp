@@ -58,6 +58,35 @@ TEST_F (MidiLearnFixture, TheNextControlChangeBindsTheParameterTouchedLast)
     EXPECT_FLOAT_EQ (normalised ("Amount"), 0.9921875f);
 }
 
+TEST_F (MidiLearnFixture, ASaveHoldsWhatWasJustLearnedAndARestoreDropsIt)
+{
+    const auto learn = [this] (int controller)
+    {
+        state.setValue ("MidiLearnOnOff", true);
+        map.setValue ("Amount", 10.0f);
+        block();
+        block (controlChange (controller, 64));
+    };
+    const auto savedText = [this]
+    {
+        const auto tree = processor.saveState();
+        return tree.getChildWithName (Vandrel2::StateIds::customParams)
+                   .getChildWithProperty (Vandrel2::StateIds::id, "MidiCCs").getProperty (Vandrel2::StateIds::value).toString();
+    };
+
+    // Saved before the message thread's hand-over ran: the save hands it over first.
+    learn (20);
+    EXPECT_EQ (savedText(), "\"Amount : 20 ; \"");
+    EXPECT_EQ (state.getValue ("MidiCCs").toString(), "Amount : 20 ; ");
+
+    // Learned, then a state restored before the hand-over: the restored list stays.
+    const auto restored = processor.saveState();
+    learn (21);
+    processor.loadState (restored);
+    processor.handOverMidi();
+    EXPECT_EQ (state.getValue ("MidiCCs").toString(), "Amount : 20 ; ");
+}
+
 TEST_F (MidiLearnFixture, ACustomKeyArmedByTheLearnSwitchIsStoredButMovesNothing)
 {
     state.setValue ("MidiLearnOnOff", true); // this change is itself the last changed id

@@ -2,7 +2,9 @@
 // restore: the length a state saved wins over its lit switches (several may be
 // lit, since automation knows no radio group); a state that does not say it
 // takes the note value it lights; neither a restore, a resend nor a restore on
-// the host's own thread is a click on a switch.
+// the host's own thread is a click on a switch. A switch moved on a thread that
+// hands its length over later is saved with its length at once, and a restore
+// made meanwhile keeps the length it restores.
 #include "StateFixture.h"
 #include <thread>
 
@@ -14,6 +16,13 @@ using namespace StateIdsShort;
 namespace
 {
 double savedLength (Vandrel& p) { return (double) p.getCustomState().getValue ("RLen"); }
+
+/** Runs f on a thread of its own, as a host's GUI or audio thread, and waits for it. */
+void onHostThread (const std::function<void()>& f)
+{
+    std::thread thread (f);
+    thread.join();
+}
 } // namespace
 
 TEST_F (StateFixture, TheSavedSequencerLengthWinsOverTheLitSwitches)
@@ -70,6 +79,44 @@ TEST_F (StateFixture, TheSavedSequencerLengthWinsOverTheLitSwitches)
         map.setValue ("Sequencer1_2", 1.0f);
         EXPECT_DOUBLE_EQ (savedLength (processor), 2.0);
     }
+}
+
+TEST_F (StateFixture, ASaveStraightAfterASwitchMovedHoldsItsLength)
+{
+    using namespace StateIdsShort;
+    prepareStereo (processor);
+    const auto lengthIn = [] (const juce::MemoryBlock& blob)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        return xml != nullptr ? (double) kelo::CustomState::fromSavedText (entryValue (juce::ValueTree::fromXml (*xml), C, "RLen").toString())
+                              : -1.0;
+    };
+
+    // The host lights 1 on its own thread and saves there at once; no hand-over ran.
+    juce::MemoryBlock saved;
+    onHostThread ([&] { map.setValue ("Sequencer1", 1.0f); saved = savedBlob (processor); });
+    EXPECT_DOUBLE_EQ (lengthIn (saved), 4.0);
+    EXPECT_DOUBLE_EQ (savedLength (processor), 4.0);
+
+    // Automation inside the audio callback, then a save on the message thread.
+    onHostThread ([&]
+    {
+        const Vandrel::AudioCallbackScope inCallback (processor);
+        map.setValue ("Sequencer2", 1.0f);
+    });
+    EXPECT_DOUBLE_EQ (lengthIn (savedBlob (processor)), 8.0);
+
+    // A switch moved, then a restore before the hand-over: the restored length stays.
+    const auto restored = blobOfTree (makeTree ({ { P, "Sequencer2", 1.0 }, { P, "Sequencer4", 0.0 }, { C, "RLen", "0.5" } }));
+    onHostThread ([&] { map.setValue ("Sequencer4", 1.0f); restoreBlob (processor, restored); });
+    runBlocks (processor);
+    EXPECT_DOUBLE_EQ (savedLength (processor), 0.5);
+    EXPECT_DOUBLE_EQ (lengthIn (savedBlob (processor)), 0.5);
+
+    // Nothing waits once the hand-over has run: the message thread writes it.
+    onHostThread ([&] { map.setValue ("Sequencer1_2", 1.0f); });
+    processor.publishStatus();
+    EXPECT_DOUBLE_EQ (savedLength (processor), 2.0);
 }
 
 } // namespace sequencer_length_state_test
