@@ -213,6 +213,8 @@ TEST_F (FactoryInstallFixture, NoLibraryOrNoArchiveWritesNothing)
 //==============================================================================
 namespace factory_install_test
 {
+namespace
+{
 /** What a write of the target killed half way leaves: a file under JUCE's own
     temporary name for it, last written that many seconds ago. */
 juce::File leaveTemporaryOf (const juce::File& target, int ageSeconds)
@@ -229,6 +231,7 @@ juce::File aged (const juce::File& file, int ageSeconds)
     file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (ageSeconds));
     return file;
 }
+} // namespace
 
 TEST (InstallLeftovers, TheTemporaryNamesOfATargetsWritesAndNoOthers)
 {
