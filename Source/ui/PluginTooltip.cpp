@@ -235,8 +235,8 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
 
             if (auto* painted = dynamic_cast<PaintedTextSource*> (child))
                 for (const auto& a : painted->getPaintedTextAreas())
-                    if (const auto text = parent.getLocalArea (child, a).getIntersection (area); ! text.isEmpty())
-                        result.push_back (text);
+                    if (const auto shown = parent.getLocalArea (child, a).getIntersection (area); ! shown.isEmpty())
+                        result.push_back (shown);
 
             const auto isThing = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
                                  || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<PluginTooltipClient*> (child) != nullptr
