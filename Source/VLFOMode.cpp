@@ -22,7 +22,7 @@ void VLFOMode::setBoundsRunning (bool shouldRun)
         return;
     }
 
-    // A wave changed while the timer rested gets its bounds before the first block hears them.
+    // A wave changed while the timer rested gets its bounds now, not 500 ms on.
     timerCallback();
     startTimer (500);
 }
