@@ -6,12 +6,14 @@
 
 /** One moving value shown by the editor: a listener list on the message
     thread and the publisher that carries the value there from the audio
-    thread every 20 ms when it changed. */
+    thread every 20 ms when it changed. The publisher ticks only while the
+    list has a listener: it starts with the first and stops with the last, so
+    an instance without an editor runs nothing for it. */
 template <typename ListenerType, void (ListenerType::*callback) (float)>
 class AmountChannel
 {
 public:
-    AmountChannel() : publisher ([this] (float v) { list.call ([v] (ListenerType& l) { (l.*callback) (v); }); }) {}
+    AmountChannel() : publisher ([this] (float v) { list.call ([v] (ListenerType& l) { (l.*callback) (v); }); }, false) {}
 
     /** Registers a listener once and calls it at once with the value published last,
         0 before the first (message thread). */
@@ -19,12 +21,22 @@ public:
     {
         jassert (listener != nullptr);
         list.add (listener);
+        if (! list.isEmpty())
+            publisher.startDelivering();
         if (listener != nullptr)
             (listener->*callback) (latest.load (std::memory_order_relaxed));
     }
 
     /** Removes a listener; safe during a delivery (message thread). */
-    void remove (ListenerType* listener) { list.remove (listener); }
+    void remove (ListenerType* listener)
+    {
+        list.remove (listener);
+        if (list.isEmpty())
+            publisher.stopDelivering();
+    }
+
+    /** Whether the publisher ticks (message thread). */
+    bool isDelivering() const { return publisher.isTimerRunning(); }
 
     /** Stores a new value for the next delivery (audio thread). */
     void publish (float value) noexcept

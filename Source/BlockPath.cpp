@@ -101,6 +101,8 @@ void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
     handleMidi (midi);
     applyAudioChanges();
     kelo::forEachSlice (buffer, preparedBlockSize, [this] (juce::AudioBuffer<float>& slice, int) { processSlice (slice); });
+    // While blocks come the status hand-over stays awake; this wakes it after a pause.
+    statusTimer.request();
 }
 
 void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
@@ -112,6 +114,7 @@ void Vandrel::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&
     applyAudioChanges();
     updateLatency();
     presetFade.skip();
+    statusTimer.request();
 }
 
 void Vandrel::measureInputs (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& main, int n) noexcept

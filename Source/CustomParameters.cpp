@@ -16,6 +16,7 @@ void Vandrel::addCustomParameters()
         // reads the key when it runs, so quick toggles settle on the last value
         // instead of bouncing between the two stores.
         pendingBypassMirror.store (true);
+        statusTimer.request();
     });
     addCustomParameter (ParamIds::isStuck, false, none);
     addCustomParameter (ParamIds::LFOModeAmountU, 0.0, [this, curveOf] (const juce::var& v) { lfoSettings.curve = curveOf (v); }, kelo::ApplyThread::audio);
@@ -60,6 +61,8 @@ void Vandrel::addCustomParameters()
     {
         // Every write hands over all seven slots, normalised, so no old effect survives a short list.
         effectChain->setPendingOrder (EffectChain::normaliseOrder (v));
+        // An effect dropped before the audio thread ever ran it gives its buffers back there.
+        statusTimer.request();
     });
 
     addCustomParameter (ParamIds::ROn, 0, [this] (const juce::var& v)

@@ -298,6 +298,18 @@ void Vandrel::applyEffectGates() noexcept
         loop->gateRamp.setTargetValue (amount <= 0.02f ? 0.0f : 1.0f);
 }
 
+bool Vandrel::runStatusTick()
+{
+    publishStatus();
+    handOverMidi();
+
+    // The LFO's random bounds jump while audio runs; with none nobody hears them.
+    const auto audioRuns = presetFade.sawAudioRunning();
+    lfoSource.setBoundsRunning (audioRuns);
+    // A change handed over from another thread meanwhile asked for the next tick itself.
+    return audioRuns || presetFade.isWaiting();
+}
+
 void Vandrel::publishStatus()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());

@@ -69,6 +69,7 @@ void NextPresetFade::service()
 {
     // Watched whether or not anything waits, so that a request knows at once when no audio runs.
     const bool stopped = audioHasStopped();
+    audioRunning = ! stopped;
     if (waiting.empty())
     {
         poll.stopTimer();

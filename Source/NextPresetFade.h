@@ -53,6 +53,8 @@ public:
     void dropWaiting();
     /** Something waits for the fade out (message thread). */
     bool isWaiting() const noexcept { return ! waiting.empty(); }
+    /** Whether the last service saw audio running: blocks within the idle time (message thread). */
+    bool sawAudioRunning() const noexcept { return audioRunning; }
     /** The millisecond clock by which the message thread tells that blocks have stopped;
         tests stand one of their own in (message thread). */
     void setClock (std::function<juce::uint32()> millisecondClock) { clock = std::move (millisecondClock); }
@@ -105,6 +107,7 @@ private:
     // Message thread.
     std::vector<std::function<void()>> waiting;
     juce::uint32 blocksSeen = 0, lastProgress = 0;
+    bool audioRunning = false;
     std::function<juce::uint32()> clock { [] { return juce::Time::getMillisecondCounter(); } };
     kelo::TimerObject poll { [this] { service(); } };
 

@@ -101,8 +101,9 @@ Vandrel::Vandrel (EffectFactory factory) : kelo::EasyAudioProcessor (Vandrel2::g
         reportLatency();
     }
 
-    statusTimer.startTimer (20);
-    midiHandOverTimer.startTimer (20);
+    // Whatever the construction left for the hand-over goes out now.
+    statusTimer.open();
+    statusTimer.request();
 
     if (wrapperType == wrapperType_AAX)
     {
@@ -132,7 +133,8 @@ Vandrel::~Vandrel()
 {
     aaxTrick.stopTimer();
     aaxTrick.callback = nullptr;
-    statusTimer.stopTimer();
+    statusTimer.shutDown();
+    lfoSource.setBoundsRunning (false);
     linkListeners.clear();
 }
 
@@ -232,6 +234,8 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
 
     // The latencies depend on the rate: the host reads them as soon as this returns.
     reportLatency();
+    // Blocks are about to come: the hand-over watches them from the start.
+    statusTimer.request();
 }
 
 void Vandrel::resendKnobs() noexcept

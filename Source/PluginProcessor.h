@@ -13,6 +13,7 @@
 #include "SequencerLengthRequest.h"
 #include "VLFOMode.h"
 #include "PresetManager/PresetManagerProcessor.h"
+#include "kelo/DemandTimer.h"
 #include "kelo/EasyAudioProcessor.h"
 #include "kelo/MidiLearn.h"
 #include "kelo/dsp/LfoDrivers.h"
@@ -36,8 +37,11 @@ class VRepeater;
     automation inside the audio callback and a Linux VST3 host's own thread,
     which is not JUCE's message thread while no plug-in window is open;
     publishStatus hands them over every 20 ms, and reports a new latency to the
-    host there too. The Sequencer's note switches leave the length they set in
-    a SequencerLengthRequest instead, which a save takes at once, so that a state
+    host there too. That hand-over runs while blocks come (and until the preset
+    fade has seen them stop) or something waits for it, and sleeps otherwise:
+    an instance that plays nothing and shows no editor runs nothing between
+    blocks. The Sequencer's note switches leave the length they set in a
+    SequencerLengthRequest instead, which a save takes at once, so that a state
     saved straight after a switch moved holds the switch's length. */
 class Vandrel : public kelo::EasyAudioProcessor,
                 public PresetManager::PresetManagerProcessor,
@@ -224,8 +228,10 @@ public:
     const kelo::SyncedLfoDriver& getGateDriver() const noexcept { return gateDriver; }
     /** Writes the values the audio thread handed over into the custom state, applies the
         parameter changes other threads left for the message thread and reports a new
-        latency to the host (message thread, every 20 ms). */
+        latency to the host (message thread, every 20 ms while the hand-over is awake). */
     void publishStatus();
+    /** Whether the status hand-over ticks (any thread). */
+    bool isStatusHandOverAwake() const noexcept { return statusTimer.isAwake(); }
 
 private:
     void processSlice (juce::AudioBuffer<float>& buffer);
@@ -247,7 +253,7 @@ private:
     void runModeSource (const juce::AudioBuffer<float>& main, int n) noexcept;
     void updateGlobalAmount (int numSamples) noexcept;
     void applyEffectGates() noexcept;
-    void requestRunState (int state) noexcept { pendingRunState.store (state); }
+    void requestRunState (int state) noexcept { pendingRunState.store (state); statusTimer.request(); }
 
     void buildGlobalParameters (kelo::ParameterList& visible, kelo::ParameterList& hidden);
     void addCustomParameters();
@@ -351,7 +357,12 @@ private:
     SequencerLengthRequest sequencerLengthRequest;
     std::atomic<bool> stoppedStatus { true }, pitchPlusStatus { false }, blockRan { false };
     std::atomic<bool> sequencerRunning { false };
-    kelo::TimerObject statusTimer { [this] { publishStatus(); } };
+    /** One tick of the status hand-over: publishStatus and handOverMidi; true while blocks
+        come or anything waits for it (message thread). */
+    bool runStatusTick();
+    /** Wakes the status hand-over (any thread, the audio thread included). */
+    void messageChangesWaiting() noexcept override { statusTimer.request(); }
+    kelo::DemandTimer statusTimer { 20, [this] { return runStatusTick(); } };
 
     //==============================================================================
     // MIDI learn (MidiMappings.cpp) and randomisation (Randomisation.cpp).
@@ -359,7 +370,8 @@ public:
     /** One block's MIDI, then arms learning with the id changed last, so a block
         binds to the id armed in the block before (audio thread). */
     void handleMidi (juce::MidiBuffer& midi) noexcept;
-    /** Learned bindings, applied here; a 20 ms timer calls it (message thread). */
+    /** Learned bindings, applied here; the status hand-over calls it every 20 ms while
+        blocks come (message thread). */
     void handOverMidi();
 
     /** Moves a learned target to a normalised value (audio thread). */
@@ -404,7 +416,6 @@ private:
 
     // Per learn target (the framework's id index): its parameter, null for a custom key.
     std::vector<juce::RangedAudioParameter*> learnTargets;
-    kelo::TimerObject midiHandOverTimer { [this] { handOverMidi(); } };
 
     //==============================================================================
     // State, presets and the settings file: StateContent.cpp, StateMigration.cpp,

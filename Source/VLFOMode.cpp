@@ -4,12 +4,27 @@ VLFOMode::VLFOMode (float* out) : output (out)
 {
     outputRamp.reset (0);
     random.setSeedRandomly();
-    startTimer (500);
 }
 
 VLFOMode::~VLFOMode()
 {
     stopTimer();
+}
+
+void VLFOMode::setBoundsRunning (bool shouldRun)
+{
+    if (shouldRun == isTimerRunning())
+        return;
+
+    if (! shouldRun)
+    {
+        stopTimer();
+        return;
+    }
+
+    // A wave changed while the timer rested gets its bounds now, not 500 ms on.
+    timerCallback();
+    startTimer (500);
 }
 
 void VLFOMode::prepare (const juce::dsp::ProcessSpec& spec)

@@ -6,12 +6,22 @@
 
 /** The LFO modulation mode's source: a free or host-locked low-frequency
     oscillator over a 64-point shape table, smoothed and written sample by
-    sample into the processor's LFO value. It produces no audio. */
+    sample into the processor's LFO value. It produces no audio. Its random
+    bounds are drawn every 500 ms while its owner says audio runs; with none
+    running nobody hears them, and the timer rests. */
 class VLFOMode : public VProcessor, private juce::Timer
 {
 public:
+    /** The bounds' timer not started (message thread, construction only). */
     explicit VLFOMode (float* output);
+    /** Stops the timer (message thread). */
     ~VLFOMode() override;
+
+    /** Starts the bounds' 500 ms timer, drawing them at once, or stops it; a call that
+        changes nothing does nothing (message thread). */
+    void setBoundsRunning (bool shouldRun);
+    /** Whether the bounds' timer runs (message thread). */
+    bool areBoundsRunning() const noexcept { return isTimerRunning(); }
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override { updateRate(); }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <dlfcn.h>
+#include <thread>
 
 // JUCE's own blocking step of its message loop, as a host's loop runs it.
 // runDispatchLoopUntil polls every millisecond instead, which costs a few
@@ -126,15 +127,17 @@ double threadCpuSeconds()
 namespace
 {
 /** The message thread's share of one core while a blocking message loop runs
-    for the time given, in percent. The processor's 20 ms timers wake it often
-    enough to end on time. */
+    for the time given, in percent. An idle processor without an editor runs no
+    timer, so a call posted from another thread at the end wakes the loop. */
 double messageThreadLoad (double seconds)
 {
     const auto cpuStart = threadCpuSeconds();
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
+    std::thread atTheEnd ([end] { std::this_thread::sleep_until (end); juce::MessageManager::callAsync ([] {}); });
     while (Clock::now() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
+    atTheEnd.join();
     const auto wall = std::chrono::duration<double> (Clock::now() - start).count();
     return 100.0 * (threadCpuSeconds() - cpuStart) / wall;
 }

@@ -3,13 +3,11 @@
 // (rounds of the two interleaved, so a busy machine slows both alike), and the fixed
 // cost of one block, what a host pays again for every split of a block. Each figure
 // has its goal printed beside it.
+#include "InterleavedRounds.h"
 #include "Vst3Module.h"
 
 #if JUCE_LINUX && defined (VANDREL_BENCH_VST3_MODULE)
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,49 +20,9 @@ namespace frame_cost_bench
 
 namespace
 {
-constexpr int rounds = 15;
-constexpr double secondsPerRound = 0.02;
 // Goals: the empty frame at most this share of ZamCompX2, the fixed cost at most this per block.
 constexpr double frameGoal = 0.4;
 constexpr double fixedGoalMicroseconds = 1.0;
-
-/** Seconds per call of f, timed over enough calls to fill one round. */
-double secondsPerCall (const std::function<void()>& f, int calls)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        f();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / calls;
-}
-
-double median (std::vector<double> values)
-{
-    std::sort (values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-/** Medians over interleaved rounds of each measurement, each run for a round's worth of
-    calls as a warm-up first; calls per round from how long one call took then. */
-std::vector<double> interleavedMedians (const std::vector<std::function<void()>>& measurements)
-{
-    std::vector<int> calls;
-    for (const auto& f : measurements)
-    {
-        const auto once = secondsPerCall (f, 1000);
-        calls.push_back (juce::jmax (1, (int) (secondsPerRound / once)));
-    }
-
-    std::vector<std::vector<double>> times (measurements.size());
-    for (int r = 0; r < rounds; ++r)
-        for (size_t m = 0; m < measurements.size(); ++m)
-            times[m].push_back (secondsPerCall (measurements[m], calls[m]));
-
-    std::vector<double> medians;
-    for (auto& t : times)
-        medians.push_back (median (t));
-    return medians;
-}
 
 /** The fixed cost of one block from the cost of 1-sample and 512-sample blocks: the
     intercept of the line through both. */
@@ -96,7 +54,7 @@ void moduleFrameAndFixedCost (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto t = interleavedMedians ({ [&] { module->process (bench::blockSize); },
+        const auto t = bench::interleavedMedians ({ [&] { module->process (bench::blockSize); },
                                              [&] { module->process (1); } });
         state.counters["frame_core%"] = 100.0 * t[0] / (bench::blockSize / bench::sampleRate);
         state.counters["fixed_us"] = 1.0e6 * fixedCost (t[1], t[0]);
@@ -138,7 +96,7 @@ void moduleFrameAgainstZamCompX2 (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto t = interleavedMedians ({ [&] { module->process (bench::blockSize); },
+        const auto t = bench::interleavedMedians ({ [&] { module->process (bench::blockSize); },
                                              [&] { peer.run ((uint32_t) bench::blockSize); },
                                              [&] { peer.run (1); } });
         const auto blockSeconds = bench::blockSize / bench::sampleRate;

@@ -12,20 +12,79 @@
 #include <vector>
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 namespace bench
 {
 
-/** One component of the module, created and initialised as a host does on loading a session. */
+/** A state blob handed to the module as a host hands it one: read from the start. */
+class Vst3ReadStream final : public Steinberg::IBStream
+{
+public:
+    explicit Vst3ReadStream (const juce::MemoryBlock& blob) : data (blob) {}
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        const auto n = (Steinberg::int32) juce::jlimit ((Steinberg::int64) 0, (Steinberg::int64) data.getSize() - position,
+                                                        (Steinberg::int64) juce::jmax (0, numBytes));
+        if (n > 0)
+            std::memcpy (buffer, static_cast<const char*> (data.getData()) + position, (size_t) n);
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (Steinberg::int64) data.getSize();
+        if (base + pos < 0)
+            return Steinberg::kResultFalse;
+        position = base + pos;
+        if (result != nullptr)
+            *result = position;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return Steinberg::kResultTrue;
+    }
+
+    // Lives on the caller's stack for the one call it is passed to.
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override { *obj = nullptr; return Steinberg::kNoInterface; }
+    Steinberg::uint32 PLUGIN_API addRef() override  { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    const juce::MemoryBlock& data;
+    Steinberg::int64 position = 0;
+};
+
+/** One component of the module, created and initialised as a host does on loading a session;
+    with its edit controller too, connected to it, where the benchmark asks for one (every
+    host makes it, and what it runs counts for an idle instance). */
 class Vst3Module
 {
 public:
-    explicit Vst3Module (const char* path)
+    enum class Parts
+    {
+        component,
+        componentAndController
+    };
+
+    explicit Vst3Module (const char* path, Parts parts = Parts::component)
     {
         using namespace Steinberg;
 
@@ -49,6 +108,8 @@ public:
             component->initialize (nullptr);
             component->queryInterface (Vst::IAudioProcessor_iid, (void**) &processor);
         }
+        if (component != nullptr && parts == Parts::componentAndController)
+            makeController();
     }
 
     ~Vst3Module()
@@ -61,6 +122,19 @@ public:
                 component->setActive (false);
             }
             processor->release();
+        }
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+        for (auto* point : { componentPoint, controllerPoint })
+            if (point != nullptr)
+                point->release();
+        if (controller != nullptr)
+        {
+            controller->terminate();
+            controller->release();
         }
         if (component != nullptr)
         {
@@ -78,6 +152,26 @@ public:
     }
 
     bool isLoaded() const noexcept { return component != nullptr; }
+
+    /** Restores a state blob (the plug-in's own, as getStateInformation gives it) into the
+        component, and into the controller when there is one, as a host loads a session. */
+    bool setState (const juce::MemoryBlock& blob)
+    {
+        if (component == nullptr)
+            return false;
+
+        Vst3ReadStream forComponent (blob);
+        const auto loaded = component->setState (&forComponent) == Steinberg::kResultOk;
+        if (controller != nullptr)
+        {
+            Vst3ReadStream forController (blob);
+            controller->setComponentState (&forController);
+        }
+        return loaded;
+    }
+
+    /** The latency the component reports, in samples (0 before it is loaded). */
+    int getLatencySamples() const { return processor != nullptr ? (int) processor->getLatencySamples() : 0; }
 
     /** Every audio bus on, stereo noise in, processing set up and started for this block size. */
     bool activate (double rate, int block)
@@ -155,10 +249,35 @@ public:
     Vst3Module& operator= (const Vst3Module&) = delete;
 
 private:
+    void makeController()
+    {
+        using namespace Steinberg;
+        TUID controllerId {};
+        if (component->getControllerClassId (controllerId) != kResultOk
+            || factory->createInstance (controllerId, Vst::IEditController_iid, (void**) &controller) != kResultOk
+            || controller == nullptr)
+        {
+            controller = nullptr;
+            return;
+        }
+
+        controller->initialize (nullptr);
+        component->queryInterface (Vst::IConnectionPoint_iid, (void**) &componentPoint);
+        controller->queryInterface (Vst::IConnectionPoint_iid, (void**) &controllerPoint);
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->connect (controllerPoint);
+            controllerPoint->connect (componentPoint);
+        }
+    }
+
     void* library = nullptr;
     Steinberg::IPluginFactory* factory = nullptr;
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
     bool active = false;
 
     double sampleRate = 48000.0;

@@ -32,7 +32,16 @@ if (WIN32)
     target_include_directories (vandrel_platform_libs INTERFACE "${VANDREL_FFTW3F_INCLUDE}")
     target_link_libraries (vandrel_platform_libs INTERFACE "${VANDREL_FFTW3F_LIB}" vandrel_windows_system)
 else()
+    # FFTW is linked in here too, its names kept inside each module. Its planner and what
+    # the planner keeps belong to the whole process: a copy shared with another module
+    # (our VST2 and VST3 modules in one host) or another plug-in would have its plans made
+    # undefined when the other lets its planner forget (fftwf_cleanup), and be planned from
+    # two threads at once under two different locks. Debian's static library is
+    # position-independent.
     find_package (PkgConfig REQUIRED)
-    pkg_check_modules (FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
-    target_link_libraries (vandrel_platform_libs INTERFACE PkgConfig::FFTW3F)
+    pkg_check_modules (FFTW3F REQUIRED fftw3f)
+    find_library (VANDREL_FFTW3F_LIB NAMES libfftw3f.a HINTS ${FFTW3F_LIBRARY_DIRS} REQUIRED)
+    target_include_directories (vandrel_platform_libs INTERFACE ${FFTW3F_INCLUDE_DIRS})
+    target_link_libraries (vandrel_platform_libs INTERFACE "${VANDREL_FFTW3F_LIB}" m)
+    target_link_options (vandrel_platform_libs INTERFACE "LINKER:--exclude-libs,libfftw3f.a")
 endif()

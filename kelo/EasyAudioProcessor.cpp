@@ -19,6 +19,10 @@ EasyAudioProcessor::EasyAudioProcessor (const BusList& buses, const StateFormat&
       hiddenTree (dummyProcessor, nullptr),
       customState (f.customParams)
 {
+    // The trees are read only through copyState, which flushes the parameters itself:
+    // their timers would wake the message thread of an idle instance for nothing.
+    visibleTree.stopFlushTimer();
+    hiddenTree.stopFlushTimer();
 }
 
 EasyAudioProcessor::~EasyAudioProcessor()
@@ -149,9 +153,14 @@ void EasyAudioProcessor::resendAllValues()
 
         const auto plain = plainFromNormalised (*entry.parameter, entry.parameter->getValue());
         if (entry.thread == ApplyThread::message && ! messageSettersHere)
+        {
             messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
+            messageChangesWaiting();
+        }
         else
+        {
             entry.setter (plain);
+        }
     }
 
     for (auto& [id, entry] : customCallbacks)
@@ -252,9 +261,14 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
             // On the message thread it acts at once, as a click does; from any
             // other thread it waits for the next hand-over there.
             if (runsMessageSettersHere())
+            {
                 entry.setter (plain);
+            }
             else
+            {
                 messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
+                messageChangesWaiting();
+            }
             break;
     }
 }

@@ -3,6 +3,9 @@
 #if JUCE_WINDOWS
  #include <windows.h>
  #include <shlobj.h>
+#else
+ #include <cerrno>
+ #include <semaphore.h>
 #endif
 
 namespace kelo::platform
@@ -57,6 +60,49 @@ void setCommonApplicationDataFolderOverride (const juce::File& folder)
 juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize)
 {
     return (wrapper == juce::AudioProcessor::wrapperType_VST3 && pointerSize == 8) ? "1.2" : "2.2";
+}
+
+//==============================================================================
+Semaphore::Semaphore()
+{
+   #if JUCE_WINDOWS
+    handle = CreateSemaphoreW (nullptr, 0, 0x7fffffff, nullptr);
+   #else
+    auto* semaphore = new sem_t;
+    sem_init (semaphore, 0, 0);
+    handle = semaphore;
+   #endif
+}
+
+Semaphore::~Semaphore()
+{
+   #if JUCE_WINDOWS
+    if (handle != nullptr)
+        CloseHandle (handle);
+   #else
+    auto* semaphore = static_cast<sem_t*> (handle);
+    sem_destroy (semaphore);
+    delete semaphore;
+   #endif
+}
+
+void Semaphore::post() noexcept
+{
+   #if JUCE_WINDOWS
+    ReleaseSemaphore (handle, 1, nullptr);
+   #else
+    sem_post (static_cast<sem_t*> (handle));
+   #endif
+}
+
+void Semaphore::wait() noexcept
+{
+   #if JUCE_WINDOWS
+    WaitForSingleObject (handle, INFINITE);
+   #else
+    // A signal handler may interrupt the wait; only a post ends it.
+    while (sem_wait (static_cast<sem_t*> (handle)) != 0 && errno == EINTR) {}
+   #endif
 }
 
 } // namespace kelo::platform

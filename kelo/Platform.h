@@ -18,4 +18,26 @@ void setCommonApplicationDataFolderOverride (const juce::File& folder);
 /** "1.2" for the x86-64 VST3 module, "2.2" for every other module (any thread). */
 juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize);
 
+/** The system's counting semaphore. Its post takes no lock and allocates nothing, and
+    enters the system only to wake a thread that waits, so the audio thread may post;
+    JUCE's WaitableEvent locks a mutex. */
+class Semaphore
+{
+public:
+    /** A count of 0 (any thread but the audio thread). */
+    Semaphore();
+    /** No thread may wait on it any more (any thread but the audio thread). */
+    ~Semaphore();
+
+    /** Counts one up, waking a thread that waits (any thread). */
+    void post() noexcept;
+    /** Waits for a count above 0 and takes one (any thread but the audio thread). */
+    void wait() noexcept;
+
+private:
+    void* handle = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Semaphore)
+};
+
 } // namespace kelo::platform

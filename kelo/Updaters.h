@@ -8,7 +8,8 @@ namespace kelo
 {
 
 /** A value written by the audio thread and delivered on the message thread
-    every 20 ms when it has changed; between two ticks only the last value is delivered. */
+    every 20 ms when it has changed; between two ticks only the last value is delivered.
+    An owner whose deliveries reach nobody at times may stop the ticks meanwhile. */
 template <typename ValueType>
 class TimerUpdater : private juce::Timer
 {
@@ -17,11 +18,13 @@ class TimerUpdater : private juce::Timer
     static_assert (std::atomic<ValueType>::is_always_lock_free, "the audio thread must not take a lock");
 
 public:
-    /** Starts the 20 ms timer (message thread). */
-    explicit TimerUpdater (std::function<void (ValueType)> deliver) : function (std::move (deliver))
+    /** Starts the 20 ms timer, unless the owner starts it later with startDelivering (message thread). */
+    explicit TimerUpdater (std::function<void (ValueType)> deliver, bool deliverFromTheStart = true)
+        : function (std::move (deliver))
     {
         changed.store (false);
-        startTimer (20);
+        if (deliverFromTheStart)
+            startTimer (20);
     }
 
     /** Stops the timer (message thread). */
@@ -45,6 +48,17 @@ public:
             if (function)
                 function (value.load (std::memory_order_relaxed));
     }
+
+    /** Starts the 20 ms ticks if they are not running (message thread). */
+    void startDelivering()
+    {
+        if (! isTimerRunning())
+            startTimer (20);
+    }
+
+    /** Stops the ticks; a value set meanwhile is delivered at the first tick after they start
+        again (message thread). */
+    void stopDelivering() { stopTimer(); }
 
     using juce::Timer::isTimerRunning;
 

@@ -6,8 +6,8 @@ namespace speaker_emulation_bench
 
 namespace
 {
-// The speaker on a stereo block at 48 kHz, once its response has loaded on the
-// convolution's background thread and the convolution has faded over to it.
+// The speaker on a stereo block at 48 kHz, once its response is in (prepare installs it;
+// the wait below only guards against one that never loads).
 void speakerEmulationStereo (benchmark::State& state)
 {
     kelo::SpeakerEmulation speaker;

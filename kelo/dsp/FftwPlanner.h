@@ -18,7 +18,15 @@ namespace fftwPlanner
         (message thread, never during processing). */
     fftwf_plan makeComplex (int n, fftwf_complex* in, fftwf_complex* out, int sign);
 
-    /** Destroys a plan made by makeComplex (null is ignored); after the last
+    /** An out-of-place real-to-complex transform of n samples to n / 2 + 1 bins, planned by
+        estimate; null when FFTW cannot plan it (message thread, never during processing). */
+    fftwf_plan makeRealForward (int n, float* in, fftwf_complex* out);
+
+    /** The inverse of makeRealForward, unnormalised (it gives n times the samples); it
+        overwrites its input when it runs (message thread, never during processing). */
+    fftwf_plan makeRealInverse (int n, fftwf_complex* in, float* out);
+
+    /** Destroys a plan made here (null is ignored); after the last
         one, releases the planner's memory (the thread that destroys the plan's owner). */
     void destroy (fftwf_plan plan) noexcept;
 

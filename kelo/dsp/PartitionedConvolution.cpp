@@ -1,6 +1,8 @@
 #include "PartitionedConvolution.h"
+#include "kelo/dsp/FftwPlanner.h"
 
-#include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace kelo
 {
@@ -9,27 +11,58 @@ namespace
 {
 using FVO = juce::FloatVectorOperations;
 
-/** After a forward transform: the real parts of the lower half, then the imaginary ones,
-    so that a complex product takes four vector calls. */
-void packSpectrum (float* samples, size_t fftSize) noexcept
+fftwf_complex* asComplex (float* samples) noexcept { return reinterpret_cast<fftwf_complex*> (samples); }
+
+/** output += input x response, bin by bin; interleaved real and imaginary parts. */
+void multiplyAdd (const float* __restrict input, const float* __restrict response, float* __restrict output, size_t numBins) noexcept
 {
-    const auto half = fftSize / 2;
-
-    for (size_t i = 0; i < half; ++i)
-        samples[i] = samples[i << 1];
-
-    samples[half] = 0.0f;
-
-    for (size_t i = 1; i < half; ++i)
-        samples[i + half] = -samples[((fftSize - i) << 1) + 1];
+    for (size_t k = 0; k < 2 * numBins; k += 2)
+    {
+        const auto xr = input[k], xi = input[k + 1], hr = response[k], hi = response[k + 1];
+        output[k] += xr * hr - xi * hi;
+        output[k + 1] += xr * hi + xi * hr;
+    }
 }
 
-int fftOrder (size_t fftSize)
+/** Floats per input spectrum: the bins' floats rounded up to a multiple of 16 (64 bytes). */
+size_t strideFor (size_t numBins) noexcept
 {
-    return juce::roundToInt (std::log2 ((double) fftSize));
+    return (2 * numBins + 15) / 16 * 16;
 }
 } // namespace
 
+//==============================================================================
+PartitionedConvolution::AlignedFloats::AlignedFloats (size_t size)
+    : samples (static_cast<float*> (fftwf_malloc (sizeof (float) * juce::jmax<size_t> (1, size)))), count (size)
+{
+    clear();
+}
+
+PartitionedConvolution::AlignedFloats::~AlignedFloats()
+{
+    if (samples != nullptr)
+        fftwf_free (samples);
+}
+
+PartitionedConvolution::AlignedFloats::AlignedFloats (AlignedFloats&& other) noexcept
+    : samples (std::exchange (other.samples, nullptr)), count (std::exchange (other.count, 0))
+{
+}
+
+PartitionedConvolution::AlignedFloats& PartitionedConvolution::AlignedFloats::operator= (AlignedFloats&& other) noexcept
+{
+    std::swap (samples, other.samples);
+    std::swap (count, other.count);
+    return *this;
+}
+
+void PartitionedConvolution::AlignedFloats::clear() noexcept
+{
+    if (samples != nullptr)
+        std::memset (samples, 0, sizeof (float) * count);
+}
+
+//==============================================================================
 std::shared_ptr<const PartitionedConvolution::Partitions> PartitionedConvolution::partition (const float* response, int length, int maximumBlockSize)
 {
     auto p = std::make_shared<Partitions>();
@@ -40,29 +73,49 @@ std::shared_ptr<const PartitionedConvolution::Partitions> PartitionedConvolution
     p->blockSize = (size_t) juce::nextPowerOfTwo (juce::jmax (1, maximumBlockSize));
     p->fftSize = p->blockSize > 128 ? 2 * p->blockSize : 4 * p->blockSize;
     const auto segmentLength = p->fftSize - p->blockSize;
-    p->numSegments = numSamples / segmentLength + 1;
+    // Only partitions that hold some of the response: one that would hold none adds nothing.
+    p->numSegments = juce::jmax<size_t> (1, (numSamples + segmentLength - 1) / segmentLength);
     p->numInputSegments = p->blockSize > 128 ? p->numSegments : 3 * p->numSegments;
     p->responseLength = (int) numSamples;
-    p->spectra.assign (p->numSegments * 2 * p->fftSize, 0.0f);
 
-    const juce::dsp::FFT transform (fftOrder (p->fftSize));
+    const auto numBins = p->getNumBins();
+    p->spectra.assign (p->numSegments * 2 * numBins, 0.0f);
+
+    AlignedFloats time (p->fftSize), bins (2 * numBins);
+    const auto plan = fftwPlanner::makeRealForward ((int) p->fftSize, time.data(), asComplex (bins.data()));
+    const auto scale = 1.0f / (float) p->fftSize;
     size_t start = 0;
     for (size_t s = 0; s < p->numSegments; ++s, start += segmentLength)
     {
-        auto* segment = p->spectra.data() + s * 2 * p->fftSize;
-        // The first partition starts as a unit impulse, at once overwritten by the response
-        // itself unless that is empty.
+        time.clear();
+        // An empty response leaves a unit impulse: the signal passes as it is.
         if (s == 0)
-            segment[0] = 1.0f;
-        FVO::copy (segment, response + start, (int) juce::jmin (segmentLength, numSamples - start));
-        transform.performRealOnlyForwardTransform (segment);
-        packSpectrum (segment, p->fftSize);
+            time.data()[0] = 1.0f;
+        if (start < numSamples)
+            FVO::copy (time.data(), response + start, (int) juce::jmin (segmentLength, numSamples - start));
+
+        fftwf_execute (plan);
+        FVO::multiply (p->spectra.data() + s * 2 * numBins, bins.data(), scale, (int) (2 * numBins));
     }
+    fftwPlanner::destroy (plan);
 
     return p;
 }
 
-PartitionedConvolution::~PartitionedConvolution() = default;
+PartitionedConvolution::PartitionedConvolution() = default;
+
+PartitionedConvolution::~PartitionedConvolution()
+{
+    releaseTransforms();
+}
+
+void PartitionedConvolution::releaseTransforms() noexcept
+{
+    fftwPlanner::destroy (static_cast<fftwf_plan> (forward));
+    fftwPlanner::destroy (static_cast<fftwf_plan> (inverse));
+    forward = inverse = nullptr;
+    plannedSize = 0;
+}
 
 void PartitionedConvolution::prepare (std::shared_ptr<const Partitions> newPartitions, int numChannels)
 {
@@ -76,20 +129,39 @@ void PartitionedConvolution::prepare (std::shared_ptr<const Partitions> newParti
 
     partitions = std::move (newPartitions);
     channels.clear();
-    fft.reset();
     if (partitions == nullptr)
+    {
+        releaseTransforms();
+        timeDomain = {};
         return;
+    }
 
     const auto fftSize = partitions->fftSize;
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder (fftSize));
+    const auto numBins = partitions->getNumBins();
+    segmentStride = strideFor (numBins);
     channels.resize ((size_t) juce::jmax (0, numChannels));
     for (auto& c : channels)
     {
-        c.input.assign (fftSize, 0.0f);
-        c.output.assign (2 * fftSize, 0.0f);
-        c.temporary.assign (2 * fftSize, 0.0f);
-        c.overlap.assign (fftSize, 0.0f);
-        c.inputSegments.assign (partitions->numInputSegments * 2 * fftSize, 0.0f);
+        c.input = AlignedFloats (fftSize);
+        c.spectrum = AlignedFloats (segmentStride);
+        c.older = AlignedFloats (segmentStride);
+        c.overlap = AlignedFloats (fftSize);
+        c.inputSegments = AlignedFloats (partitions->numInputSegments * segmentStride);
+        c.currentSegment = c.inputPosition = 0;
+    }
+
+    if (plannedSize != fftSize)
+    {
+        timeDomain = AlignedFloats (fftSize);
+        AlignedFloats bins (segmentStride);
+        // Planned on arrays aligned as every array they run on later; the new plans are made
+        // before the old ones go, or the planner would forget all it built in between.
+        const auto newForward = fftwPlanner::makeRealForward ((int) fftSize, timeDomain.data(), asComplex (bins.data()));
+        const auto newInverse = fftwPlanner::makeRealInverse ((int) fftSize, asComplex (bins.data()), timeDomain.data());
+        releaseTransforms();
+        forward = newForward;
+        inverse = newInverse;
+        plannedSize = fftSize;
     }
 }
 
@@ -97,8 +169,8 @@ void PartitionedConvolution::reset() noexcept
 {
     for (auto& c : channels)
     {
-        for (auto* v : { &c.input, &c.output, &c.temporary, &c.overlap, &c.inputSegments })
-            std::fill (v->begin(), v->end(), 0.0f);
+        for (auto* v : { &c.input, &c.spectrum, &c.older, &c.overlap, &c.inputSegments })
+            v->clear();
         c.currentSegment = 0;
         c.inputPosition = 0;
     }
@@ -106,7 +178,7 @@ void PartitionedConvolution::reset() noexcept
 
 void PartitionedConvolution::process (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    if (partitions == nullptr)
+    if (partitions == nullptr || forward == nullptr || inverse == nullptr)
         return;
 
     const auto numChannels = juce::jmin (channels.size(), block.getNumChannels());
@@ -114,51 +186,19 @@ void PartitionedConvolution::process (juce::dsp::AudioBlock<float>& block) noexc
         processChannel (channels[c], block.getChannelPointer (c), block.getNumSamples());
 }
 
-void PartitionedConvolution::accumulate (const float* input, const float* impulse, float* output) const noexcept
-{
-    const auto fftSize = partitions->fftSize;
-    const auto half = (int) (fftSize / 2);
-
-    FVO::addWithMultiply (output, input, impulse, half);
-    FVO::subtractWithMultiply (output, input + half, impulse + half, half);
-    FVO::addWithMultiply (output + half, input, impulse + half, half);
-    FVO::addWithMultiply (output + half, input + half, impulse, half);
-
-    output[fftSize] += input[fftSize] * impulse[fftSize];
-}
-
-void PartitionedConvolution::restoreSymmetry (float* samples) const noexcept
-{
-    // Back to the transform's interleaved layout, the upper half the conjugate of the
-    // lower one, so that the inverse transform gives real samples.
-    const auto fftSize = partitions->fftSize;
-    const auto half = fftSize / 2;
-
-    for (size_t i = 1; i < half; ++i)
-    {
-        samples[(fftSize - i) << 1] = samples[i];
-        samples[((fftSize - i) << 1) + 1] = -samples[half + i];
-    }
-
-    samples[1] = 0.0f;
-
-    for (size_t i = 1; i < half; ++i)
-    {
-        samples[i << 1] = samples[(fftSize - i) << 1];
-        samples[(i << 1) + 1] = -samples[((fftSize - i) << 1) + 1];
-    }
-}
-
 void PartitionedConvolution::processChannel (Channel& c, float* samples, size_t numSamples) noexcept
 {
     const auto& p = *partitions;
-    const auto blockSize = p.blockSize, fftSize = p.fftSize;
+    const auto blockSize = p.blockSize, fftSize = p.fftSize, numBins = p.getNumBins();
     const auto indexStep = p.numInputSegments / p.numSegments;
+    const auto forwardPlan = static_cast<fftwf_plan> (forward);
+    const auto inversePlan = static_cast<fftwf_plan> (inverse);
 
     auto* input = c.input.data();
-    auto* temporary = c.temporary.data();
-    auto* output = c.output.data();
+    auto* spectrum = c.spectrum.data();
+    auto* older = c.older.data();
     auto* overlap = c.overlap.data();
+    auto* output = timeDomain.data();
 
     for (size_t done = 0; done < numSamples;)
     {
@@ -167,15 +207,13 @@ void PartitionedConvolution::processChannel (Channel& c, float* samples, size_t 
 
         FVO::copy (input + c.inputPosition, samples + done, (int) n);
 
-        auto* segment = c.inputSegments.data() + c.currentSegment * 2 * fftSize;
-        FVO::copy (segment, input, (int) fftSize);
-        fft->performRealOnlyForwardTransform (segment);
-        packSpectrum (segment, fftSize);
+        auto* segment = c.inputSegments.data() + c.currentSegment * segmentStride;
+        fftwf_execute_dft_r2c (forwardPlan, input, asComplex (segment));
 
         // The older partitions' share changes only when a new block starts.
         if (blockStarts)
         {
-            FVO::fill (temporary, 0.0f, (int) fftSize + 1);
+            FVO::clear (older, (int) (2 * numBins));
 
             auto index = c.currentSegment;
             for (size_t i = 1; i < p.numSegments; ++i)
@@ -184,21 +222,20 @@ void PartitionedConvolution::processChannel (Channel& c, float* samples, size_t 
                 if (index >= p.numInputSegments)
                     index -= p.numInputSegments;
 
-                accumulate (c.inputSegments.data() + index * 2 * fftSize, p.segment (i), temporary);
+                multiplyAdd (c.inputSegments.data() + index * segmentStride, p.segment (i), older, numBins);
             }
         }
 
-        FVO::copy (output, temporary, (int) fftSize + 1);
-        accumulate (segment, p.segment (0), output);
-        restoreSymmetry (output);
-        fft->performRealOnlyInverseTransform (output);
+        FVO::copy (spectrum, older, (int) (2 * numBins));
+        multiplyAdd (segment, p.segment (0), spectrum, numBins);
+        fftwf_execute_dft_c2r (inversePlan, asComplex (spectrum), output);
 
         FVO::add (samples + done, output + c.inputPosition, overlap + c.inputPosition, (int) n);
 
         c.inputPosition += n;
         if (c.inputPosition == blockSize)
         {
-            FVO::fill (input, 0.0f, (int) fftSize);
+            FVO::clear (input, (int) fftSize);
             c.inputPosition = 0;
 
             // A transform four blocks long leaves two blocks of overlap to carry.

@@ -1,5 +1,6 @@
-// The speaker's convolution gives what JUCE's convolution gave, bit for bit, with its
-// response transformed once per rate and block size and shared, and starts no thread.
+// The speaker's convolution gives what JUCE's convolution gave, to within rounding (its
+// transforms are FFTW's), with its response transformed once per rate and block size and
+// shared, and starts no thread.
 #include "kelo/dsp/PartitionedConvolution.h"
 #include "kelo/dsp/SpeakerEmulation.h"
 #include "support/AllocationCounter.h"
@@ -42,13 +43,24 @@ juce::AudioBuffer<float> stereoNoise (int length, juce::int64 seed)
     return b;
 }
 
-::testing::AssertionResult sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+/** a against b to within the rounding of two ways of transforming: every sample within a
+    few float steps of b's peak (-114 dB); a partition out of place or a block dropped
+    misses by far more. */
+::testing::AssertionResult sameToRounding (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
+    float peak = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        peak = std::max (peak, b.getMagnitude (c, 0, b.getNumSamples()));
+    if (! (peak > 0.0f))
+        return ::testing::AssertionFailure() << "the reference is silent";
+
+    const auto tolerance = 2.0e-6f * peak;
     for (int c = 0; c < a.getNumChannels(); ++c)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            if (a.getSample (c, i) != b.getSample (c, i))
+            if (! (std::abs (a.getSample (c, i) - b.getSample (c, i)) <= tolerance))
                 return ::testing::AssertionFailure() << "channel " << c << ", sample " << i << ": "
-                                                     << a.getSample (c, i) << " against " << b.getSample (c, i);
+                                                     << a.getSample (c, i) << " against " << b.getSample (c, i)
+                                                     << " (peak " << peak << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -72,7 +84,7 @@ int threadsOfThisProcess()
 }
 } // namespace
 
-TEST (PartitionedConvolution, MatchesJucesConvolutionBitForBit)
+TEST (PartitionedConvolution, MatchesJucesConvolutionToWithinRounding)
 {
     // Short blocks take the longer transform (four blocks) and three times the history.
     struct Case { int responseLength, maximumBlock; };
@@ -99,7 +111,7 @@ TEST (PartitionedConvolution, MatchesJucesConvolutionBitForBit)
         const auto expected = runInRandomBlocks (input, c.maximumBlock, 8, [&] (juce::dsp::AudioBlock<float>& b)
                                                  { reference->process (juce::dsp::ProcessContextReplacing<float> (b)); });
         const auto actual = runInRandomBlocks (input, c.maximumBlock, 8, [&] (juce::dsp::AudioBlock<float>& b) { ours.process (b); });
-        EXPECT_TRUE (sameSamples (actual, expected)) << c.responseLength << " samples, blocks up to " << c.maximumBlock;
+        EXPECT_TRUE (sameToRounding (actual, expected)) << c.responseLength << " samples, blocks up to " << c.maximumBlock;
 
         // After a reset both start from silence again.
         reference->reset();
@@ -107,7 +119,7 @@ TEST (PartitionedConvolution, MatchesJucesConvolutionBitForBit)
         const auto again = runInRandomBlocks (input, c.maximumBlock, 9, [&] (juce::dsp::AudioBlock<float>& b)
                                               { reference->process (juce::dsp::ProcessContextReplacing<float> (b)); });
         const auto oursAgain = runInRandomBlocks (input, c.maximumBlock, 9, [&] (juce::dsp::AudioBlock<float>& b) { ours.process (b); });
-        EXPECT_TRUE (sameSamples (oursAgain, again)) << c.responseLength << " samples after a reset";
+        EXPECT_TRUE (sameToRounding (oursAgain, again)) << c.responseLength << " samples after a reset";
     }
 }
 
@@ -131,7 +143,7 @@ TEST (PartitionedConvolution, TheSpeakersResponsesMatchJucesLoadingAtEveryRate)
         const auto expected = runInRandomBlocks (input, 512, 3, [&] (juce::dsp::AudioBlock<float>& b)
                                                  { reference->process (juce::dsp::ProcessContextReplacing<float> (b)); });
         const auto actual = runInRandomBlocks (input, 512, 3, [&] (juce::dsp::AudioBlock<float>& b) { ours.process (b); });
-        EXPECT_TRUE (sameSamples (actual, expected)) << rate;
+        EXPECT_TRUE (sameToRounding (actual, expected)) << rate;
     }
 }
 

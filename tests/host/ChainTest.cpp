@@ -36,17 +36,6 @@ int peakIndex (const Channels& out)
     return (int) (std::max_element (c.begin(), c.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); }) - c.begin());
 }
 
-::testing::AssertionResult sounds (const Channels& out)
-{
-    float peak = 0.0f;
-    for (const auto& c : out)
-        for (auto x : c)
-            peak = std::max (peak, std::abs (x));
-    if (peak > 1.0e-3f)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "peak " << peak;
-}
-
 /** The host's copy of the latency follows the plug-in's report through its message
     loop: let it run until the host sees a latency other than the one before the chain
     changed (the start-up preset's), or 10 s have passed (a loaded machine, or an

@@ -131,6 +131,17 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult sounds (const Channels& output)
+{
+    float peak = 0.0f;
+    for (const auto& c : output)
+        for (auto x : c)
+            peak = std::max (peak, std::abs (x));
+    if (peak > 1.0e-3f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "peak " << peak;
+}
+
 void runOnProcessingThread (const std::function<void()>& function)
 {
     std::thread thread (function);

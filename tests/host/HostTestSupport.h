@@ -81,6 +81,9 @@ Channels expectedOutput (const Channels& input, int numMainInputs, int numOutput
 /** Every sample of every channel finite. */
 ::testing::AssertionResult allFinite (const Channels& output);
 
+/** Some sample of some channel above -60 dB: the output is not silence. */
+::testing::AssertionResult sounds (const Channels& output);
+
 /** A transport playing in 4/4 from the start (120 bpm unless a test sets another),
     moved on block by block. */
 struct PlayingTransport

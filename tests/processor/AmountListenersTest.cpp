@@ -58,4 +58,26 @@ TEST (AmountChannel, DeliversInOrderSurvivesRemovalDuringACallAndStartsLateListe
     EXPECT_EQ (late.values, (std::vector<float> { 0.125f }));
 }
 
+TEST (AmountChannel, TicksOnlyWhileItHasAListener)
+{
+    // No editor, no listener: nothing of it runs between blocks.
+    AmountChannel<Vandrel::GlobalAmountListener, &Vandrel::GlobalAmountListener::globalAmountChanged> channel;
+    EXPECT_FALSE (channel.isDelivering());
+
+    AmountRecorder first, second;
+    channel.add (&first);
+    channel.add (&second);
+    EXPECT_TRUE (channel.isDelivering());
+    channel.remove (&first);
+    EXPECT_TRUE (channel.isDelivering());
+
+    // A value published while it rests reaches the next listener at once and by the next tick.
+    channel.remove (&second);
+    EXPECT_FALSE (channel.isDelivering());
+    channel.publish (0.5f);
+    channel.add (&first);
+    channel.deliver();
+    EXPECT_EQ (first.values, (std::vector<float> { 0.0f, 0.5f, 0.5f }));
+}
+
 } // namespace amount_listeners_test

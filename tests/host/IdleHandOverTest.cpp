@@ -1,0 +1,86 @@
+// The VST3 module's instance rests between blocks once they stop, and still hands over
+// what the host changes: automation in the first block after a pause, and a change
+// through the controller on the host's own thread while no audio runs at all. "5. RANDOM"
+// shows it: its setter runs on the plug-in's message thread and refills the chain.
+#include "HostTestSupport.h"
+
+#if JUCE_LINUX
+
+#include "BareVst3Host.h"
+#include "StateEditing.h"
+#include <thread>
+
+namespace idle_hand_over_test
+{
+
+using namespace host_test;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** The chain ("Proc") of the component's saved state. */
+juce::String savedChain (BareVst3Host& host)
+{
+    const auto xml = parseStateBlob (host.getState());
+    const auto* entry = xml != nullptr ? findStateEntry (*xml, "CPARAMSv2", "Proc") : nullptr;
+    return entry != nullptr ? entry->getStringAttribute ("value") : juce::String();
+}
+
+/** Polls until the saved chain differs from before, at most 5 s; runs between before each
+    poll (a loaded machine runs the plug-in's message thread late). */
+bool chainChangesFrom (BareVst3Host& host, const juce::String& before, const std::function<void()>& between)
+{
+    for (int waited = 0; waited < 5000; waited += 10)
+    {
+        between();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (savedChain (host) != before)
+            return true;
+    }
+    return false;
+}
+
+/** Long enough for the plug-in to see its blocks have stopped and let its hand-over rest. */
+void pause() { std::this_thread::sleep_for (std::chrono::milliseconds (800)); }
+} // namespace
+
+TEST (Vst3IdleInstance, HandsOverAfterAPauseAndWithNoAudioRunning)
+{
+    if (modulePaths().vst3.isEmpty())
+        FAIL() << "no VST3 module given (--vst3=BUNDLE)";
+
+    BareVst3Host host (juce::File (modulePaths().vst3));
+    ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
+    ASSERT_TRUE (host.activate (sampleRate, blockSize));
+    const auto* random = host.findParameter ("5. RANDOM");
+    ASSERT_NE (random, nullptr);
+    const auto block = [&] (std::vector<BareChange> changes = {}, bool playing = true)
+    {
+        EXPECT_TRUE (host.process (changes, playing, [] (const BareChange&) {}));
+    };
+
+    for (int i = 0; i < 40; ++i)
+        block();
+
+    // Automation in the first block after the blocks stopped for a while.
+    pause();
+    auto before = savedChain (host);
+    ASSERT_FALSE (before.isEmpty());
+    block ({ { random->id, 1.0 } });
+    EXPECT_TRUE (chainChangesFrom (host, before, [&] { block(); }));
+    // The transport stops, then the blocks: JUCE's controller sets the plug-in's values
+    // itself only while the transport stands.
+    block ({ { random->id, 0.0 } }, false);
+
+    // The controller on the host's thread, no block at all.
+    pause();
+    before = savedChain (host);
+    host.setParamNormalized (random->id, 1.0);
+    EXPECT_TRUE (chainChangesFrom (host, before, [] {}));
+}
+
+} // namespace idle_hand_over_test
+
+#endif
