@@ -171,7 +171,9 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         g->reset (gainSteps);
 
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
-    dryDelay.prepare (outChannels, 100000, block);
+    // The longest chain latency (Pitch+ with Pitch) is about a quarter of a second:
+    // 100,000 samples hold it up to 400 kHz, half a second of the rate above that.
+    dryDelay.prepare (outChannels, juce::jmax (100000, (int) std::ceil (newSampleRate * 0.5)), block);
     dryDelay.setDelay (lastLatency);
 
     {
