@@ -143,8 +143,21 @@ bool Vandrel::isBusesLayoutSupported (const BusesLayout& layouts) const
         && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
+bool Vandrel::isPlayConfigSupported (double rate, int maximumExpectedSamplesPerBlock) const
+{
+    // The comparisons are false for NaN.
+    return rate >= lowestSampleRate && rate <= highestSampleRate
+        && maximumExpectedSamplesPerBlock >= 1 && maximumExpectedSamplesPerBlock <= largestBlockSize;
+}
+
 void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // What it cannot run at sizes nothing and converts nothing: the last good preparation
+    // (48 kHz before any) stays, silent until the host prepares it for a good setting.
+    playConfigRefused = ! isPlayConfigSupported (newSampleRate, maximumExpectedSamplesPerBlock);
+    if (playConfigRefused)
+        return;
+
     const auto* input = getBus (true, 0);
     monoInput = input != nullptr && input->getNumberOfChannels() == 1;
 
