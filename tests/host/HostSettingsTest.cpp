@@ -9,12 +9,13 @@
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-
+// Linux: the module's own IAudioProcessor is called as well, past JUCE's hosting, as
+// the other host tests that name the interfaces do only there.
 #if JUCE_LINUX
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
+ #include <pluginterfaces/vst/ivstaudioprocessor.h>
+ #include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
  #include <sys/resource.h>
 #endif
 
@@ -51,6 +52,7 @@ const Setting badSettings[] {
 // Pitch waits half its 90 ms window, so the latency tells the rate; the delay and the
 // filter run on rate-bound lines and ramps. All three sound the same every run.
 constexpr const char* chain = "[12, 3, 6]";
+constexpr int latencyAtGoodRate = 2160;
 
 /** Noise on every input channel, the same for every instance. */
 Channels noise (int numChannels, int length, int seed)
@@ -145,6 +147,7 @@ protected:
         return instance;
     }
 
+   #if JUCE_LINUX
     /** Calls the module's own IAudioProcessor, bypassing JUCE's hosting; kInternalError without one. */
     static Steinberg::tresult callProcessor (juce::AudioPluginInstance& instance,
                                              const std::function<Steinberg::tresult (Steinberg::Vst::IAudioProcessor&)>& call)
@@ -175,6 +178,7 @@ protected:
             return processor.setupProcessing (setup);
         });
     }
+   #endif
 };
 
 class Vst2Settings : public Vst2Module
@@ -198,7 +202,6 @@ TEST_F (Vst3Settings, ABadRateOrBlockSizeIsRefusedAndLeavesNoTrace)
     const auto twin = prepared();
     ASSERT_NE (twin, nullptr);
     const auto numIn = twin->getTotalNumInputChannels();
-    const auto latencyAtGoodRate = twin->getLatencySamples();
     const auto before = process (*twin, noise (numIn, segment, 1), blocksOf (segment));
     twin->prepareToPlay (laterRate, goodBlock);
     const auto after = process (*twin, noise (numIn, segment, 2), blocksOf (segment));
@@ -214,10 +217,12 @@ TEST_F (Vst3Settings, ABadRateOrBlockSizeIsRefusedAndLeavesNoTrace)
         // Refused where the host hands it over, then once more as a host prepares.
         hit->releaseResources();
         const DataLimit limit;
+       #if JUCE_LINUX
         EXPECT_TRUE (makesNoHeapCall (addressInModule (*hit), [&]
         {
             EXPECT_EQ (setupProcessing (*hit, bad.rate, (Steinberg::int32) bad.block), Steinberg::kResultFalse);
         }));
+       #endif
         hit->prepareToPlay (bad.rate, (int) bad.block);
         EXPECT_EQ (hit->getLatencySamples(), latencyAtGoodRate);
         EXPECT_TRUE (isSilent (process (*hit, noise (numIn, segment, 3), blocksOf (segment))));
@@ -232,7 +237,6 @@ TEST_F (Vst2Settings, ABadRateOrBlockSizeIsRefusedAndLeavesNoTrace)
     const auto twin = prepared();
     ASSERT_NE (twin, nullptr);
     const auto numIn = twin->effect->numInputs;
-    const auto latencyAtGoodRate = twin->effect->initialDelay;
     const auto before = twin->process (noise (numIn, segment, 1), blocksOf (segment));
     twin->prepare (laterRate, goodBlock);
     const auto after = twin->process (noise (numIn, segment, 2), blocksOf (segment));
@@ -266,6 +270,7 @@ TEST_F (Vst2Settings, ABadRateOrBlockSizeIsRefusedAndLeavesNoTrace)
     }
 }
 
+#if JUCE_LINUX
 TEST_F (Vst3Settings, AProcessCallOfANegativeLengthIsRefused)
 {
     const auto instance = prepared();
@@ -305,6 +310,7 @@ TEST_F (Vst3Settings, AProcessCallOfANegativeLengthIsRefused)
     }
     EXPECT_TRUE (allFinite (process (*instance, input, { goodBlock })));
 }
+#endif
 
 TEST_F (Vst2Settings, AProcessCallOfANegativeLengthIsRefused)
 {
