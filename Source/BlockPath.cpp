@@ -87,6 +87,12 @@ void applyRamp (juce::AudioBuffer<float>& b, juce::SmoothedValue<float>& ramp) n
 
 void Vandrel::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (playConfigRefused)
+    {
+        buffer.clear();
+        return;
+    }
+
     // JUCE's wrappers prepare before they process; a host that does not gets its audio back untouched.
     if (preparedBlockSize <= 0)
         return;

@@ -145,8 +145,21 @@ bool Vandrel::isBusesLayoutSupported (const BusesLayout& layouts) const
         && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
+bool Vandrel::isPlayConfigSupported (double rate, int maximumExpectedSamplesPerBlock) const
+{
+    // The comparisons are false for NaN.
+    return rate >= lowestSampleRate && rate <= highestSampleRate
+        && maximumExpectedSamplesPerBlock >= 1 && maximumExpectedSamplesPerBlock <= largestBlockSize;
+}
+
 void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // What it cannot run at sizes nothing and converts nothing: the last good preparation
+    // (48 kHz before any) stays, silent until the host prepares it for a good setting.
+    playConfigRefused = ! isPlayConfigSupported (newSampleRate, maximumExpectedSamplesPerBlock);
+    if (playConfigRefused)
+        return;
+
     const auto* input = getBus (true, 0);
     monoInput = input != nullptr && input->getNumberOfChannels() == 1;
 
@@ -173,7 +186,9 @@ void Vandrel::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPer
         g->reset (gainSteps);
 
     const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32) block, (juce::uint32) outChannels };
-    dryDelay.prepare (outChannels, 100000, block);
+    // The longest chain latency (Pitch+ with Pitch) is about a quarter of a second:
+    // 100,000 samples hold it up to 400 kHz, half a second of the rate above that.
+    dryDelay.prepare (outChannels, juce::jmax (100000, (int) std::ceil (newSampleRate * 0.5)), block);
     dryDelay.setDelay (lastLatency);
 
     {

@@ -75,8 +75,18 @@ public:
     /** Main and side-chain layouts the block path handles (any thread but the audio thread). */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    /** Sizes every buffer for the host's block size (message thread, never during processing). */
+    /** Sizes every buffer for the host's block size; a setting isPlayConfigSupported refuses
+        changes nothing and makes the output silent until a good one comes (message thread,
+        never during processing). */
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    /** Rates from 8 to 768 kHz, the range every effect is made and checked for, and blocks
+        of 1 to 2^20 samples (any thread). */
+    bool isPlayConfigSupported (double sampleRate, int maximumExpectedSamplesPerBlock) const override;
+
+    static constexpr double lowestSampleRate = 8000.0, highestSampleRate = 768000.0;
+    // Buffers for a block this long take about 0.6 GB; a longer one is refused.
+    static constexpr int largestBlockSize = 1 << 20;
+
     using juce::AudioProcessor::processBlock;
     /** One host block (audio thread). */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -319,6 +329,8 @@ private:
     juce::NormalisableRange<float> percentRange { 0.0f, 100.0f, 0.01f, 1.0f };
     float sampleRate = 44100.0f;
     int preparedBlockSize = 0;
+    // The host's last setting was refused: silence until a good one is prepared.
+    bool playConfigRefused = false;
     // The buses as prepared: hosts change layouts only while not processing.
     int outputChannels = 0, sideChainInput = -1;
     SavedSettings settings;

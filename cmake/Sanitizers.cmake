@@ -57,6 +57,11 @@ if (VANDREL_SANITIZE OR VANDREL_BUILD_FUZZERS)
     # ccache takes precompiled headers only with these two.
     list (TRANSFORM CMAKE_CXX_COMPILER_LAUNCHER REPLACE "^CCACHE_SLOPPINESS=" "CCACHE_SLOPPINESS=pch_defines,")
     add_compile_options ("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+    # CMake opens a precompiled header for clang with "#pragma clang system_header",
+    # which silences the warnings JUCE's templates raise in the sources of ours that
+    # instantiate them, where a plain clang build (without the header) fails -Werror.
+    # Without the pragma these trees see what that build sees, at no extra cost.
+    set (CMAKE_PCH_PROLOGUE "")
 
     function (vandrel_tune_sanitizer_build)
         vandrel_collect_linked_sources (Vandrel juce_sources)

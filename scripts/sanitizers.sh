@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # sanitizers.sh [asan] [tsan-host] [tsan] [unload]: the unit and processor
 # tests (vandrel_tests) once more under AddressSanitizer +
-# UndefinedBehaviorSanitizer, the real VST3 module in the threaded host case and
-# the threaded tests under ThreadSanitizer, and ten load and unload cycles of
-# the VST3 module (built in the ASan tree) under LeakSanitizer, each in a clang
-# build with JUCE compiled the same way. All four by default. Fails on any
-# finding.
+# UndefinedBehaviorSanitizer with the host-loading cases of absurd sample rates
+# and block sizes through both modules built there, the real VST3 module in the
+# threaded host case and the threaded tests under ThreadSanitizer, and ten load
+# and unload cycles of the VST3 module (built in the ASan tree) under
+# LeakSanitizer, each in a clang build with JUCE compiled the same way. All four
+# by default. Fails on any finding.
 #
 # The ThreadSanitizer build holds the test files that start threads of their
 # own (the thread-model suite, the message-thread updater, the MIDI-learn table
@@ -49,6 +50,15 @@ run_tests() {
         fi
     done
     return "$failed"
+}
+
+# run_host_settings_cases: the host-loading cases of sample rates and block
+# sizes no host should send, through both modules of the ASan tree.
+run_host_settings_cases() {
+    local artefacts="$sanitize_build/Vandrel_artefacts/RelWithDebInfo"
+    echo "== the host settings cases through the sanitized modules"
+    xvfb-run -a -s "-screen 0 1920x1080x24" "$sanitize_build/tests/host/vandrel_host_test_artefacts/RelWithDebInfo/vandrel_host_test" \
+        "--vst3=$artefacts/VST3/Vandrel 2.vst3" "--vst2=$artefacts/VST/libVandrel 2.so" --gtest_filter='*Settings.*' --gtest_brief=1
 }
 
 # start_threaded_host_case: the threaded host case in the background; its pid
@@ -96,8 +106,9 @@ for mode in "${modes[@]}"; do
     case "$mode" in
         asan)
             configure_sanitize_tree
-            build_targets "$sanitize_build" vandrel_tests
+            build_targets "$sanitize_build" vandrel_tests Vandrel_VST3 Vandrel_VST vandrel_host_test
             run_tests "$sanitize_build/tests/vandrel_tests"
+            run_host_settings_cases
             ;;
         tsan-host)
             configure_clang_tree "$tsan_build" thread

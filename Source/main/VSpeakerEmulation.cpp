@@ -2,6 +2,12 @@
 #include "ValueGuards.h"
 #include "Source/Parameters.h"
 
+namespace
+{
+// The high shelf's corner as a share of the rate, at most.
+constexpr float highestHighShelfShare = 0.47f;
+} // namespace
+
 //==============================================================================
 SpeakerToneStage::SpeakerToneStage (const std::atomic<float>& l, const std::atomic<float>& h)
     : lowGain (l), highGain (h)
@@ -71,7 +77,10 @@ void SpeakerToneStage::prepare (float sampleRate)
 {
     low.sampleRate = high.sampleRate = sampleRate;
     low.setFrequency (628.31854f);
-    high.setFrequency (31415.928f);
+    // Below 10.64 kHz the 5 kHz corner would sit at or past Nyquist, where the shelf's poles
+    // leave the unit circle (NaN within a block at 8 and 9.6 kHz). Held at 0.47 of the rate
+    // it stays stable and about as bright; from 11.025 kHz up the corner is 5 kHz.
+    high.setFrequency (std::min (31415.928f, highestHighShelfShare * juce::MathConstants<float>::twoPi * sampleRate));
 
     const auto toDecibels = [] (const std::atomic<float>& g) { return 20.0f * std::log10 (g.load (std::memory_order_relaxed)); };
     low.decibels.reset (kelo::rampSteps (sampleRate, 0.04));

@@ -5,9 +5,10 @@
 #include "kelo/dsp/SpeakerEmulation.h"
 #include <atomic>
 
-/** The speaker's tone: a low shelf at 100 Hz and a high shelf at 5 kHz whose gains
-    glide in decibels over 40 ms, and a level compensation that keeps the loudness
-    roughly constant when both are raised or lowered. Reads its owner's two gains. */
+/** The speaker's tone: a low shelf at 100 Hz and a high shelf at 5 kHz (at most 0.47
+    of the rate, below 10.64 kHz) whose gains glide in decibels over 40 ms, and a level
+    compensation that keeps the loudness roughly constant when both are raised or
+    lowered. Reads its owner's two gains. */
 class SpeakerToneStage
 {
 public:

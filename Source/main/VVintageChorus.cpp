@@ -46,6 +46,11 @@ void VVintageChorus::reset()
     engine.reset();
 }
 
+void VVintageChorus::clearState()
+{
+    engine.clear();
+}
+
 void VVintageChorus::process (juce::AudioBuffer<float>& block)
 {
     // The chorus is a stereo design; the processor always hands it two channels.

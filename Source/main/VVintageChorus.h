@@ -13,8 +13,11 @@ public:
     /** Destroyed with the processor (message thread). */
     ~VVintageChorus() override;
 
-    /** Silences the delay lines (audio thread, or message thread while not processing). */
+    /** Silences the delay lines; the LFOs and filter states run on (audio thread, or message
+        thread while not processing). */
     void reset() override;
+    /** Silences the delay lines and sets every filter state to 0 (audio thread). */
+    void clearState() override;
     /** Chorus and width stage on the first two channels, in place (audio thread). */
     void process (juce::AudioBuffer<float>& block) override;
     /** New voices for the rate and fresh ramps (message thread, never during processing). */

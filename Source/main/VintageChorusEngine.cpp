@@ -27,13 +27,11 @@ void VintageChorusEngine::Voice::create (float newSampleRate, float rateHz, floa
     lowPassState = 0.0f;
 }
 
-void VintageChorusEngine::Voice::clear() noexcept
+void VintageChorusEngine::Voice::clearLine() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     output = 0.0f;
     writePosition = size - 1;
-    interpolatorState = 0.0f;
-    lowPassState = 0.0f;
 }
 
 //==============================================================================
@@ -58,13 +56,22 @@ void VintageChorusEngine::prepare (double sampleRate)
 
     voices[0].lfoStep = voices[1].lfoStep = 3.744f / s;
     voices[2].lfoStep = voices[3].lfoStep = 2.44f / s;
-    reset();
+    // A new start holds nothing from before it, a NaN least of all.
+    clear();
 }
 
 void VintageChorusEngine::reset() noexcept
 {
+    // Only the lines: what follows them decays from where it was within milliseconds.
     for (auto& voice : voices)
-        voice.clear();
+        voice.clearLine();
+}
+
+void VintageChorusEngine::clear() noexcept
+{
+    reset();
+    for (auto& voice : voices)
+        voice.interpolatorState = voice.lowPassState = 0.0f;
     for (auto* stage : { &afterVoice, &afterSum, &beforeLowPass })
         stage->fill ({});
     lowPassState.fill (0.0f);

@@ -17,7 +17,7 @@ public:
         /** A 14 ms line for the rate, LFO starting at startValue (message thread, never during processing). */
         void create (float sampleRate, float rateHz, float startValue);
         /** Silences the line; the LFO and filter states run on (audio thread). */
-        void clear() noexcept;
+        void clearLine() noexcept;
 
         std::vector<float> buffer;
         int size = 0;
@@ -37,10 +37,15 @@ public:
     /** Voices for 44.1 kHz (message thread, construction only). */
     VintageChorusEngine();
 
-    /** New voices for the rate, ramps of 0.12 s snapped, then reset (message thread, never during processing). */
+    /** New voices for the rate, ramps of 0.12 s snapped, every filter state at 0 (message
+        thread, never during processing). */
     void prepare (double sampleRate);
-    /** Silences the voices' lines and the filter states after them (audio thread, or message thread while not processing). */
+    /** Silences the voices' lines; their LFOs and filter states, the DC blockers, the
+        low-passes and the ramps run on (audio thread, or message thread while not processing). */
     void reset() noexcept;
+    /** Silences the lines and sets every filter state to 0, for a state that may hold what
+        is not finite (audio thread, or message thread while not processing). */
+    void clear() noexcept;
 
     /** LFO rate of the first pair in Hz; the second runs 1.2 times faster (audio thread). */
     void setRate (float hz) noexcept;

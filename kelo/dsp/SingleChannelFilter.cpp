@@ -13,6 +13,11 @@ constexpr float filterRampSeconds = 0.015f;
 // may ask for 20-22 kHz at 32 kHz and below, so the formulas never see more than this share.
 constexpr float maxFilterCutoffRatio = 0.49f;
 
+// Far below the rate the single-precision coefficients lose the poles' distance from the
+// unit circle (it shrinks with the square of the cutoff's share): 10 Hz at 192 kHz grew
+// without bound. Up to 100 kHz every owner's lowest cutoff stays above this share.
+constexpr float minFilterCutoffRatio = 1.0e-4f;
+
 constexpr float twoPiFloat = 6.2831855f;
 
 using Fast = juce::dsp::FastMathApproximations;
@@ -78,7 +83,7 @@ void SingleChannelFilter::clearStages() noexcept
 void SingleChannelFilter::updateCoefficients() noexcept
 {
     const auto sr = (float) sampleRate;
-    const auto f = juce::jmin (cutoff, maxFilterCutoffRatio * sr);
+    const auto f = juce::jlimit (minFilterCutoffRatio * sr, maxFilterCutoffRatio * sr, cutoff);
     // Radians per hertz does not depend on the cutoff, so its division stays off the glide's critical path.
     const auto radiansPerHz = twoPiFloat / sr;
     const auto w = f * radiansPerHz;

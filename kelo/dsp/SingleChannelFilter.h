@@ -21,6 +21,7 @@ enum FilterType : int
 /** One biquad section in transposed direct form II, run once or twice in
     cascade with one shared coefficient set. Cutoff, Q and gain glide along
     15 ms multiplicative ramps; coefficients are recomputed only while a ramp runs.
+    The filter designs for a cutoff held between 0.0001 and 0.49 of the rate.
     One thread at a time: setters on the processing thread, or before the block. */
 class SingleChannelFilter
 {

@@ -206,6 +206,21 @@ TEST (SingleChannelFilter, CutoffsAboveNyquistAreHeldBelowIt)
     EXPECT_LT (steadyGainDb (makeFilter (32000.0, kelo::HighPass, 22000.0f, 0.71f), 2000.0, 32000.0), -60.0);
 }
 
+TEST (SingleChannelFilter, CutoffsFarBelowTheRateAreHeldWhereTheyStayStable)
+{
+    // A 10 Hz low-pass at 192 kHz grew past 1e5 within a second: in single precision the
+    // poles' distance from the unit circle was lost below about 0.00006 of the rate.
+    for (double sr : { 192000.0, 384000.0, 768000.0 })
+        for (auto type : { kelo::LowPass, kelo::HighPass, kelo::BandPass, kelo::Notch })
+            for (float q : { 0.1f, 0.707f, 2.0f, 5.0f })
+            {
+                auto f = makeFilter (sr, type, 10.0f, q, 1.0f, 2);
+                const auto out = run (f, fixtures::noise ((int) sr, 4, 0.5f));
+                ASSERT_TRUE (fixtures::allFinite (out)) << sr << " " << (int) type << " " << q;
+                EXPECT_LT (fixtures::peak (out), 8.0f) << sr << " " << (int) type << " " << q;
+            }
+}
+
 TEST (SingleChannelFilter, FullScaleSquareStaysBoundedWhileSweeping)
 {
     for (double sr : { 44100.0, 48000.0, 96000.0 })

@@ -106,10 +106,12 @@ TEST_F (AnalogChorus, ProcessingAllocatesNothing)
     expectNoAllocationWhileSweeping (h);
 }
 
-TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
+namespace
 {
-    // The engine steps its voices as vector lanes; this is the plain definition, one
-    // voice after another, and the two must agree exactly.
+/** The engine as defined, one voice after another, with its ramps arrived at the
+    engine's depth and width and a full mix. */
+struct Definition
+{
     struct Voice
     {
         std::vector<float> line;
@@ -136,41 +138,70 @@ TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
     };
     struct Dc { float x1 = 0.0f, y1 = 0.0f; float operator() (float x, float r) { const auto y = x - x1 + r * y1; x1 = x; y1 = y; return y; } };
 
-    constexpr float rate = 48000.0f;
-    VintageChorusEngine engine;
+    Definition (const VintageChorusEngine& engine, float rate) : depth (engine.depth), width (engine.width)
+    {
+        const float starts[] = { 1.0f, -1.0f, -1.0f, 1.0f };
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto size = (size_t) engine.voices[k].size;
+            v[k] = { std::vector<float> (size, 0.0f), (int) size - 1, starts[k], engine.voices[k].lfoStep, 1.0f, 0.0f, 0.0f, rate };
+        }
+    }
+
+    /** The input through the definition, in place. */
+    void process (std::vector<float>& left, std::vector<float>& right)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const auto a = dc[0] (v[0].process (left[i]), 0.99896f);
+            const auto b = dc[1] (v[1].process (right[i]), 0.99896f);
+            const auto sL = dc[2] (a + v[2].process (left[i]) * depth, 0.99896f);
+            const auto sR = dc[3] (b + v[3].process (right[i]) * depth, 0.99896f);
+            lowL = (1.0f - c) * dc[4] (sL, 0.995f) + c * lowL;
+            lowR = (1.0f - c) * dc[5] (sR, 0.995f) + c * lowR;
+            const auto m = (lowL + lowR) * 0.5f, s = (lowL - lowR) * 0.5f * width;
+            left[i] = m + 2.0f * s;
+            right[i] = m - 2.0f * s;
+        }
+    }
+
+    /** What the engine's reset touches: the lines and their write positions. */
+    void reset()
+    {
+        for (auto& voice : v)
+        {
+            std::fill (voice.line.begin(), voice.line.end(), 0.0f);
+            voice.w = (int) voice.line.size() - 1;
+        }
+    }
+
+    Voice v[4];
+    Dc dc[6];
+    float lowL = 0.0f, lowR = 0.0f;
+    const float c = std::pow (0.9f * 0.98f, 4.0f);
+    const float depth, width;
+};
+
+/** An engine at 48 kHz at full mix, depth 0.7 and width 0.8, its ramps arrived, at 3 Hz. */
+void setUp (VintageChorusEngine& engine)
+{
     engine.mix = 1.0f;
     engine.depth = 0.7f;
     engine.width = 0.8f;
-    engine.prepare (rate);
+    engine.prepare (48000.0);
     engine.setRate (3.0f);
     // Arrived ramps, so the definition needs none.
     engine.mixRamp.setCurrentAndTargetValue (1.0f);
     engine.depthRamp.setCurrentAndTargetValue (0.7f);
     engine.widthRamp.setCurrentAndTargetValue (0.8f);
+}
 
-    const auto size = (size_t) engine.voices[0].size;
-    Voice v[4];
-    const float starts[] = { 1.0f, -1.0f, -1.0f, 1.0f };
-    for (int k = 0; k < 4; ++k)
-        v[k] = { std::vector<float> (size, 0.0f), (int) size - 1, starts[k], engine.voices[(size_t) k].lfoStep, 1.0f, 0.0f, 0.0f, rate };
-    Dc dc[6];
-    float lowL = 0.0f, lowR = 0.0f;
-    const auto c = std::pow (0.9f * 0.98f, 4.0f);
-
-    auto left = fixtures::noise (3000, 21), right = fixtures::noise (3000, 22);
-    std::vector<float> expectedL (left.size()), expectedR (right.size());
-    for (size_t i = 0; i < left.size(); ++i)
-    {
-        const auto a = dc[0] (v[0].process (left[i]), 0.99896f);
-        const auto b = dc[1] (v[1].process (right[i]), 0.99896f);
-        const auto sL = dc[2] (a + v[2].process (left[i]) * 0.7f, 0.99896f);
-        const auto sR = dc[3] (b + v[3].process (right[i]) * 0.7f, 0.99896f);
-        lowL = (1.0f - c) * dc[4] (sL, 0.995f) + c * lowL;
-        lowR = (1.0f - c) * dc[5] (sR, 0.995f) + c * lowR;
-        const auto m = (lowL + lowR) * 0.5f, s = (lowL - lowR) * 0.5f * 0.8f;
-        expectedL[i] = m + 2.0f * s;
-        expectedR[i] = m - 2.0f * s;
-    }
+/** Both through the engine in blocks of 500, and the same through the definition; they must agree exactly. */
+void expectSameOutput (VintageChorusEngine& engine, Definition& definition, juce::int64 seed)
+{
+    auto left = fixtures::noise (3000, seed), right = fixtures::noise (3000, seed + 1);
+    auto expectedL = left, expectedR = right;
+    definition.process (expectedL, expectedR);
 
     for (size_t start = 0; start < left.size(); start += 500)
         engine.process (left.data() + start, right.data() + start, 500);
@@ -178,6 +209,51 @@ TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
     {
         ASSERT_EQ (left[i], expectedL[i]) << i;
         ASSERT_EQ (right[i], expectedR[i]) << i;
+    }
+}
+} // namespace
+
+TEST (AnalogChorusEngine, MatchesTheOneVoiceAtATimeDefinitionSampleForSample)
+{
+    // The engine steps its voices as vector lanes; this is the plain definition, one
+    // voice after another, and the two must agree exactly.
+    VintageChorusEngine engine;
+    setUp (engine);
+    Definition definition (engine, 48000.0f);
+    expectSameOutput (engine, definition, 21);
+}
+
+TEST (AnalogChorusEngine, ResetSilencesTheLinesAndEverythingElseRunsOn)
+{
+    // The LFOs, the voices' interpolators and low-passes, the DC blockers and the
+    // low-passes after them keep their states through a reset (the chain's re-entry).
+    VintageChorusEngine engine;
+    setUp (engine);
+    Definition definition (engine, 48000.0f);
+    expectSameOutput (engine, definition, 21);
+
+    engine.reset();
+    definition.reset();
+    expectSameOutput (engine, definition, 31);
+}
+
+TEST (AnalogChorusEngine, ClearLeavesNothingOfWhatCameBefore)
+{
+    // A state gone non-finite, cleared as the chain's guard and a prepare clear it:
+    // silence in is exact silence out.
+    VintageChorusEngine engine;
+    setUp (engine);
+    std::vector<float> left (3000, std::numeric_limits<float>::quiet_NaN()), right (left);
+    engine.process (left.data(), right.data(), 3000);
+
+    engine.clear();
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    engine.process (left.data(), right.data(), 3000);
+    for (const auto* channel : { &left, &right })
+    {
+        ASSERT_TRUE (fixtures::allFinite (*channel));
+        EXPECT_EQ (fixtures::peak (*channel), 0.0f);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <dlfcn.h>
 #include <link.h>
+#include <malloc.h> // declares memalign and pvalloc, which this file replaces
 #include <pthread.h>
 #include <unwind.h>
 

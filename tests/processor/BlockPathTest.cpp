@@ -81,6 +81,26 @@ TEST_F (BlockFixture, LatencyRoundsAwayFromZeroAndBypassGivesTheDelayedInput)
     EXPECT_NEAR (out.getSample (0, 175), 1.0f, 1e-5f);
 }
 
+TEST_F (BlockFixture, TheDryPathWaitsForTheLongestChainAtTheHighestRate)
+{
+    // Pitch+ and Pitch together wait about a quarter of a second; at 768 kHz that is
+    // more than the 100,000 samples the dry path held at every rate.
+    constexpr double rate = 768000.0;
+    processor.setPlayConfigDetails (2, 2, rate, block);
+    processor.prepareToPlay (rate, block);
+    stub (ShifterPlus).latency = (float) (rate * 0.2);
+    stub (Shifter).latency = (float) (rate * 0.05);
+    chain ("[21, 12]");
+    processor.publishStatus();
+    EXPECT_EQ (processor.getLatencySamples(), 192000);
+
+    map.setValue ("Byp", 1.0f);
+    const auto in = fixtures::impulse (200000, 10);
+    const auto out = run (in, in);
+    EXPECT_EQ (fixtures::peakIndex (channel (out, 0)), 192010);
+    EXPECT_NEAR (out.getSample (0, 192010), 1.0f, 1e-5f);
+}
+
 TEST_F (BlockFixture, MacroAtZeroWithoutTailsReturnsTheDryPath)
 {
     map.setValue ("Tails", 0.0f);
