@@ -428,6 +428,19 @@ bool BareVst3Host::isEditorOpen() const noexcept
     return objects->view != nullptr;
 }
 
+unsigned long BareVst3Host::getEditorWindow() const noexcept
+{
+    return objects->view != nullptr ? (unsigned long) objects->frame.window : 0;
+}
+
+juce::Rectangle<int> BareVst3Host::getEditorSize() const
+{
+    Steinberg::ViewRect size {};
+    if (objects->view == nullptr || objects->view->getSize (&size) != Steinberg::kResultOk)
+        return {};
+    return { size.getWidth(), size.getHeight() };
+}
+
 void BareVst3Host::runEventLoop (int milliseconds)
 {
     objects->frame.run (milliseconds);

@@ -111,6 +111,10 @@ public:
     void closeEditor();
     /** Whether a view is attached (GUI thread). */
     bool isEditorOpen() const noexcept;
+    /** The X window the view is attached to, 0 while none is (GUI thread). */
+    unsigned long getEditorWindow() const noexcept;
+    /** The view's size (GUI thread). */
+    juce::Rectangle<int> getEditorSize() const;
 
     /** Serves the plug-in's file descriptors and timers for this long, as a
         host's event loop does while a plug-in window is open (GUI thread). */
