@@ -5,19 +5,22 @@
 // scrolled through by the wheel: the host stays up, no such picture is decoded
 // (the process's peak grows by far less than one of them would take), and the browser
 // is there. Linux only: the window is an X11 window, clicked through xdotool.
-#include "BareVst3Host.h"
+#include "HostTestSupport.h"
 
 #if JUCE_LINUX
 
+#include "BareVst3Host.h"
 #include "HostWindows.h"
 #include "StateEditing.h"
 #include "support/OversizedPictures.h"
+#include "support/ProcessProbes.h"
 #include <X11/Xutil.h>
 
 namespace pack_images_host_test
 {
 
 using namespace host_test;
+using namespace probes;
 
 namespace
 {
@@ -26,30 +29,6 @@ constexpr float designWidth = 1586.0f;
 const juce::Point<float> browserButton { 645.0f, 26.0f };
 /** The browser's pack list and preset list, in the design. */
 const juce::Point<float> packList { 530.0f, 450.0f }, presetList { 1000.0f, 450.0f };
-
-/** A line of /proc/self/status in bytes: "VmRSS" (resident now) or "VmHWM" (the peak). */
-juce::int64 statusBytes (const char* field)
-{
-    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
-        if (line.startsWith (juce::String (field) + ":"))
-            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
-    return 0;
-}
-
-/** Starts the peak over from what is resident now. */
-void resetPeak()
-{
-    juce::File ("/proc/self/clear_refs").replaceWithText ("5");
-}
-
-/** Runs xdotool with these arguments; false when it is not there or failed. */
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    return process.start (command, 0) && process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
-}
 
 /** The share of the window's pixels (every fourth one each way) that are nearly black. */
 double darkShare (Display* display, Window window, juce::Rectangle<int> size)
@@ -152,16 +131,9 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     const auto size = host.getEditorSize();
     ASSERT_GT (size.getWidth(), 0);
     const auto scale = (float) size.getWidth() / designWidth;
-    const auto pointerAt = [&] (juce::Point<float> p)
-    {
-        return juce::StringArray { "mousemove", "--sync", "--window", juce::String ((juce::int64) window),
-                                   juce::String (juce::roundToInt (p.x * scale)), juce::String (juce::roundToInt (p.y * scale)) };
-    };
     const auto darkBefore = darkShare (x.display, window, size);
 
-    auto click = pointerAt (browserButton);
-    click.addArray ({ "click", "1" });
-    ASSERT_TRUE (xdotool (click));
+    ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
     // The browser's dark frame and shade cover the editor.
     const auto end = juce::Time::getMillisecondCounter() + 5000;
     while (darkShare (x.display, window, size) < darkBefore + 0.15 && juce::Time::getMillisecondCounter() < end)
@@ -171,9 +143,9 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     // Down through every pack tile, and through the preset list with its pack rows.
     for (const auto& where : { packList, presetList })
     {
-        auto wheel = pointerAt (where);
-        wheel.addArray ({ "click", "--repeat", "25", "--delay", "10", "5" });
-        ASSERT_TRUE (xdotool (wheel));
+        const auto p = (where * scale).roundToInt();
+        ASSERT_TRUE (xdotool ({ "mousemove", "--sync", "--window", juce::String ((juce::int64) window), juce::String (p.x), juce::String (p.y),
+                                "click", "--repeat", "25", "--delay", "10", "5" }));
         host.runEventLoop (600);
     }
 

@@ -10,6 +10,7 @@
 #include "PresetManager/PackImage.h"
 #include "PresetManager/PackOperations.h"
 #include "tests/support/OversizedPictures.h"
+#include "tests/support/ProcessProbes.h"
 #include <sys/resource.h>
 
 namespace oversized_image_test
@@ -19,21 +20,12 @@ using namespace PresetManager;
 
 namespace
 {
-/** The process's address space in bytes, from /proc. */
-juce::int64 addressSpaceBytes()
-{
-    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
-        if (line.startsWith ("VmSize:"))
-            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024;
-    return 0;
-}
-
 /** Decodes a picture of 2^26 pixels with room for everything but its pixels;
     exits with 0 when it gave no image (a child process). */
 [[noreturn]] void decodeWithoutRoomForThePixels (const juce::MemoryBlock& picture)
 {
     // 160 MiB to spare: less than the smallest of them takes (an RGB JPEG, 192 MiB).
-    const rlimit limit { (rlim_t) (addressSpaceBytes() + (160 << 20)), RLIM_INFINITY };
+    const rlimit limit { (rlim_t) (probes::statusBytes ("VmSize") + (160 << 20)), RLIM_INFINITY };
     if (setrlimit (RLIMIT_AS, &limit) != 0)
         std::_Exit (3);
     std::_Exit (juce::ImageFileFormat::loadFrom (picture.getData(), picture.getSize()).isNull() ? 0 : 1);
