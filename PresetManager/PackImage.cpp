@@ -1,5 +1,4 @@
 #include "PackImage.h"
-#include "PresetLibrary.h"
 #include "kelo/FileBytes.h"
 
 namespace PresetManager::PackImage
@@ -178,20 +177,8 @@ juce::Image decodeChecked (const juce::MemoryBlock& bytes)
 
 juce::Image load (const juce::File& file)
 {
-    // Keyed by path, size and modification time: a picture replaced under the
-    // same name is a new entry and shows at once, whoever still holds the old one.
-    const auto key = (file.getFullPathName() + "|" + juce::String (file.getSize()) + "|"
-                      + juce::String (getModificationStamp (file))).hashCode64();
-    auto image = juce::ImageCache::getFromHashCode (key);
-    if (image.isNull())
-    {
-        juce::MemoryBlock bytes;
-        if (readCheckedBytes (file, bytes))
-            image = decodeChecked (bytes);
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, key);
-    }
-    return image;
+    juce::MemoryBlock bytes;
+    return readCheckedBytes (file, bytes) ? decodeChecked (bytes) : juce::Image();
 }
 
 } // namespace PresetManager::PackImage

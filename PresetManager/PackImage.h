@@ -41,9 +41,9 @@ namespace PackImage
         null image: refused, undecodable, or its memory could not be had (any thread). */
     juce::Image decodeChecked (const juce::MemoryBlock& bytes);
 
-    /** The file's picture at full size through JUCE's image cache (keyed by path,
-        size and modification time, so a replaced picture is decoded again), or a
-        null image when it is missing, refused by checkBytes or undecodable (message thread). */
+    /** The file's picture at full size, or a null image when it is missing, refused
+        by checkBytes or undecodable. The browser never keeps one: it draws pack
+        pictures made small (PackPicture) (any thread). */
     juce::Image load (const juce::File& file);
 }
 

@@ -94,6 +94,8 @@ juce::MemoryBlock bigPicture()
 struct Library
 {
     int packs = 0, presetsPerPack = 0;
+    /** Pictures of 4096 x 4096 for the packs, which then replace the factory
+        packs, so that their tiles and pack rows are what the browser shows first. */
     bool pictures = false;
 };
 
@@ -101,6 +103,10 @@ struct Library
 void writeLibrary (const juce::File& data, const Library& library)
 {
     const auto presets = data.getChildFile ("KELO Audio/presets/Vandrel 2");
+    if (library.pictures)
+        for (const auto& pack : presets.findChildFiles (juce::File::findDirectories, false))
+            if (pack.getFileName() != "subeffect")
+                pack.deleteRecursively();
     const auto custom = data.getChildFile ("KELO Audio/settings/Vandrel 2/custom");
     custom.createDirectory();
     const auto picture = library.pictures ? bigPicture() : juce::MemoryBlock();
@@ -129,21 +135,35 @@ Baseline& baseline()
 
 /** Runs the event loop until neither region changed for a while; the time of each
     region's last change from the start, in milliseconds. */
-std::pair<double, double> untilSettled (host_test::BareVst3Host& host, Display* display, Window window, float scale, Clock::time_point start)
+struct Settled
 {
+    double presetsMs = 0.0, packsMs = 0.0;
+    /** The longest single call into the plug-in after the first change showed (the browser's first frame). */
+    double longestLaterCallMs = 0.0;
+};
+
+/** Runs the event loop until neither list's pixels changed for a while. */
+Settled untilSettled (host_test::BareVst3Host& host, Display* display, Window window, float scale)
+{
+    const auto start = Clock::now();
     auto lastPacks = packListRegion.grab (display, window, scale), lastPresets = presetListRegion.grab (display, window, scale);
-    double packsChanged = 0.0, presetsChanged = 0.0;
+    Settled settled;
+    bool firstChange = true;
     const auto quietFor = 1500.0, atMost = 30000.0;
-    while (millisecondsSince (start) < atMost && millisecondsSince (start) - std::max (packsChanged, presetsChanged) < quietFor)
+    while (millisecondsSince (start) < atMost && millisecondsSince (start) - std::max (settled.packsMs, settled.presetsMs) < quietFor)
     {
         host.runEventLoop (5);
         auto packs = packListRegion.grab (display, window, scale), presetRows = presetListRegion.grab (display, window, scale);
+        const auto changed = packs != lastPacks || presetRows != lastPresets;
         if (packs != lastPacks)
-            packsChanged = millisecondsSince (start), lastPacks = std::move (packs);
+            settled.packsMs = millisecondsSince (start), lastPacks = std::move (packs);
         if (presetRows != lastPresets)
-            presetsChanged = millisecondsSince (start), lastPresets = std::move (presetRows);
+            settled.presetsMs = millisecondsSince (start), lastPresets = std::move (presetRows);
+        if (changed && std::exchange (firstChange, false))
+            host.takeLongestEventLoopCall();
     }
-    return { presetsChanged, packsChanged };
+    settled.longestLaterCallMs = host.takeLongestEventLoopCall();
+    return settled;
 }
 
 void libraryOpen (benchmark::State& state, Library library)
@@ -160,13 +180,13 @@ void libraryOpen (benchmark::State& state, Library library)
 
     {
         const bench::ScopedModuleDataFolder data;
-        writeLibrary (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})), library);
-
         for (auto _ : state)
         {
             host_test::BareVst3Host host (juce::File (VANDREL_BENCH_VST3_BUNDLE));
             if (host.getError().isNotEmpty())
                 return state.SkipWithError (host.getError().toRawUTF8());
+            // After the module installed its factory library into the new data folder.
+            writeLibrary (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})), library);
 
             // The first opening in the process, with the tag files a new library lacks.
             auto start = Clock::now();
@@ -189,14 +209,22 @@ void libraryOpen (benchmark::State& state, Library library)
             host.takeLongestEventLoopCall();
             if (! probes::clickAt (window, (browserButton * scale).roundToInt()))
                 return state.SkipWithError ("xdotool could not click");
-            start = Clock::now();
-            const auto [presetsMs, packsMs] = untilSettled (host, display, window, scale, start);
-            state.counters["browserMs"] = presetsMs;
-            state.counters["tilesMs"] = packsMs;
-            state.counters["longestCallMs"] = host.takeLongestEventLoopCall();
+            const auto opened = untilSettled (host, display, window, scale);
+            state.counters["browserMs"] = opened.presetsMs;
+            state.counters["tilesMs"] = opened.packsMs;
+            state.counters["longestCallMs"] = opened.longestLaterCallMs;
+
+            // Down the pack list: tiles that come into view get their pictures.
+            const auto p = (packListRegion.design.getCentre() * scale).roundToInt();
+            probes::xdotool ({ "mousemove", "--sync", "--window", juce::String ((juce::int64) window), juce::String (p.x), juce::String (p.y),
+                               "click", "--repeat", "6", "--delay", "1", "5" });
+            const auto scrolled = untilSettled (host, display, window, scale);
+            state.counters["scrolledTilesMs"] = scrolled.packsMs;
+            state.counters["longestCallMs"] = std::max (opened.longestLaterCallMs, scrolled.longestLaterCallMs);
+
             state.counters["peakMB"] = statusMiB ("VmHWM") - residentBefore;
             state.counters["residentMB"] = statusMiB ("VmRSS") - residentBefore;
-            state.SetIterationTime (std::chrono::duration<double> (Clock::now() - start).count());
+            state.SetIterationTime ((opened.presetsMs + scrolled.packsMs) / 1000.0);
             host.closeEditor();
         }
     }
@@ -214,6 +242,7 @@ void libraryOpen (benchmark::State& state, Library library)
     if (library.pictures)
     {
         state.counters["tilesGoalMs"] = 1000.0;
+        state.counters["scrolledTilesGoalMs"] = 1000.0;
         state.counters["longestCallGoalMs"] = 50.0;
         if (base.peakMB >= 0.0)
         {
