@@ -33,9 +33,11 @@ namespace
         return shownPart ({ 0, (int) (picture.y * 0.4), picture.x, (int) (picture.y * 0.2) }, aspect);
     }
 
-    /** Averages every pixel that falls into a region of the picture into the
-        cells of a smaller grid (a box filter over premultiplied pixels), as the
-        rows pass. */
+    /** Averages the pixels that fall into a region of the picture into the cells
+        of a smaller grid (a box filter over premultiplied pixels), as the rows
+        pass. Where a cell spans many pixels, an even spread of about six a side
+        stands for them all: a 4096-pixel side made 131 takes every fifth row
+        and column, which looks the same and costs a twenty-fifth. */
     class Reducer
     {
     public:
@@ -57,9 +59,18 @@ namespace
                 return;
             const auto sx = (float) decodedWidth / (float) picture.x, sy = (float) decodedHeight / (float) picture.y;
             const auto r = juce::Rectangle<float> (region.getX() * sx, region.getY() * sy, region.getWidth() * sx, region.getHeight() * sy);
-            columns = mapping (decodedWidth, r.getX(), r.getWidth(), wanted.x, cells.x);
             rows = mapping (decodedHeight, r.getY(), r.getHeight(), wanted.y, cells.y);
+            const auto columnCells = mapping (decodedWidth, r.getX(), r.getWidth(), wanted.x, cells.x);
+            for (size_t x = 0; x < columnCells.size(); ++x)
+                if (columnCells[x] >= 0)
+                    columns.push_back ({ (int) x, columnCells[x] });
             sums.assign ((size_t) cells.x * (size_t) cells.y * 5, 0);
+        }
+
+        /** True for a row whose pixels go into a cell. */
+        bool wantsRow (int y) const noexcept
+        {
+            return ! sums.empty() && juce::isPositiveAndBelow (y, (int) rows.size()) && rows[(size_t) y] >= 0;
         }
 
         /** The cell of each pixel along one side, -1 outside the region: each pixel
@@ -75,29 +86,30 @@ namespace
                     at[(size_t) i] = a, ++inside;
 
             cellCount = juce::jmax (1, juce::jmin (wantedCells, inside));
-            int next = 0;
+            constexpr int samplesPerCell = 6;
+            const auto step = juce::jmax (1, inside / (cellCount * samplesPerCell));
+            int next = 0, seen = 0;
             for (int i = 0; i < count; ++i)
-                if (at[(size_t) i] >= 0.0f)
+                if (at[(size_t) i] >= 0.0f && seen++ % step == step / 2)
                     map[(size_t) i] = inside <= wantedCells ? next++ : juce::jmin (cellCount - 1, (int) (at[(size_t) i] * (float) cellCount));
             return map;
         }
 
         void row (int y, const juce::PixelARGB* pixels)
         {
-            if (sums.empty() || ! juce::isPositiveAndBelow (y, (int) rows.size()) || rows[(size_t) y] < 0)
+            if (! wantsRow (y))
                 return;
             auto* line = sums.data() + (size_t) rows[(size_t) y] * (size_t) cells.x * 5;
-            for (size_t x = 0; x < columns.size(); ++x)
-                if (const auto c = columns[x]; c >= 0)
-                {
-                    auto* cell = line + (size_t) c * 5;
-                    const auto& p = pixels[x];
-                    cell[0] += p.getAlpha();
-                    cell[1] += p.getRed();
-                    cell[2] += p.getGreen();
-                    cell[3] += p.getBlue();
-                    cell[4] += 1;
-                }
+            for (const auto& [x, c] : columns)
+            {
+                auto* cell = line + (size_t) c * 5;
+                const auto& p = pixels[x];
+                cell[0] += p.getAlpha();
+                cell[1] += p.getRed();
+                cell[2] += p.getGreen();
+                cell[3] += p.getBlue();
+                cell[4] += 1;
+            }
         }
 
         /** The averages as an image of the wanted size: scaled up when the region had fewer pixels. */
@@ -124,7 +136,8 @@ namespace
 
     private:
         juce::Point<int> wanted, cells;
-        std::vector<int> columns, rows;
+        std::vector<int> rows;
+        std::vector<std::pair<int, int>> columns; // picture column, cell
         std::vector<juce::uint32> sums;
     };
 
@@ -152,6 +165,8 @@ namespace
             strip.begin (rowPartOf (picture, aspect), picture, width, height);
             return true;
         }
+
+        bool wantsRow (int y) const override { return tile.wantsRow (y) || strip.wantsRow (y); }
 
         void row (int y, const juce::PixelARGB* pixels) override
         {

@@ -78,6 +78,8 @@ namespace
                 if (stopped())
                     return false;
                 png_read_row (r.png, rgba, nullptr);
+                if (! sink.wantsRow ((int) y))
+                    continue;
                 for (png_uint_32 x = 0; x < r.width; ++x)
                 {
                     const auto* p = rgba + 4 * x;
@@ -211,6 +213,8 @@ namespace
                 JSAMPROW rows[] = { rgb };
                 if (jpeg_read_scanlines (&r.info, rows, 1) != 1)
                     return false;
+                if (! sink.wantsRow (y))
+                    continue;
                 for (JDIMENSION x = 0; x < width; ++x)
                     pixels[x].setARGB (0xff, rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
                 sink.row (y, pixels);
@@ -268,6 +272,8 @@ namespace
         {
             if (stopped())
                 return false;
+            if (! sink.wantsRow (y))
+                continue;
             for (int x = 0; x < bitmap.width; ++x)
             {
                 const auto* p = bitmap.getPixelPointer (x, y);

@@ -22,6 +22,8 @@ namespace PictureRows
         /** Before the first row: the picture's own size and the size the rows
             have (smaller for a reduced JPEG); false stops the decode. */
         virtual bool begin (juce::Point<int> pictureSize, int width, int height) = 0;
+        /** False for a row the sink has no use for: it is decoded, not converted. */
+        virtual bool wantsRow (int y) const = 0;
         virtual void row (int y, const juce::PixelARGB* pixels) = 0;
     };
 

@@ -1,8 +1,9 @@
 // Pack pictures as the browser shows them: made row by row at the size they
 // are drawn, from PNG (plain and interlaced), JPEG (reduced while decoded) and
 // GIF files, looking as the full-size picture scaled down does; asked for only
-// by the tiles and rows that are painted, made away from the message thread,
-// and given up cleanly when the browser goes while one is being made.
+// by the tiles and rows that are painted, made away from the message thread
+// (the workers of a juce::ThreadPool), and given up cleanly when the browser
+// goes while one is being made.
 #include "BrowserTestSupport.h"
 #include "PresetManager/PackPicture.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
