@@ -7,20 +7,29 @@
 // user's; the module installs its factory library there on its first start.
 //
 //   libraryOpen/factory       the factory library alone: the baseline
-//   libraryOpen/bigPictures   100 more packs, each with a 4096 x 4096 PNG picture
+//   libraryOpen/bigPictures   100 packs, each with a 4096 x 4096 PNG picture, in
+//                             place of the factory packs: their tiles and pack
+//                             rows are the ones in view
 //   libraryOpen/manyPresets   500 more packs of 40 presets: 20,000 presets
 //
 // Counters, each beside its goal where there is one:
-//   coldEditorMs   the first opening in the process: attached() to its return,
-//                  with the missing tag files of a new library
+//   coldEditorMs   the first opening in the process, of a library new to the
+//                  plug-in (no tag files yet): attached() to its return
 //   editorMs       a later opening, the same
 //   browserMs      from the click to the last change of the preset list's pixels
 //   tilesMs        from the click to the last change of the pack list's pixels
 //                  (the tiles' pictures arriving)
-//   longestCallMs  the longest single call into the plug-in by the host's event
-//                  loop while the browser opened: how long it held the GUI thread
+//   scrolledTilesMs  the same after six wheel steps down the pack list
+//   openingCallMs  the longest single call into the plug-in by the host's event
+//                  loop from the click to the browser's first frame (its lists
+//                  filled): how long the opening held the host's GUI thread
+//   longestCallMs  the same after that, while the pictures arrive and the pack
+//                  list is scrolled
+//   tagFiles       the tag files there are at the end (a new library has none:
+//                  the start-up pass writes them away from the GUI thread)
 //   peakMB         the peak resident memory while the editor and browser opened,
-//                  over what was resident before; residentMB what stays
+//                  over what was resident before; residentMB what stays;
+//                  overEmptyMB the pictures' peak over the factory library's
 #include "BenchUtil.h"
 
 #if JUCE_LINUX && defined (VANDREL_BENCH_VST3_BUNDLE)
@@ -138,8 +147,9 @@ Baseline& baseline()
 struct Settled
 {
     double presetsMs = 0.0, packsMs = 0.0;
-    /** The longest single call into the plug-in after the first change showed (the browser's first frame). */
-    double longestLaterCallMs = 0.0;
+    /** The longest single call into the plug-in until the first change showed (the
+        click that opens the browser and its first frame), and after it. */
+    double firstCallMs = 0.0, longestLaterCallMs = 0.0;
 };
 
 /** Runs the event loop until neither list's pixels changed for a while. */
@@ -160,7 +170,7 @@ Settled untilSettled (host_test::BareVst3Host& host, Display* display, Window wi
         if (presetRows != lastPresets)
             settled.presetsMs = millisecondsSince (start), lastPresets = std::move (presetRows);
         if (changed && std::exchange (firstChange, false))
-            host.takeLongestEventLoopCall();
+            settled.firstCallMs = host.takeLongestEventLoopCall();
     }
     settled.longestLaterCallMs = host.takeLongestEventLoopCall();
     return settled;
@@ -168,7 +178,13 @@ Settled untilSettled (host_test::BareVst3Host& host, Display* display, Window wi
 
 void libraryOpen (benchmark::State& state, Library library)
 {
+    // A loaded machine's display (several servers starting and going) may refuse a connection for a moment.
     auto* display = XOpenDisplay (nullptr);
+    for (int tries = 0; display == nullptr && tries < 20; ++tries)
+    {
+        juce::Thread::sleep (100);
+        display = XOpenDisplay (nullptr);
+    }
     if (display == nullptr)
         return state.SkipWithError ("no X display: run under xvfb-run");
     if (! probes::xdotool ({ "version" }))
@@ -188,7 +204,7 @@ void libraryOpen (benchmark::State& state, Library library)
             // After the module installed its factory library into the new data folder.
             writeLibrary (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})), library);
 
-            // The first opening in the process, with the tag files a new library lacks.
+            // The first opening in the process, of a library without tag files.
             auto start = Clock::now();
             if (! host.openEditor (display))
                 return state.SkipWithError ("the editor did not open");
@@ -212,7 +228,7 @@ void libraryOpen (benchmark::State& state, Library library)
             const auto opened = untilSettled (host, display, window, scale);
             state.counters["browserMs"] = opened.presetsMs;
             state.counters["tilesMs"] = opened.packsMs;
-            state.counters["longestCallMs"] = opened.longestLaterCallMs;
+            state.counters["openingCallMs"] = opened.firstCallMs;
 
             // Down the pack list: tiles that come into view get their pictures.
             const auto p = (packListRegion.design.getCentre() * scale).roundToInt();
@@ -223,6 +239,10 @@ void libraryOpen (benchmark::State& state, Library library)
             state.counters["longestCallMs"] = std::max (opened.longestLaterCallMs, scrolled.longestLaterCallMs);
 
             state.counters["peakMB"] = statusMiB ("VmHWM") - residentBefore;
+            // Written by the start-up pass away from the GUI thread, by now.
+            state.counters["tagFiles"] = (double) juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
+                                                      .getChildFile ("KELO Audio/settings/Vandrel 2/custom_tags")
+                                                      .getNumberOfChildFiles (juce::File::findFiles);
             state.counters["residentMB"] = statusMiB ("VmRSS") - residentBefore;
             state.SetIterationTime ((opened.presetsMs + scrolled.packsMs) / 1000.0);
             host.closeEditor();
