@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& harness = fuzz::Harness::get();
 
-    const auto decoded = juce::ImageFileFormat::loadFrom (data, size);
+    // A picture the checks refuse as too big never reaches a decoder in the
+    // plug-in; decoding its 2^26 pixels here would only take seconds a run.
+    const auto declared = PresetManager::PackImage::getDecodedSize (data, size);
+    const auto tooBig = declared.getWidth() > PresetManager::PackImage::maxSide || declared.getHeight() > PresetManager::PackImage::maxSide;
+    const auto decoded = tooBig ? juce::Image() : juce::ImageFileFormat::loadFrom (data, size);
     if (decoded.isValid())
         touchPixels (decoded);
 
