@@ -1,6 +1,6 @@
 // A large library in the editor: opening the editor lists none of its presets
-// and writes none of its missing tag files on the message thread (a thread of
-// its own tags them, never over a tag set meanwhile); the browser lists the
+// and writes none of its missing tag files on the message thread (a juce::Thread
+// of its own tags them, never over a tag set meanwhile); the browser lists the
 // library once when it opens, not again for its first paint, and follows the
 // disk from then on.
 #include "EditorFixture.h"
