@@ -1,5 +1,6 @@
 #include "FileTable.h"
 #include "kelo/ProductFiles.h"
+#include <set>
 
 namespace PresetManager
 {
@@ -13,13 +14,15 @@ juce::Array<juce::File> FileTable::listMatching (const juce::File& where) const
 {
     // Listed with "*" and matched here without regard to case; the search text is
     // taken literally, so "*" or "?" typed by the user match only themselves.
+    // "*.kelo" is an ending to compare, not a pattern to match letter by letter.
+    const auto ending = wildcard.startsWithChar ('*') && ! wildcard.substring (1).containsAnyOf ("*?") ? wildcard.substring (1) : juce::String();
     juce::Array<juce::File> result;
     for (const auto& f : listEntries (where, false, false))
     {
         const auto name = f.getFileName();
         if (searchText.isEmpty())
         {
-            if (name.matchesWildcard (wildcard, true))
+            if (ending.isNotEmpty() ? name.endsWithIgnoreCase (ending) : name.matchesWildcard (wildcard, true))
                 result.add (f);
         }
         else if (name.endsWithIgnoreCase (Vandrel2::presetExtension)
@@ -68,11 +71,17 @@ void FileTable::refreshFromPacks (juce::Array<juce::File> packs)
             rows.insert (0, library.getInitPreset());
     }
 
+    // The pack rows are the listed packs, folders that exist: known without a look at each row.
+    std::set<juce::String> packPaths;
+    for (const auto& pack : packs)
+        if (pack != root)
+            packPaths.insert (pack.getFullPathName());
+
     if (tagFilterOn)
-        applyTagFilter (true);
+        applyTagFilter (true, packPaths);
 
     for (int i = 0; i < rows.size(); ++i)
-        if (rows.getReference (i).isDirectory())
+        if (packPaths.count (rows.getReference (i).getFullPathName()) != 0)
             packRowPositions.add (i);
 }
 
@@ -85,7 +94,7 @@ void FileTable::refreshPresetList()
 
     rows = listMatching (folder);
     if (tagFilterOn)
-        applyTagFilter (false);
+        applyTagFilter (false, {});
     sortByPath (rows);
 
     for (int i = 0; i < rows.size(); ++i)
@@ -96,12 +105,12 @@ void FileTable::refreshPresetList()
         }
 }
 
-void FileTable::applyTagFilter (bool ignoreCase)
+void FileTable::applyTagFilter (bool ignoreCase, const std::set<juce::String>& packPaths)
 {
     juce::Array<juce::File> kept;
     for (const auto& f : rows)
     {
-        if (f.isDirectory())
+        if (packPaths.count (f.getFullPathName()) != 0)
         {
             kept.add (f);
             continue;

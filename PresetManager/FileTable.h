@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetLibrary.h"
+#include <set>
 
 namespace PresetManager
 {
@@ -46,7 +47,8 @@ public:
     void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
 
 private:
-    void applyTagFilter (bool ignoreCase);
+    /** Keeps the pack rows (the given paths) and the presets that carry the filter's letter. */
+    void applyTagFilter (bool ignoreCase, const std::set<juce::String>& packPaths);
     juce::Array<juce::File> listMatching (const juce::File& where) const;
 
     const PresetLibrary& library;

@@ -13,7 +13,9 @@ PresetManager::PresetManager (PresetManagerProcessor& p)
     // The save button has the hand cursor and is buffered to an image by its own constructor.
     startTimer (50);
 
-    library.runStartupTagging();
+    // Thousands of files in a large library: never on the host's thread.
+    tagging = std::make_unique<StartupTagging> (library);
+    presetWindow->listPresetsWhenShown();
 
     browserOpenButton.onClick = [this] { openBrowser(); if (onBrowserOpened != nullptr) onBrowserOpened(); };
     browserCloseButton.onClick = [this] { closeBrowser(); };

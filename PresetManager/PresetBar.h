@@ -3,6 +3,7 @@
 #include "PresetBrowserLink.h"
 #include "PresetButtons.h"
 #include "PresetLabels.h"
+#include "StartupTagging.h"
 
 namespace PresetManager
 {
@@ -20,8 +21,9 @@ class PresetManager : public juce::Component,
                       private juce::Timer
 {
 public:
-    /** Tags untagged presets, picks up the current preset and brings the
-        browser's pack selection in line with the processor's (message thread). */
+    /** Starts tagging untagged presets away from the message thread, picks up the
+        current preset and brings the browser's pack selection in line with the
+        processor's; the browser lists the presets when it is first opened (message thread). */
     explicit PresetManager (PresetManagerProcessor& processor);
     /** Drops the look and feel before the children that use it go (message thread). */
     ~PresetManager() override;
@@ -78,6 +80,8 @@ private:
     void syncPackSelection();
 
     juce::String shownName;
+    /** Last, so it stops first. */
+    std::unique_ptr<StartupTagging> tagging;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

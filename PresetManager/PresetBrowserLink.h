@@ -41,6 +41,10 @@ public:
     /** One tick of the bar's 50 ms timer while the window shows: the lists follow
         changes on disk and the pack header follows the preset list (message thread). */
     virtual void pollWhileOpen() = 0;
+    /** The preset list is filled when the window is first shown or its presets
+        are first stepped through, not before: the editor opens without listing
+        the library (message thread). */
+    virtual void listPresetsWhenShown() = 0;
 };
 
 /** The browser window the bar owns; currentFile is the bar's, read and written

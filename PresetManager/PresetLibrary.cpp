@@ -4,6 +4,7 @@
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
 #include <filesystem>
+#include <set>
 
 namespace PresetManager
 {
@@ -45,7 +46,21 @@ int comparePaths (const juce::File& a, const juce::File& b)
 
 void sortByPath (juce::Array<juce::File>& files)
 {
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) { return comparePaths (a, b) < 0; });
+    // The order of comparePaths, from keys made once: UTF-8 in upper case orders
+    // as its characters do, byte by byte (a pack of 20,000 presets sorts in
+    // milliseconds, not in the tenths of a second of converting every character
+    // at every comparison).
+    std::vector<std::pair<std::string, int>> keys;
+    keys.reserve ((size_t) files.size());
+    for (int i = 0; i < files.size(); ++i)
+        keys.emplace_back (files.getReference (i).getFullPathName().toUpperCase().toStdString(), i);
+    std::stable_sort (keys.begin(), keys.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+    for (const auto& k : keys)
+        sorted.add (files.getReference (k.second));
+    files.swapWith (sorted);
 }
 
 bool samePath (const juce::File& a, const juce::File& b)
@@ -73,17 +88,42 @@ juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, boo
     if (folder == juce::File() || ! folder.isDirectory())
         return result;
 
+    // A linked pack could lead any write outside the library; a FIFO, socket or
+    // device is no pack and no file to read.
+   #if ! JUCE_WINDOWS
+    // The kind of each entry comes with the listing itself: only a link costs a
+    // look at what it leads to. A pack of 40 presets is one read of its folder,
+    // not 40 looks at each file (a library of 20,000 presets is listed whole
+    // whenever the browser fills its list).
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator it (fs::u8path (folder.getFullPathName().toStdString()), fs::directory_options::skip_permission_denied, error);
+    const auto base = folder.getFullPathName() + juce::File::getSeparatorString();
+    for (; ! error && it != fs::directory_iterator(); it.increment (error))
+    {
+        const auto name = it->path().filename().u8string();
+        if (! includeHidden && name.front() == '.')
+            continue;
+        // The entry's own tests use the kind the listing gave; a link's is looked up.
+        std::error_code kindError;
+        const bool wanted = folders ? ! it->is_symlink (kindError) && it->is_directory (kindError)
+                                    : it->is_regular_file (kindError);
+        if (wanted && ! kindError)
+            result.add (juce::File (base + juce::String (juce::CharPointer_UTF8 (name.c_str()))));
+    }
+    return result;
+   #else
     int what = folders ? juce::File::findDirectories : juce::File::findFiles;
     if (! includeHidden)
         what |= juce::File::ignoreHiddenFiles;
 
-    // A linked pack could lead any write outside the library. JUCE's listing
-    // counts sockets and block devices as folders and FIFOs and character
-    // devices as files: none of them is a pack or a file to read.
+    // JUCE's listing counts sockets and block devices as folders and FIFOs and
+    // character devices as files; the look at each also refuses device names.
     for (const auto& f : folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no))
         if (folders ? (! f.isSymbolicLink() && kelo::getFileKind (f) == kelo::FileKind::folder) : kelo::isRegularFile (f))
             result.add (f);
     return result;
+   #endif
 }
 
 juce::Array<juce::File> listFilesWithExtension (const juce::File& folder, const juce::String& extension)
@@ -138,7 +178,8 @@ juce::Array<juce::File> PresetLibrary::listPacks() const
         return result;
 
     const auto factory = getFactoryPacks();
-    auto entries = listEntries (presets, true, false);
+    const auto folders = listEntries (presets, true, false);
+    auto entries = folders;
     entries.removeIf ([&] (const juce::File& f) { return std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (f, p); }); });
     sortByPath (entries);
 
@@ -151,16 +192,19 @@ juce::Array<juce::File> PresetLibrary::listPacks() const
 
     // A factory folder whose name differs in case from the list still comes first, once.
     for (const auto& pack : factory)
-        for (const auto& f : listEntries (presets, true, false))
+        for (const auto& f : folders)
             if (samePath (f, pack) && ! result.contains (f))
             {
                 result.add (f);
                 break;
             }
 
+    // Paths that differ in case only are one pack: the first by the sort.
+    std::set<juce::String> listed;
+    for (const auto& f : result)
+        listed.insert (f.getFullPathName().toUpperCase());
     for (const auto& f : entries)
-        if (f.getFileName() != Vandrel2::wavetablesName
-            && std::none_of (result.begin(), result.end(), [&] (const juce::File& r) { return samePath (r, f); }))
+        if (f.getFileName() != Vandrel2::wavetablesName && listed.insert (f.getFullPathName().toUpperCase()).second)
             result.add (f);
 
     return result;
@@ -175,10 +219,12 @@ bool PresetLibrary::isListedPack (const juce::File& folder) const
 
 juce::Array<juce::File> PresetLibrary::keepListedPacks (const juce::Array<juce::File>& packs) const
 {
-    const auto listed = listPacks();
+    std::set<juce::String> listed;
+    for (const auto& f : listPacks())
+        listed.insert (f.getFullPathName());
     juce::Array<juce::File> result;
     for (const auto& p : packs)
-        if (listed.contains (p))
+        if (listed.count (p.getFullPathName()) != 0)
             result.add (p);
     return result;
 }
@@ -277,7 +323,7 @@ void PresetLibrary::tagIfUntagged (const juce::File& preset) const
         return;
     const auto tag = getTagsFolder().getChildFile (getTagKey (preset));
     if (! tag.existsAsFile())
-        writeSideFile (tag, "g");
+        writeSideFileIfAbsent (tag, "g");
 }
 
 void PresetLibrary::updateMpeMarker (const juce::File& preset, bool usesMpe) const
@@ -351,7 +397,7 @@ void PresetLibrary::assignStockImage (const juce::String& packName) const
     writeSideFile (counter, juce::String ((n + 1) % stock.size()));
 }
 
-void PresetLibrary::runStartupTagging() const
+void PresetLibrary::runStartupTagging (const std::function<bool()>& stopped) const
 {
     if (! usable)
         return;
@@ -360,7 +406,7 @@ void PresetLibrary::runStartupTagging() const
     {
         const auto marker = settings.getChildFile (name);
         if (! marker.existsAsFile())
-            writeSideFile (marker, "0");
+            writeSideFileIfAbsent (marker, "0");
         if (! marker.hasWriteAccess())
             marker.setReadOnly (false);
     }
@@ -373,7 +419,7 @@ void PresetLibrary::runStartupTagging() const
     {
         for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
         {
-            if (++seen > maxFiles)
+            if (++seen > maxFiles || stopped())
                 return;
             if (f.isDirectory())
             {
@@ -398,6 +444,29 @@ bool PresetLibrary::writeSideFile (const juce::File& file, const juce::String& t
     if (! file.getParentDirectory().createDirectory())
         return false;
     return file.replaceWithText (text, false, false, "\r\n");
+}
+
+bool PresetLibrary::writeSideFileIfAbsent (const juce::File& file, const juce::String& text) const
+{
+    if (! usable || ! isInside (file, settings) || file.exists())
+        return false;
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    // Written beside it under the temporary name a replacing write uses, then
+    // linked into place: the link is made only where nothing stands.
+    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    if (! temp.getFile().appendText (text, false, false, "\r\n"))
+        return false;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_hard_link (fs::u8path (temp.getFile().getFullPathName().toStdString()), fs::u8path (file.getFullPathName().toStdString()), error);
+    if (! error)
+        return true;
+    if (error == std::errc::file_exists)
+        return false;
+    // A file system without links: moved over, unless something came meanwhile.
+    return ! file.exists() && temp.overwriteTargetFileWithTemporary();
 }
 
 juce::String PresetLibrary::readSideFile (const juce::File& file)

@@ -75,7 +75,8 @@ public:
     juce::Colour readTagColour (const juce::File& preset) const;
     /** Writes one of the five letters for an existing preset file; false otherwise (message thread). */
     bool writeTag (const juce::File& preset, const juce::String& letter) const;
-    /** Writes "g" when the preset has no tag file yet (message thread). */
+    /** Writes "g" when the preset has no tag file yet; a tag written meanwhile by
+        anyone else is never replaced (any thread). */
     void tagIfUntagged (const juce::File& preset) const;
 
     /** Writes or removes the preset's MPE marker after a save (message thread). */
@@ -92,13 +93,19 @@ public:
     void assignStockImage (const juce::String& packName) const;
 
     /** Gives every ".kelo" file below the root a "g" tag when it has none, and writes
-        the two start-up markers. Links are not followed (message thread). */
-    void runStartupTagging() const;
+        the two start-up markers. Links are not followed; the walk ends early once
+        stopped() is true. Walks the whole library: run it away from the message
+        thread (StartupTagging) (any thread). */
+    void runStartupTagging (const std::function<bool()>& stopped = [] { return false; }) const;
 
     //==============================================================================
     /** Writes a side file whole through a temporary file, creating its folder; only
         inside the settings root (message thread). */
     bool writeSideFile (const juce::File& file, const juce::String& text) const;
+    /** The same, but only where no file is: the written file is put in place in one
+        step that fails when another one stands there by then, so a tag set meanwhile
+        is never replaced; false when there was one (any thread). */
+    bool writeSideFileIfAbsent (const juce::File& file, const juce::String& text) const;
     /** A side file's text, bounded; empty when missing or unreadable (message thread). */
     static juce::String readSideFile (const juce::File& file);
 

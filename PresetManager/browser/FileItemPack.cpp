@@ -63,6 +63,7 @@ void FileItemPack::paint (juce::Graphics& g)
 {
     const auto hovered = isMouseOver (false) || eye.isMouseOver();
     eye.setAlpha (hovered ? 1.0f : 0.0f);
+    picture.request();
 
     juce::Graphics::ScopedSaveState saved (g);
     PackTilePainting::paintPicture (g, getLocalBounds(), picture, isShown, editPanel.isVisible());

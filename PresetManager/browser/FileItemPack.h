@@ -43,7 +43,7 @@ private:
     const PresetLibrary& library;
     juce::File file;
     bool isShown = false;
-    PackTileImage picture;
+    PackTileImage picture { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileItemPack)
 };

@@ -15,14 +15,15 @@ void paintPicture (juce::Graphics& g, juce::Rectangle<int> tile, const PackTileI
     g.reduceClipRegion (clip);
     g.fillAll (juce::Colours::black);
 
-    if (picture.tileImage.isValid())
-        g.drawImage (picture.tileImage, { (float) x0 + 1.0f, (float) h - 161.0f, 131.0f, 129.0f },
+    const auto& made = picture.getPicture();
+    if (made.tile.isValid())
+        g.drawImage (made.tile, { (float) x0 + 1.0f, (float) h - 161.0f, 131.0f, 129.0f },
                      juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred);
 
     if (! shown)
     {
         g.setColour (juce::Colour (0xA6000000));
-        g.fillRect (0, 0, picture.squareImage.getWidth(), picture.squareImage.getHeight());
+        g.fillRect (0, 0, made.square.getWidth(), made.square.getHeight());
     }
 
     if (editing)
@@ -75,6 +76,7 @@ void FileItemPackPreview::paint (juce::Graphics& g)
     if (file == juce::File())
         return;
 
+    picture.request();
     juce::Graphics::ScopedSaveState saved (g);
     PackTilePainting::paintPicture (g, getLocalBounds(), picture, isShown, false);
 

@@ -93,13 +93,10 @@ void FileItemPreset::paintOverChildren (juce::Graphics& g)
     const auto w = getWidth(), h = getHeight();
     g.reduceClipRegion (0, 0, (int) (w * 0.9984), h);
     g.fillAll (juce::Colours::black);
-    if (picture.image.isValid())
-    {
-        const auto& img = picture.image;
-        const juce::Rectangle<int> strip (0, (int) (img.getHeight() * 0.4), img.getWidth(), (int) (img.getHeight() * 0.2));
-        g.drawImage (img.getClippedImage (strip), getLocalBounds().toFloat(),
-                     juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred);
-    }
+    picture.request();
+    // The strip is made as a row of the list shows it: the middle fifth of the picture, filled and centred.
+    if (const auto& strip = picture.getPicture().strip; strip.isValid())
+        g.drawImage (strip, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination | juce::RectanglePlacement::centred);
     g.setGradientFill (juce::ColourGradient (juce::Colours::black, 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
                                              1.25f * (float) w, (float) h, false));
     g.fillAll();

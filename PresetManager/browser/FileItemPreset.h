@@ -35,6 +35,8 @@ public:
     void readPresetTagColour();
 
     const juce::File& getFile() const noexcept { return file; }
+    /** A pack row's picture; empty for a preset row. */
+    const PackTileImage& getPicture() const noexcept { return picture; }
     bool isPackRow() const { return file.isDirectory(); }
     bool usesMpe() const noexcept { return mpe; }
     /** The name the row shows: "INIT" for the INIT preset, two spaces in front. */
@@ -52,7 +54,7 @@ private:
     const PresetLibrary& library;
     juce::File file;
     bool isCurrent = false, mpe = false;
-    PackTileImage picture;
+    PackTileImage picture { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileItemPreset)
 };

@@ -9,7 +9,8 @@ namespace PresetManager
     list's top once that pack's own row has scrolled away, with the pack's
     picture. It follows the list by polling: the preset bar's timer calls poll()
     every 50 ms while the browser is open. While it shows, the list's (invisible)
-    column header is one row tall, so the banner covers no row (message thread only). */
+    column header is one row tall, so the banner covers no row, and a list
+    scrolled to its end keeps its last row in view (message thread only). */
 class PackHeader
 {
 public:
@@ -31,6 +32,7 @@ public:
 private:
     void show (const juce::File& pack);
     void hide();
+    int getContentHeight() const;
 
     const PresetLibrary& library;
     juce::TableListBox& list;

@@ -1,8 +1,22 @@
 #include "PackTileImage.h"
-#include "../PackImage.h"
 
 namespace PresetManager
 {
+PackTileImage::PackTileImage (juce::Component& o) : owner (o)
+{
+    pictures->addListener (this);
+}
+
+PackTileImage::~PackTileImage()
+{
+    pictures->removeListener (this);
+}
+
+PackPictureSize PackTileImage::currentSize() const
+{
+    return PackPictureSize::forScale (juce::Component::getApproximateScaleFactorForComponent (&owner));
+}
+
 void PackTileImage::load (const PresetLibrary& library, const juce::File& packFolder)
 {
     if (packFolder == juce::File())
@@ -11,48 +25,84 @@ void PackTileImage::load (const PresetLibrary& library, const juce::File& packFo
         return;
     }
 
-    imageFile = library.findPackImage (packFolder.getFileName());
-    auto decoded = PackImage::load (imageFile);
+    const auto found = library.findPackImage (packFolder.getFileName());
+    defaultImage = library.getDefaultThumbnail();
+    size = currentSize();
 
-    // A damaged picture reads as none: the pack shows the default one, as it
-    // does when it has no picture at all.
-    if (decoded.isNull() && imageFile != library.getDefaultThumbnail())
+    // The same pack: its picture shows until a changed file or scale is made anew.
+    const auto samePack = packFolder == pack && found == lookedUp;
+    if (samePack && imageFile == found && PackPictures::keyFor (found, size) == key)
+        return;
+
+    const auto keep = samePack ? picture : PackPicture();
+    pack = packFolder;
+    lookedUp = found;
+    picture = {};
+    pending = false;
+    if (! use (found))
+        picture = keep;
+}
+
+bool PackTileImage::use (const juce::File& file)
+{
+    imageFile = file;
+    key = PackPictures::keyFor (file, size);
+    const auto found = pictures->find (key);
+    if (! found.made)
+        return false;
+
+    // A file that is no picture: the default one, which may be made already.
+    if (! found.picture.isValid() && file != defaultImage && defaultImage != juce::File())
+        return use (defaultImage);
+
+    picture = found.picture;
+    pending = false;
+    return true;
+}
+
+void PackTileImage::request()
+{
+    if (pack == juce::File())
+        return;
+
+    // A new scale (the window was resized) asks again; the old picture shows until then.
+    const auto now = currentSize();
+    if (now != size)
     {
-        imageFile = library.getDefaultThumbnail();
-        decoded = PackImage::load (imageFile);
+        size = now;
+        const auto keep = picture;
+        pending = false;
+        if (! use (imageFile))
+            picture = keep;
     }
 
-    // The cache hands back the same pixel data for an unchanged file: nothing to redo.
-    if (decoded.isValid() && image.isValid() && decoded.getPixelData() == image.getPixelData())
+    if (pending || pictures->find (key).made)
         return;
+    pending = true;
+    pictures->request (key, imageFile, size);
+}
 
-    image = decoded;
-    squareImage = tileImage = {};
-    cropArea = {};
-    if (image.isNull())
+void PackTileImage::packPictureMade (const juce::String& madeKey)
+{
+    if (madeKey != key)
         return;
-
-    const auto w = image.getWidth(), h = image.getHeight();
-    cropArea = { (int) (std::abs (w - h) * 0.5), 0, h, h };
-    const auto clipped = cropArea.getIntersection (image.getBounds());
-    if (clipped.isEmpty())
-        return;
-
-    squareImage = image.getClippedImage (clipped);
-    tileImage = squareImage.rescaled (tileSide, tileSide);
+    pending = false;
+    if (! use (imageFile))
+        request(); // the default picture, after the pack's own did not decode
+    owner.repaint();
 }
 
 void PackTileImage::reload (const PresetLibrary& library, const juce::File& packFolder)
 {
     clear();
-    juce::ImageCache::releaseUnusedImages();
     load (library, packFolder);
 }
 
 void PackTileImage::clear()
 {
-    imageFile = juce::File();
-    image = squareImage = tileImage = {};
-    cropArea = {};
+    pack = lookedUp = imageFile = juce::File();
+    key = {};
+    picture = {};
+    pending = false;
 }
 } // namespace PresetManager

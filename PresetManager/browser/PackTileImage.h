@@ -1,30 +1,53 @@
 #pragma once
 
+#include "../PackPictures.h"
 #include "../PresetLibrary.h"
 
 namespace PresetManager
 {
-/** A pack tile's picture: the library's image for the pack, its centred square
-    and that square scaled to 750 x 750. The square and the scale are made once
-    per decoded image, not on every layout (message thread only). */
-struct PackTileImage
+/** The picture of a pack tile, a pack chooser tile or a pack row: the library's
+    image file for the pack and the picture made from it at the size the owner
+    is drawn (PackPictures). The owner asks for it when it paints, so a pack
+    decodes when it first comes into view, away from the message thread, and
+    the owner repaints once it is there. A picture that does not decode reads
+    as none, and the pack then shows the default one (message thread only). */
+class PackTileImage : private PackPictures::Listener
 {
-    juce::File imageFile;
-    juce::Image image, squareImage, tileImage;
-    juce::Rectangle<int> cropArea;
+public:
+    /** The component that draws the picture: repainted when it arrives. */
+    explicit PackTileImage (juce::Component& owner);
+    ~PackTileImage() override;
 
-    /** Finds and decodes the pack's image (header checked before decoding), the
-        default image when that one does not decode, and rebuilds the square and
-        the tile picture when the image changed (message thread). */
+    /** Finds the pack's image file, and takes its picture when it is made already
+        (an empty folder clears everything) (message thread). */
     void load (const PresetLibrary& library, const juce::File& packFolder);
-
-    /** After the pack's picture changed: lets go of the old pictures first, so the
-        cache can drop them, then loads again (message thread). */
+    /** The owner is painted: asks for the picture at the owner's present scale
+        when it is not there yet (message thread). */
+    void request();
+    /** After the pack's picture changed: found and asked for again (message thread). */
     void reload (const PresetLibrary& library, const juce::File& packFolder);
-
-    /** Drops every reference to the pictures, so the cache can let the old ones go (message thread). */
+    /** Drops the picture and the pack (message thread). */
     void clear();
 
-    static constexpr int tileSide = 750;
+    /** The file the lookup found, or the default picture once that one did not decode. */
+    const juce::File& getImageFile() const noexcept   { return imageFile; }
+    /** What the owner draws: null until made, and for a pack without any picture. */
+    const PackPicture& getPicture() const noexcept    { return picture; }
+    /** True while the picture is asked for and not there yet (message thread). */
+    bool isPending() const noexcept                   { return pending; }
+
+private:
+    void packPictureMade (const juce::String& key) override;
+    /** Points at a file, taking its picture when it is made; true when it is. */
+    bool use (const juce::File& file);
+    PackPictureSize currentSize() const;
+
+    juce::Component& owner;
+    juce::SharedResourcePointer<PackPictures> pictures;
+    juce::File pack, lookedUp, imageFile, defaultImage;
+    juce::String key;
+    PackPictureSize size;
+    PackPicture picture;
+    bool pending = false;
 };
 } // namespace PresetManager

@@ -77,9 +77,31 @@ void PresetMenu::updateLists()
 {
     packList.updateContent();
     packList.repaint();
+    refreshPresetRows();
+    presetList.repaint();
+}
+
+void PresetMenu::refreshPresetRows()
+{
+    if (presetRowsDeferred)
+    {
+        presetRowsDue = true;
+        return;
+    }
     presetModel.refreshFromPacks (getShownPacks());
     presetList.updateContent();
-    presetList.repaint();
+    presetRowsDue = false;
+}
+
+void PresetMenu::ensurePresetRows()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    presetRowsDeferred = false;
+    if (presetRowsDue)
+    {
+        refreshPresetRows();
+        listedForFirstPaint = firstPaintPending;
+    }
 }
 
 void PresetMenu::poll()
@@ -132,8 +154,7 @@ void PresetMenu::entryChosen (const juce::File& entry)
         onInitChosen();
     if (onEntryChosen)
         onEntryChosen (entry);
-    presetModel.refreshFromPacks (getShownPacks());
-    presetList.updateContent();
+    refreshPresetRows();
     presetList.repaint();
 }
 
@@ -143,7 +164,8 @@ void PresetMenu::setCurrentFile (const juce::File& file)
     if (file != juce::File())
     {
         presetModel.folder = file.getParentDirectory();
-        presetModel.refreshPresetList();
+        if (! presetRowsDeferred)
+            presetModel.refreshPresetList();
         presetModel.currentPresetPath = file.getFullPathName();
     }
     else
@@ -152,8 +174,7 @@ void PresetMenu::setCurrentFile (const juce::File& file)
     }
     refreshPacks();
     packList.updateContent();
-    presetModel.refreshFromPacks (getShownPacks());
-    presetList.updateContent();
+    refreshPresetRows();
 }
 
 void PresetMenu::paint (juce::Graphics&)
@@ -167,7 +188,9 @@ void PresetMenu::paint (juce::Graphics&)
     {
         if (safe == nullptr)
             return;
-        safe->updateLists();
+        // Filled as the browser was shown: the library is listed once per opening.
+        if (! std::exchange (safe->listedForFirstPaint, false))
+            safe->updateLists();
         const auto r = safe->presetModel.rows.indexOf (juce::File (safe->presetModel.currentPresetPath));
         auto* vp = safe->presetList.getViewport();
         vp->setViewPosition (vp->getViewPositionX(), juce::jmax (0, (r + 1) * presetRowHeight - vp->getViewHeight()));

@@ -39,6 +39,13 @@ public:
     void refreshPacks();
     /** Refills the preset list from the shown packs and redraws both lists (message thread). */
     void updateLists();
+    /** From now until the lists are first wanted (ensurePresetRows), the preset
+        list is not filled: listing every preset of a large library is work the
+        editor's opening must not wait for (message thread). */
+    void deferPresetRows() noexcept { presetRowsDeferred = true; }
+    /** The browser is shown, or its rows are read: fills the preset list now if
+        a refill was put off, and stops putting them off (message thread). */
+    void ensurePresetRows();
     /** The browser's poll: refills both lists when the library changed on disk, then
         updates the pack header (message thread). */
     void poll();
@@ -49,6 +56,8 @@ public:
     static constexpr int presetRowHeight = 37;
 
 private:
+    /** Fills the preset list from the shown packs, or notes that it is due while the rows are put off. */
+    void refreshPresetRows();
     void packClicked (const juce::File& pack);
     void packFocused (const juce::File& pack);
     void entryChosen (const juce::File& entry);
@@ -56,6 +65,7 @@ private:
     const PresetLibrary& library;
     LibraryWatch watch;
     bool firstPaintPending = true;
+    bool presetRowsDeferred = false, presetRowsDue = false, listedForFirstPaint = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenu)
 };

@@ -177,6 +177,12 @@ void PresetWindowMenu::wireCallbacks()
 }
 
 //==============================================================================
+void PresetWindowMenu::visibilityChanged()
+{
+    if (isVisible())
+        presetMenu.ensurePresetRows();
+}
+
 void PresetWindowMenu::mouseDown (const juce::MouseEvent& e)
 {
     if (! getFrame().contains (e.getPosition()) && onOutsideClick)

@@ -94,6 +94,7 @@ public:
     void showPacks (const juce::Array<juce::File>& packs) override;
     void scrollToCurrentPreset() override;
     void pollWhileOpen() override { presetMenu.poll(); }
+    void listPresetsWhenShown() override { presetMenu.deferPresetRows(); }
 
     /** Loads a preset as a click on its row would; true when it is now current (message thread). */
     bool loadPreset (const juce::File& file);
@@ -101,6 +102,8 @@ public:
     /** The errors of the last import, one line per archive that failed (message thread). */
     const juce::StringArray& getImportErrors() const noexcept { return importErrors; }
 
+    /** Shown: the preset list is filled if that was put off (message thread). */
+    void visibilityChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

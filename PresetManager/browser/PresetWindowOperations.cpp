@@ -55,6 +55,7 @@ void PresetWindowMenu::showPacks (const juce::Array<juce::File>& packs)
 
 void PresetWindowMenu::scrollToCurrentPreset()
 {
+    presetMenu.ensurePresetRows();
     presetMenu.presetList.showRow (presetMenu.presetModel.rows.indexOf (currentFile));
 }
 
@@ -77,6 +78,9 @@ bool PresetWindowMenu::stepTo (const PresetOperations::Step& step, int rowOffset
 
 void PresetWindowMenu::stepPastFailures (const std::function<PresetOperations::Step (const juce::File&)>& select)
 {
+    // The bar's arrows step with the browser closed too.
+    presetMenu.ensurePresetRows();
+
     // A preset that does not load stays where it is and is not current, so the
     // next step would only find it again: the step goes on from it instead, at
     // most once round the list.
@@ -104,6 +108,7 @@ void PresetWindowMenu::selectPreviousPreset()
 
 void PresetWindowMenu::selectRandomPreset()
 {
+    presetMenu.ensurePresetRows();
     presetMenu.refreshPacks();
     presetMenu.shownFlags.fill (true);
     presetMenu.updateLists();
@@ -249,6 +254,7 @@ void PresetWindowMenu::showDeletePresetPrompt()
 
 void PresetWindowMenu::deleteCurrentPreset()
 {
+    presetMenu.ensurePresetRows();
     const auto outcome = PresetOperations::deletePreset (library, presetMenu.presetModel.rows, currentFile);
     if (! outcome.deleted)
     {

@@ -1,8 +1,10 @@
 // Pictures from outside (pack images, custom images, thumbnails, the images in
 // pack archives): decoded from memory as JUCE's image formats read any stream,
-// and from a file through the pack image code, as the browser reads them.
+// from a file through the pack image checks, and made small row by row as the
+// browser makes its tiles and pack rows.
 #include "FuzzHarness.h"
 #include "PresetManager/PackImage.h"
+#include "PresetManager/PackPicture.h"
 
 namespace
 {
@@ -22,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& harness = fuzz::Harness::get();
 
-    const auto decoded = juce::ImageFileFormat::loadFrom (data, size);
+    // A picture the checks refuse as too big never reaches a decoder in the
+    // plug-in; decoding its 2^26 pixels here would only take seconds a run.
+    const auto declared = PresetManager::PackImage::getDecodedSize (data, size);
+    const auto tooBig = declared.getWidth() > PresetManager::PackImage::maxSide || declared.getHeight() > PresetManager::PackImage::maxSide;
+    const auto decoded = tooBig ? juce::Image() : juce::ImageFileFormat::loadFrom (data, size);
     if (decoded.isValid())
         touchPixels (decoded);
 
@@ -43,7 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
     }
 
-    // The cache keys by path, size and time: the next input must be decoded afresh.
-    juce::ImageCache::releaseUnusedImages();
+    // As the browser makes it: row by row, small, from the same bytes.
+    {
+        const juce::MemoryBlock bytes (data, size);
+        const auto wanted = PresetManager::PackPictureSize::forScale (1.0f);
+        const auto picture = PresetManager::makePackPicture (bytes, wanted, [] { return false; });
+        if (picture.isValid())
+        {
+            if (picture.tile.getWidth() != wanted.tileSide || picture.tile.getHeight() != wanted.tileSide)
+                fuzz::fail ("a pack picture not of the size asked for");
+            touchPixels (picture.tile);
+            if (picture.strip.isValid())
+                touchPixels (picture.strip);
+        }
+    }
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "FuzzHarness.h"
 #include "Source/ProcessorId.h"
 #include "Source/SettingsFile.h"
-#include "tests/support/TinyGif.h"
+#include "tests/support/OversizedPictures.h"
 #include <iostream>
 
 namespace
@@ -96,11 +96,18 @@ bool writeImageSeeds (const juce::File& dir)
 
     const auto argb = drawSeedPicture (juce::Image::ARGB);
     const auto rgb = drawSeedPicture (juce::Image::RGB);
-    return write (dir, "argb.png", encoded (png, argb))
-        && write (dir, "rgb.png", encoded (png, rgb))
-        && write (dir, "fine.jpg", encoded (jpeg, rgb))
-        && write (dir, "rough.jpg", encoded (roughJpeg, rgb))
-        && write (dir, "tiny.gif", testimages::tinyGif());
+    bool ok = write (dir, "argb.png", encoded (png, argb))
+           && write (dir, "rgb.png", encoded (png, rgb))
+           && write (dir, "fine.jpg", encoded (jpeg, rgb))
+           && write (dir, "rough.jpg", encoded (roughJpeg, rgb))
+           && write (dir, "tiny.gif", testimages::tinyGif())
+           && write (dir, "frames.gif", testimages::gif (16, 16, { { 40, 30 }, { 24, 24, [] (int x, int y) { return (x + y) % 4; } } }));
+
+    // Pictures that would cost far more memory than they weigh: a frame larger
+    // than its screen, headers past the limit over real first rows.
+    for (const auto& picture : testimages::oversizedPictures())
+        ok = ok && write (dir, picture.name, picture.bytes);
+    return ok;
 }
 } // namespace
 

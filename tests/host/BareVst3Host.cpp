@@ -86,7 +86,7 @@ BareVst3Host::BareVst3Host (const juce::File& bundle) : objects (std::make_uniqu
     {
         PClassInfo info {};
         if (o.factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            o.factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &o.component);
+            o.factory->createInstance (info.cid, Vst::IComponent_iid, (void**) &o.component);
     }
     if (o.component == nullptr || o.component->initialize (&o.hostApplication) != kResultOk)
     {
@@ -96,16 +96,16 @@ BareVst3Host::BareVst3Host (const juce::File& bundle) : objects (std::make_uniqu
 
     TUID controllerId {};
     if (o.component->getControllerClassId (controllerId) != kResultOk
-        || o.factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &o.controller) != kResultOk
+        || o.factory->createInstance (controllerId, Vst::IEditController_iid, (void**) &o.controller) != kResultOk
         || o.controller == nullptr || o.controller->initialize (&o.hostApplication) != kResultOk)
     {
         error = "no edit controller";
         return;
     }
 
-    o.component->queryInterface (Vst::IAudioProcessor::iid, (void**) &o.processor);
-    o.component->queryInterface (Vst::IConnectionPoint::iid, (void**) &o.componentPoint);
-    o.controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &o.controllerPoint);
+    o.component->queryInterface (Vst::IAudioProcessor_iid, (void**) &o.processor);
+    o.component->queryInterface (Vst::IConnectionPoint_iid, (void**) &o.componentPoint);
+    o.controller->queryInterface (Vst::IConnectionPoint_iid, (void**) &o.controllerPoint);
     if (o.processor == nullptr || o.componentPoint == nullptr || o.controllerPoint == nullptr)
     {
         error = "no audio processor or connection points";
@@ -352,7 +352,7 @@ std::optional<Steinberg::Vst::ParamID> BareVst3Host::getMidiControllerParameter 
     using namespace Steinberg;
 
     Vst::IMidiMapping* mapping = nullptr;
-    if (objects->controller->queryInterface (Vst::IMidiMapping::iid, (void**) &mapping) != kResultOk || mapping == nullptr)
+    if (objects->controller->queryInterface (Vst::IMidiMapping_iid, (void**) &mapping) != kResultOk || mapping == nullptr)
         return {};
 
     Vst::ParamID id = 0;
@@ -430,12 +430,25 @@ bool BareVst3Host::isEditorOpen() const noexcept
 
 unsigned long BareVst3Host::getEditorWindow() const noexcept
 {
-    return objects->frame.window;
+    return objects->view != nullptr ? (unsigned long) objects->frame.window : 0;
+}
+
+juce::Rectangle<int> BareVst3Host::getEditorSize() const
+{
+    Steinberg::ViewRect size {};
+    if (objects->view == nullptr || objects->view->getSize (&size) != Steinberg::kResultOk)
+        return {};
+    return { size.getWidth(), size.getHeight() };
 }
 
 void BareVst3Host::runEventLoop (int milliseconds)
 {
     objects->frame.run (milliseconds);
+}
+
+double BareVst3Host::takeLongestEventLoopCall()
+{
+    return std::exchange (objects->frame.longestCallMs, 0.0);
 }
 
 } // namespace host_test

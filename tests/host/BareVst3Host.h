@@ -1,10 +1,12 @@
 #pragma once
 
 // A VST3 host of the bare interfaces, for the tests that must say exactly which
-// of the host's threads makes each call: JUCE's own hosting decides that
-// itself. Linux only: the editor lives in an X11 window and the plug-in's
-// run loop is served by poll().
-#include "HostTestSupport.h"
+// of the host's threads makes each call (JUCE's own hosting decides that
+// itself) and for the benchmarks that open the plug-in's window as a host does.
+// Linux only: the editor lives in an X11 window and the plug-in's run loop is
+// served by poll(). It names interfaces by their inline ids only, so it builds
+// without the SDK's compiled id definitions.
+#include <JuceHeader.h>
 
 #if JUCE_LINUX
 
@@ -113,10 +115,15 @@ public:
     bool isEditorOpen() const noexcept;
     /** The X window the view is attached to, 0 while none is (GUI thread). */
     unsigned long getEditorWindow() const noexcept;
+    /** The view's size (GUI thread). */
+    juce::Rectangle<int> getEditorSize() const;
 
     /** Serves the plug-in's file descriptors and timers for this long, as a
         host's event loop does while a plug-in window is open (GUI thread). */
     void runEventLoop (int milliseconds);
+    /** The longest single call the event loop made into the plug-in since the
+        last time this was asked, in milliseconds (GUI thread). */
+    double takeLongestEventLoopCall();
 
     BareVst3Host (const BareVst3Host&) = delete;
     BareVst3Host& operator= (const BareVst3Host&) = delete;

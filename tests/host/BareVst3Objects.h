@@ -15,13 +15,13 @@ namespace host_test::bare_vst3_objects
 {
 using namespace Steinberg;
 
-inline bool sameIid (const TUID queried, const FUID& other) { return FUnknownPrivate::iidEqual (queried, other); }
+inline bool sameIid (const TUID queried, const TUID other) { return FUnknownPrivate::iidEqual (queried, other); }
 
 /** Answers queryInterface for FUnknown and one interface of the object. */
 template <typename Interface>
-tresult answerFor (Interface* object, const TUID queried, void** obj)
+tresult answerFor (Interface* object, const TUID interfaceId, const TUID queried, void** obj)
 {
-    if (sameIid (queried, FUnknown::iid) || sameIid (queried, Interface::iid))
+    if (sameIid (queried, FUnknown_iid) || sameIid (queried, interfaceId))
     {
         *obj = object;
         return kResultOk;
@@ -49,7 +49,7 @@ public:
         return kNotImplemented;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IHostApplication> (this, queried, obj); }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IHostApplication> (this, Vst::IHostApplication_iid, queried, obj); }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 };
@@ -63,7 +63,7 @@ public:
     tresult PLUGIN_API endEdit (Vst::ParamID) override   { return kResultOk; }
     tresult PLUGIN_API restartComponent (int32 flags) override { restartFlags.fetch_or ((int) flags); return kResultOk; }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IComponentHandler> (this, queried, obj); }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IComponentHandler> (this, Vst::IComponentHandler_iid, queried, obj); }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
@@ -97,7 +97,7 @@ public:
         return kResultTrue;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IParamValueQueue> (this, queried, obj); }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IParamValueQueue> (this, Vst::IParamValueQueue_iid, queried, obj); }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
@@ -138,7 +138,7 @@ public:
         return &queues[used++];
     }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IParameterChanges> (this, queried, obj); }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<Vst::IParameterChanges> (this, Vst::IParameterChanges_iid, queried, obj); }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
@@ -200,7 +200,7 @@ public:
         return kResultTrue;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<IBStream> (this, queried, obj); }
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override { return answerFor<IBStream> (this, IBStream_iid, queried, obj); }
     uint32 PLUGIN_API addRef() override  { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
@@ -257,12 +257,12 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
     {
-        if (sameIid (queried, Linux::IRunLoop::iid))
+        if (sameIid (queried, Linux::IRunLoop_iid))
         {
             *obj = static_cast<Linux::IRunLoop*> (this);
             return kResultOk;
         }
-        if (sameIid (queried, FUnknown::iid) || sameIid (queried, IPlugFrame::iid))
+        if (sameIid (queried, FUnknown_iid) || sameIid (queried, IPlugFrame_iid))
         {
             *obj = static_cast<IPlugFrame*> (this);
             return kResultOk;
@@ -296,18 +296,29 @@ public:
             if (poll (fds.data(), (nfds_t) fds.size(), wait) > 0)
                 for (size_t i = 0; i < fds.size() && juce::Time::getMillisecondCounter() < end; ++i)
                     if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && isRegistered (ready[i]))
-                        ready[i].handler->onFDIsSet (ready[i].fd);
+                        timed ([&] { ready[i].handler->onFDIsSet (ready[i].fd); });
 
             for (auto* timer : takeDueTimers())
-                timer->onTimer();
+                timed ([timer] { timer->onTimer(); });
         }
         while (juce::Time::getMillisecondCounter() < end);
     }
 
     Display* display = nullptr;
     Window window = 0;
+    /** The longest single callback into the plug-in so far, in milliseconds: how
+        long it held the host's GUI thread at once (GUI thread). */
+    double longestCallMs = 0.0;
 
 private:
+    template <typename Call>
+    void timed (Call&& call)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        call();
+        longestCallMs = std::max (longestCallMs, juce::Time::getMillisecondCounterHiRes() - start);
+    }
+
     struct Handler { Linux::IEventHandler* handler; Linux::FileDescriptor fd; };
     struct Timer { Linux::ITimerHandler* handler; int interval; juce::uint32 last; };
 

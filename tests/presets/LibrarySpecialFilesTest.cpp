@@ -74,7 +74,7 @@ TEST_F (LibraryFixture, SpecialFilesAsTagsCountersImagesOrArchivesAreRefused)
         const auto picture = incoming.getChildFile ("picture.png");
         special_files::make (kind, picture);
         EXPECT_NE (PackImage::checkFile (picture), juce::String()) << name;
-        EXPECT_TRUE (PackImage::readHeaderSize (picture).isEmpty()) << name;
+        EXPECT_TRUE (PackImage::readDecodedSize (picture).isEmpty()) << name;
         EXPECT_TRUE (PackImage::load (picture).isNull()) << name;
         EXPECT_EQ (PackOperations::choosePackImage (picture).image, juce::File()) << name;
         EXPECT_TRUE (PackOperations::setCustomPackImage (library, pads, picture).failed()) << name;

@@ -195,7 +195,7 @@ TEST_F (LibraryFixture, ImagesAreCheckedByFileSizeAndHeaderDimensions)
     jpeg.write ("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13);
     jpeg.writeShortBigEndian (5000);
     jpeg.writeShortBigEndian (20);
-    EXPECT_EQ (PackImage::readHeaderSize (makeFile ("a.jpg", jpeg.getMemoryBlock(), 200)), juce::Rectangle<int> (20, 5000));
+    EXPECT_EQ (PackImage::readDecodedSize (makeFile ("a.jpg", jpeg.getMemoryBlock(), 200)), juce::Rectangle<int> (20, 5000));
 
     // Our own images decode.
     const auto real = incoming.getChildFile ("real.png");

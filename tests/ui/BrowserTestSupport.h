@@ -3,6 +3,7 @@
 // The preset browser's tests: a library on temporary roots, a processor that
 // writes what it is asked to save, and pack pictures of one flat colour.
 #include "presets/LibraryFixture.h"
+#include "UiTestSupport.h"
 #include "PresetManager/PresetManagerProcessor.h"
 #include "kelo/FileBytes.h"
 
@@ -38,6 +39,18 @@ struct FakeProcessor : PresetManager::PresetManagerProcessor
     bool presetUsesMpe (const std::unique_ptr<juce::XmlElement>&) override { return false; }
     bool getOptionFlag() override { return false; }
 };
+
+/** Paints a pack tile or pack row, where it asks for its picture, and waits
+    until the picture is made (a tile without a size gets its own first). */
+template <typename Item>
+const auto& waitForPicture (Item& item)
+{
+    if (item.getBounds().isEmpty())
+        item.setSize (160, 178);
+    item.createComponentSnapshot (item.getLocalBounds(), true, 1.0f);
+    uitest::pumpUntil ([&item] { return ! item.getPicture().isPending(); });
+    return item.getPicture();
+}
 
 /** A w x h PNG of one colour. */
 inline void writePicture (const juce::File& file, int w, int h, juce::Colour colour)

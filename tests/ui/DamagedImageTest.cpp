@@ -228,10 +228,11 @@ TEST_F (DamagedImageFixture, APackWithADamagedPictureShowsTheDefaultOne)
 
         FileItemPack tile (library);
         tile.setFile (folder);
-        const auto& picture = tile.getPicture();
-        EXPECT_EQ (picture.imageFile.getFullPathName(), library.getDefaultThumbnail().getFullPathName()) << damaged.name;
-        ASSERT_TRUE (picture.tileImage.isValid()) << damaged.name;
-        EXPECT_EQ (picture.tileImage.getPixelAt (PackTileImage::tileSide / 2, PackTileImage::tileSide / 2), juce::Colours::green)
+        const auto& picture = browsertest::waitForPicture (tile);
+        EXPECT_EQ (picture.getImageFile().getFullPathName(), library.getDefaultThumbnail().getFullPathName()) << damaged.name;
+        const auto& made = picture.getPicture().tile;
+        ASSERT_TRUE (made.isValid()) << damaged.name;
+        EXPECT_EQ (made.getPixelAt (made.getWidth() / 2, made.getHeight() / 2), juce::Colours::green)
             << encoded->extension << ": " << damaged.name;
     }
 }
@@ -248,8 +249,7 @@ TEST_F (DamagedImageFixture, ADamagedDefaultPictureLeavesTheTileWithoutOne)
 
     FileItemPack tile (library);
     tile.setFile (folder);
-    EXPECT_TRUE (tile.getPicture().image.isNull());
-    EXPECT_TRUE (tile.getPicture().tileImage.isNull());
+    EXPECT_FALSE (browsertest::waitForPicture (tile).getPicture().isValid());
 }
 
 } // namespace damaged_image_test

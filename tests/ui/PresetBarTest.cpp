@@ -93,8 +93,8 @@ TEST_F (EditorFixture, PresetBarSelectsEveryPackWhenNoStoredPackExists)
     const auto library = PresetLibrary::fromPlatform();
     EXPECT_EQ (processor->getSelectedPacks(), library.listPacks());
     EXPECT_EQ (library.listPacks().size(), 2);
-    // The start-up pass tags every preset.
-    EXPECT_EQ (library.readTagText (Vandrel2::getPresetsFolder().getChildFile ("Alpha/a.kelo")), "g");
+    // The start-up pass tags every preset, on a thread of its own.
+    EXPECT_TRUE (pumpUntil ([&] { return library.readTagText (Vandrel2::getPresetsFolder().getChildFile ("Alpha/a.kelo")) == "g"; }));
 }
 
 TEST_F (EditorFixture, PresetBarStepsThroughTheShownPacksOnDisk)

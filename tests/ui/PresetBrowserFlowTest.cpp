@@ -389,14 +389,14 @@ TEST_F (BrowserFixture, PackRenameImageExportImportAndDelete)
     uitest::click (window->packImagePrompt.confirmButton);
     const auto custom = library.getCustomImagesFolder().getChildFile ("Low End.png");
     EXPECT_TRUE (custom.existsAsFile());
-    EXPECT_EQ (tile ("Low End").getPicture().tileImage.getPixelAt (5, 5), juce::Colours::green);
+    EXPECT_EQ (browsertest::waitForPicture (tile ("Low End")).getPicture().tile.getPixelAt (5, 5), juce::Colours::green);
 
     const auto blue = incoming.getChildFile ("blue.png");
     browsertest::writePicture (blue, 80, 80, juce::Colours::blue);
     chosenFiles = { blue };
     editPack ("Low End", EditBtnsPanel::imageButton);
     uitest::click (window->packImagePrompt.confirmButton);
-    EXPECT_EQ (tile ("Low End").getPicture().tileImage.getPixelAt (5, 5), juce::Colours::blue);
+    EXPECT_EQ (browsertest::waitForPicture (tile ("Low End")).getPicture().tile.getPixelAt (5, 5), juce::Colours::blue);
 
     // Export into a folder, import the archive under another name.
     const auto exports = incoming.getChildFile ("exports");
@@ -585,6 +585,7 @@ TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
     const auto before = rightEdge();
     browsertest::writePicture (library.getCustomImagesFolder().getChildFile ("Pads.png"), 300, 200, juce::Colours::lime);
     window->pollWhileOpen();
+    browsertest::waitForPicture (header.banner);
     const auto after = rightEdge();
     EXPECT_GT (after.getGreen(), before.getGreen() + 60);
     EXPECT_GT (after.getGreen(), after.getRed() + 60);

@@ -172,12 +172,14 @@ TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAt
 
     FileItemPackPreview tile (library);
     tile.setFile (pads);
-    EXPECT_EQ (tile.getPicture().cropArea, juce::Rectangle<int> (50, 0, 200, 200));
-    EXPECT_EQ (tile.getPicture().tileImage.getWidth(), PackTileImage::tileSide);
-    const auto scaled = tile.getPicture().tileImage;
+    tile.setBounds (0, 0, 160, 178);
+    const auto& picture = browsertest::waitForPicture (tile).getPicture();
+    EXPECT_EQ (picture.square, juce::Rectangle<int> (50, 0, 200, 200));
+    // Scaled to what the tile draws, never kept at full size.
+    EXPECT_EQ (picture.tile.getWidth(), PackPictureSize::forScale (1.0f).tileSide);
+    const auto scaled = picture.tile;
 
     // An unchosen tile is dimmed, the chosen one is not.
-    tile.setBounds (0, 0, 160, 178);
     EXPECT_LT (uitest::pixelAt (tile, 80, 60).getRed(), 0x70);
     tile.setSelected (true);
     EXPECT_EQ (uitest::pixelAt (tile, 80, 60), juce::Colours::red);
@@ -185,14 +187,14 @@ TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAt
 
     // The same file again is not scaled again.
     tile.setFile (pads);
-    EXPECT_EQ (tile.getPicture().tileImage.getPixelData(), scaled.getPixelData());
+    EXPECT_EQ (tile.getPicture().getPicture().tile.getPixelData(), scaled.getPixelData());
 
     // A portrait picture keeps the strip from half the difference to its right edge.
     browsertest::writePicture (custom, 100, 160, juce::Colours::blue);
     tile.onImageChanged (custom);
-    EXPECT_EQ (tile.getPicture().cropArea, juce::Rectangle<int> (30, 0, 160, 160));
-    EXPECT_EQ (tile.getPicture().squareImage.getWidth(), 70);
-    EXPECT_EQ (tile.getPicture().tileImage.getPixelAt (10, 10), juce::Colours::blue);
+    const auto& portrait = browsertest::waitForPicture (tile).getPicture();
+    EXPECT_EQ (portrait.square, juce::Rectangle<int> (30, 0, 70, 160));
+    EXPECT_EQ (portrait.tile.getPixelAt (10, 10), juce::Colours::blue);
 
     // A file that claims a huge picture is never decoded.
     juce::MemoryOutputStream png;
@@ -200,7 +202,7 @@ TEST_F (SaveDialogFixture, TilesCutTheCentredSquareOnceAndShowAReplacedPictureAt
                                    0, 0, 0x9c, 0x40, 0, 0, 0x9c, 0x40, 8, 2, 0, 0, 0 };
     custom.replaceWithData (header, sizeof (header));
     tile.onImageChanged (custom);
-    EXPECT_TRUE (tile.getPicture().image.isNull());
+    EXPECT_FALSE (browsertest::waitForPicture (tile).getPicture().isValid());
 }
 
 TEST_F (SaveDialogFixture, PromptKeepsItsTextLimitAndCancelClearsIt)
