@@ -131,7 +131,12 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     const auto size = host.getEditorSize();
     ASSERT_GT (size.getWidth(), 0);
     const auto scale = (float) size.getWidth() / designWidth;
+    // The window is black until the editor's first paint, which a loaded machine delays.
+    for (const auto painted = juce::Time::getMillisecondCounter() + 10000;
+         darkShare (x.display, window, size) > 0.8 && juce::Time::getMillisecondCounter() < painted;)
+        host.runEventLoop (50);
     const auto darkBefore = darkShare (x.display, window, size);
+    ASSERT_LT (darkBefore, 0.8) << "the editor did not paint";
 
     ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
     // The browser's dark frame and shade cover the editor.
