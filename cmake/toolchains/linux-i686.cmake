@@ -10,8 +10,11 @@ set (CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 # 4-byte stack alignment.
 set (CMAKE_C_COMPILER gcc)
 set (CMAKE_CXX_COMPILER g++)
-set (CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -mstackrealign")
-set (CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -mstackrealign")
+# 64-bit file offsets and inode numbers: without them readdir and stat fail
+# (EOVERFLOW) on file systems whose inode numbers or directory cookies pass
+# 32 bits (XFS, btrfs, ext4 seen from qemu), and a library there looks empty.
+set (CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -mstackrealign -D_FILE_OFFSET_BITS=64")
+set (CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -mstackrealign -D_FILE_OFFSET_BITS=64")
 set (CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
 set (CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
