@@ -154,12 +154,10 @@ juce::String checkFile (const juce::File& file)
         return " is missing...";
     if (kind != kelo::FileKind::regularFile)
         return " is not a png or jpeg image...";
-    if (file.getSize() > maxBytes)
-        return " is too big...";
 
     juce::MemoryBlock bytes;
     if (! kelo::readFileBytes (file, maxBytes, bytes))
-        return " is too big..."; // it grew past the limit meanwhile
+        return " is too big...";
     return checkBytes (bytes.getData(), bytes.getSize());
 }
 
@@ -178,7 +176,7 @@ juce::Image decodeChecked (const juce::MemoryBlock& bytes)
 juce::Image load (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    return readCheckedBytes (file, bytes) ? decodeChecked (bytes) : juce::Image();
+    return readCheckedBytes (file, bytes) ? juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize()) : juce::Image();
 }
 
 } // namespace PresetManager::PackImage

@@ -35,13 +35,20 @@ namespace
         return result;
     }
 
+    /** What holds a pack name: the factory packs and every entry of the presets
+        folder, files, links and hidden entries too (each would stand in a pack's way). */
+    juce::Array<juce::File> packNameHolders (const PresetLibrary& library)
+    {
+        auto holders = library.getFactoryPacks();
+        holders.addArray (library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                   juce::File::FollowSymlinks::no));
+        return holders;
+    }
+
     juce::StringArray takenPackNames (const PresetLibrary& library)
     {
         juce::StringArray taken;
-        for (const auto& f : library.getFactoryPacks())
-            taken.add (f.getFileName());
-        // Files, links and hidden entries too: each would stand in the new pack's way.
-        for (const auto& f : library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        for (const auto& f : packNameHolders (library))
             taken.add (f.getFileName());
         for (const auto& folder : { library.getCustomImagesFolder(), library.getThumbnailsFolder() })
             for (const auto& f : listEntries (folder, false, true))
@@ -73,11 +80,7 @@ juce::Array<bool> realignShownFlags (const juce::Array<juce::File>& oldPacks, co
 
 juce::String whyNameIsTaken (const PresetLibrary& library, const juce::String& name, const juce::File& own)
 {
-    auto taken = library.getFactoryPacks();
-    // Files, links and hidden entries too: each would stand in the pack's way.
-    taken.addArray (library.getPresetsRoot().findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                             juce::File::FollowSymlinks::no));
-    for (const auto& f : taken)
+    for (const auto& f : packNameHolders (library))
         if (f.getFileName().equalsIgnoreCase (name) && f != own)
             return "a pack of this name exists already";
     return {};
@@ -208,7 +211,9 @@ ImageChoice choosePackImage (const juce::File& chosen)
 
 juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File& pack, const juce::File& chosenImage)
 {
-    if (! library.isListedPack (pack) || chosenImage == juce::File() || PackImage::checkFile (chosenImage).isNotEmpty())
+    // The bytes checked are the bytes copied, within the image limit, whatever the path is by now.
+    juce::MemoryBlock bytes;
+    if (! library.isListedPack (pack) || chosenImage == juce::File() || ! PackImage::readCheckedBytes (chosenImage, bytes))
         return juce::Result::fail (somethingWentWrong);
 
     // Lower case: the lookup asks for ".png", ".jpg" and ".jpeg" as written.
@@ -220,11 +225,9 @@ juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File&
     if (! folder.createDirectory())
         return juce::Result::fail (somethingWentWrong);
 
-    // The new image is safely beside its place before the old ones go. Copied
-    // from the bytes read, within the image limit, whatever the path is by now.
-    juce::MemoryBlock bytes;
+    // The new image is safely beside its place before the old ones go.
     juce::TemporaryFile temp (destination, juce::TemporaryFile::useHiddenFile);
-    if (! kelo::readFileBytes (chosenImage, PackImage::maxBytes, bytes) || ! temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
+    if (! temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
         return juce::Result::fail (somethingWentWrong);
 
     for (const auto& f : filesWithBaseName (folder, pack.getFileName()))

@@ -1,5 +1,6 @@
 #include "PackPictures.h"
 #include "PackImage.h"
+#include "kelo/FileBytes.h"
 #include "PresetLibrary.h"
 
 namespace PresetManager
@@ -18,7 +19,8 @@ public:
     {
         PackPicture picture;
         juce::MemoryBlock bytes;
-        if (PackImage::readCheckedBytes (file, bytes))
+        // makePackPicture checks what the bytes will decode to.
+        if (kelo::readFileBytes (file, PackImage::maxBytes, bytes))
             picture = makePackPicture (bytes, size, [this] { return shouldExit(); });
         if (shouldExit())
             return jobHasFinished;

@@ -219,12 +219,13 @@ bool PresetLibrary::isListedPack (const juce::File& folder) const
 
 juce::Array<juce::File> PresetLibrary::keepListedPacks (const juce::Array<juce::File>& packs) const
 {
-    std::set<juce::String> listed;
+    // File's ordering compares names as the platform's file system does.
+    std::set<juce::File> listed;
     for (const auto& f : listPacks())
-        listed.insert (f.getFullPathName());
+        listed.insert (f);
     juce::Array<juce::File> result;
     for (const auto& p : packs)
-        if (listed.count (p.getFullPathName()) != 0)
+        if (listed.count (p) != 0)
             result.add (p);
     return result;
 }

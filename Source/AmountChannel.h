@@ -21,10 +21,11 @@ public:
     {
         jassert (listener != nullptr);
         list.add (listener);
-        if (! list.isEmpty())
-            publisher.startDelivering();
         if (listener != nullptr)
+        {
+            publisher.startDelivering();
             (listener->*callback) (latest.load (std::memory_order_relaxed));
+        }
     }
 
     /** Removes a listener; safe during a delivery (message thread). */

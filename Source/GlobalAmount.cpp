@@ -300,8 +300,9 @@ void Vandrel::applyEffectGates() noexcept
 
 bool Vandrel::runStatusTick()
 {
+    // The learned bindings; publishStatus hands over the values and the length.
+    handOverLearnedBindings();
     publishStatus();
-    handOverMidi();
 
     // The LFO's random bounds jump while audio runs; with none nobody hears them.
     const auto audioRuns = presetFade.sawAudioRunning();

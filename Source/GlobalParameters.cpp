@@ -104,10 +104,13 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                  // state itself, and of several lit switches whichever came last would win.
                  if (v == 0.0f || changesAreQuiet())
                      return;
-                 // Off the message thread the length waits, and the next save or hand-over writes it.
+                 // Off the message thread the length waits for the hand-over this asks for,
+                 // or the next save, whichever comes first.
                  sequencerLengthRequest.request (i);
                  if (runsMessageSettersHere())
                      takeSequencerLengthRequest();
+                 else
+                     statusTimer.request();
              });
 
     for (int i = 0; i < 8; ++i)

@@ -84,11 +84,7 @@ double openEditor (host_test::BareVst3Host& host, Display* display)
     return -1.0;
 }
 
-const juce::File bundle()
-{
-    // The module's path inside its bundle: Contents/x86_64-linux/NAME.so.
-    return juce::File (VANDREL_BENCH_VST3_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
-}
+const juce::File bundle() { return juce::File (VANDREL_BENCH_VST3_BUNDLE); }
 
 void editorOpenThroughModule (benchmark::State& state)
 {

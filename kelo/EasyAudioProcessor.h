@@ -135,8 +135,6 @@ public:
         hand-over only on demand wakes it here. Takes no lock and allocates nothing (the
         thread that made the change, the audio thread included). */
     virtual void messageChangesWaiting() noexcept {}
-    /** Whether changes wait for applyMessageChanges (any thread). */
-    bool areMessageChangesWaiting() const noexcept { return messageChanges.hasPending(); }
     /** True while applyAudioChanges or applyMessageChanges hands over a change that was made
         while changesAreQuiet() held (audio thread in applyAudioChanges, message thread in
         applyMessageChanges). */

@@ -96,7 +96,7 @@ void VPump::onHostInfoChanged (const HostInfo* info)
     updateRate();
 
     // From a transport start on, the gain follows the host position alone.
-    if (info != nullptr && EffectHelpers::transportStarted (info))
+    if (EffectHelpers::transportStarted (info))
         engine.settleAtPhase();
 }
 

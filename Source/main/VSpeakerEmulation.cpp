@@ -4,8 +4,10 @@
 
 namespace
 {
-// The high shelf's corner as a share of the rate, at most.
-constexpr float highestHighShelfShare = 0.47f;
+// A shelf's corner as a share of the rate, at most: at or past Nyquist its poles
+// leave the unit circle (the 5 kHz corner gave NaN within a block at 8 and 9.6 kHz).
+// Held there it stays stable and about as bright.
+constexpr float highestCornerShare = 0.47f;
 } // namespace
 
 //==============================================================================
@@ -16,7 +18,7 @@ SpeakerToneStage::SpeakerToneStage (const std::atomic<float>& l, const std::atom
 
 void SpeakerToneStage::Shelf::setFrequency (float radiansTimesRate) noexcept
 {
-    const auto w = radiansTimesRate / sampleRate;
+    const auto w = std::min (radiansTimesRate / sampleRate, highestCornerShare * juce::MathConstants<float>::twoPi);
     cosW = std::cos (w);
     sinW = std::sin (w);
 }
@@ -77,10 +79,7 @@ void SpeakerToneStage::prepare (float sampleRate)
 {
     low.sampleRate = high.sampleRate = sampleRate;
     low.setFrequency (628.31854f);
-    // Below 10.64 kHz the 5 kHz corner would sit at or past Nyquist, where the shelf's poles
-    // leave the unit circle (NaN within a block at 8 and 9.6 kHz). Held at 0.47 of the rate
-    // it stays stable and about as bright; from 11.025 kHz up the corner is 5 kHz.
-    high.setFrequency (std::min (31415.928f, highestHighShelfShare * juce::MathConstants<float>::twoPi * sampleRate));
+    high.setFrequency (31415.928f);
 
     const auto toDecibels = [] (const std::atomic<float>& g) { return 20.0f * std::log10 (g.load (std::memory_order_relaxed)); };
     low.decibels.reset (kelo::rampSteps (sampleRate, 0.04));

@@ -16,6 +16,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor", "-Wshadow", "-Wextra-
  #include <pluginterfaces/vst/ivstaudioprocessor.h>
  #include <pluginterfaces/vst/ivstcomponent.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+ #include "support/ProcessProbes.h"
  #include <sys/resource.h>
 #endif
 
@@ -107,12 +108,8 @@ struct DataLimit
        #if JUCE_LINUX && VANDREL_HEAP_HOOKS
         if (getrlimit (RLIMIT_DATA, &saved) != 0)
             return;
-        juce::int64 dataKb = 0;
-        for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/status").loadFileAsString()))
-            if (line.startsWith ("VmData:"))
-                dataKb = line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
         auto capped = saved;
-        capped.rlim_cur = (rlim_t) (dataKb * 1024 + (juce::int64 { 4 } << 30));
+        capped.rlim_cur = (rlim_t) (probes::statusBytes ("VmData") + (juce::int64 { 4 } << 30));
         if (saved.rlim_cur == RLIM_INFINITY || capped.rlim_cur < saved.rlim_cur)
             active = setrlimit (RLIMIT_DATA, &capped) == 0;
        #endif
