@@ -13,6 +13,10 @@ namespace PresetManager
     - a file the record does not name is written when nothing is at its place;
       whatever is there (the user's own file of that name) stays, and is recorded
       so it is never touched later;
+    - a file at its place that is empty or only the start of its content (cut
+      short by an earlier version's write in place) is written again;
+    - a file whose write fails is not recorded, and the record stays incomplete,
+      so the next start tries again;
     - a file the record names is left alone when missing (the user deleted it) or
       changed (its hash differs from the recorded one), and replaced by a newer
       version's content only while it still holds exactly what was installed.

@@ -127,6 +127,24 @@ TEST_F (FactoryInstallFixture, AUsersOwnFileOfAFactoryNameIsNeverReplaced)
     EXPECT_EQ (text ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=\"1\"/>");
 }
 
+TEST_F (FactoryInstallFixture, AFileCutShortOnItsWayInIsInstalledAgain)
+{
+    // What an earlier version's write in place left on a full disk: an empty
+    // file, or the start of one. Not recorded yet, or recorded as installed.
+    const auto warm = at ("presets/1 - Essentials/Warm.kelo");
+    ASSERT_TRUE (warm.getParentDirectory().createDirectory());
+    ASSERT_TRUE (warm.create());
+    install (first);
+    EXPECT_EQ (text ("presets/1 - Essentials/Warm.kelo"), "<Vandrel2 a=\"1\"/>");
+
+    write (at ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=");
+    write (warm, "<Vandrel2 mine=\"1\"/>");
+    install (second);
+    EXPECT_EQ (text ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=\"1\"/>");
+    // The user's own edit is no copy cut short: it stays.
+    EXPECT_EQ (text ("presets/1 - Essentials/Warm.kelo"), "<Vandrel2 mine=\"1\"/>");
+}
+
 TEST_F (FactoryInstallFixture, ADamagedRecordKeepsExistingFilesAndInstallsMissingOnes)
 {
     const juce::StringArray damaged { "", "not json", "[1, 2, 3]", "{\"files\": 7}", "{\"files\": [1, \"x\", {\"path\": 3}]}",

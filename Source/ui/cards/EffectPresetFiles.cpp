@@ -2,6 +2,7 @@
 #include "Source/Parameters.h"
 #include "Source/ProcessorId.h"
 #include "kelo/FileBytes.h"
+#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 
@@ -75,6 +76,6 @@ juce::ValueTree read (const juce::File& file)
 bool write (const juce::File& file, const juce::ValueTree& tree)
 {
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && kelo::replaceFileWithXml (file, *xml);
 }
 } // namespace EffectPresetFiles

@@ -1,0 +1,165 @@
+// Saving on a disk that fails (the file-system shim, preloaded by ctest's
+// FaultyDisk run), as a user saves: a preset over one that exists through the
+// editor's bar and the browser's save prompt, the settings, a single-effect
+// preset. The old file stays byte for byte, no temporary file is left, the
+// failure shows, and the shim really failed calls.
+#include "EditorFixture.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
+#include "Source/Parameters.h"
+#include "Source/ui/cards/EffectPresetFiles.h"
+#include "kelo/Platform.h"
+#include "support/FileShimControl.h"
+
+namespace faulty_disk_save_test
+{
+
+using namespace PresetManager;
+
+namespace
+{
+/** Each call of a save failing alone, and the rename with a full disk, which
+    once turned a 47,557-byte preset into 0 bytes. */
+const char* const rulesTable[] = {
+    "write=ENOSPC", "write=EIO", "write=ENOSPC@1", "fsync=EIO", "fsync=ENOSPC", "open=ENOSPC", "open=EIO",
+    "rename=EIO", "rename=ENOSPC", "rename=EIO,write=ENOSPC", "rename=EIO,write=ENOSPC@1,fsync=EIO",
+};
+
+struct FaultyDiskSave : EditorFixture
+{
+    void SetUp() override
+    {
+        if (fileshim::find() == nullptr)
+            GTEST_SKIP() << "needs the file shim preloaded (ctest runs these cases so)";
+    }
+
+    static juce::File dataFolder() { return kelo::platform::getCommonApplicationDataFolder(); }
+
+    static juce::MemoryBlock bytesOf (const juce::File& f)
+    {
+        juce::MemoryBlock b;
+        f.loadFileAsData (b);
+        return b;
+    }
+
+    static FileItemPackPreview* tileFor (ConfirmActionPanel2& chooser, const juce::File& pack)
+    {
+        for (int row = 0; row < chooser.packTable.getNumRows(); ++row)
+            for (int column = 1; column <= 4; ++column)
+                if (auto* t = dynamic_cast<FileItemPackPreview*> (chooser.packTable.getCellComponent (column, row)); t != nullptr && t->getFile() == pack)
+                    return t;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F (FaultyDiskSave, SavingOverAPresetInTheEditorKeepsItAndSaysSo)
+{
+    // The real effects: a preset of the size users keep, tens of kilobytes.
+    open (true);
+    const auto pack = Vandrel2::getPresetsFolder().getChildFile ("Fresh Pack");
+    ASSERT_TRUE (pack.createDirectory());
+    const auto alpha = pack.getChildFile ("Alpha.kelo"), beta = pack.getChildFile ("Beta.kelo");
+    ASSERT_TRUE (processor->savePreset (alpha.getFullPathName()));
+    const auto alphaBytes = bytesOf (alpha);
+    ASSERT_GT (alphaBytes.getSize(), (size_t) 16384);
+
+    // What the user means to keep differs from Alpha; Beta holds it and is current.
+    state().setValue (ParamIds::isSmoothingOn, true);
+    ASSERT_TRUE (processor->savePreset (beta.getFullPathName()));
+    ASSERT_TRUE (processor->loadPresetWithFade (beta));
+    auto& bar = root().presetBar;
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "Beta"; }));
+
+    auto* window = dynamic_cast<PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    auto& chooser = window->packChooser;
+    const auto saveOverAlpha = [&] (const char* rules)
+    {
+        uitest::click (bar.saveButton);
+        EXPECT_TRUE (window->namePrompt.isVisible());
+        window->namePrompt.textBox.setText ("Alpha", false);
+        uitest::click (window->namePrompt.confirmButton);
+        EXPECT_TRUE (chooser.isVisible());
+        auto* tile = tileFor (chooser, pack);
+        if (tile == nullptr)
+            return -1L;
+        uitest::press (*tile);
+        EXPECT_EQ (chooser.getHeadline(), "are you sure you want to overwrite Alpha?");
+        if (rules == nullptr)
+        {
+            uitest::click (chooser.confirmButton);
+            return 0L;
+        }
+        const fileshim::ScopedFaults faults (dataFolder(), rules);
+        EXPECT_TRUE (faults.isConfigured()) << rules;
+        uitest::click (chooser.confirmButton);
+        return faults.failed();
+    };
+
+    for (const auto* rules : rulesTable)
+    {
+        EXPECT_GT (saveOverAlpha (rules), 0) << rules;
+        uitest::deliverPostedCalls();
+
+        // The prompt says so and stays; nothing became current; the old preset is whole.
+        EXPECT_TRUE (chooser.isVisible()) << rules;
+        EXPECT_EQ (window->saveFlow.getNote(), "the preset could not be saved") << rules;
+        EXPECT_EQ (bar.getShownName(), "Beta") << rules;
+        EXPECT_EQ (processor->getCurrentPresetFile(), beta) << rules;
+        EXPECT_TRUE (bytesOf (alpha) == alphaBytes) << rules << ": " << alpha.getSize() << " bytes";
+        EXPECT_TRUE (fileshim::temporariesBelow (dataFolder()).isEmpty()) << rules;
+        uitest::click (chooser.cancelButton);
+    }
+
+    // The disk working again: the same steps save, and the bar shows the new preset.
+    EXPECT_EQ (saveOverAlpha (nullptr), 0);
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "Alpha"; }));
+    EXPECT_FALSE (chooser.isVisible());
+    EXPECT_FALSE (bytesOf (alpha) == alphaBytes);
+}
+
+TEST_F (FaultyDiskSave, SettingsAndSingleEffectPresetsKeepTheirOldFiles)
+{
+    processor = std::make_unique<Vandrel> (bareEffect);
+    const auto settingsFile = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::settingsFile);
+    ASSERT_TRUE (processor->saveSettings());
+    const auto settingsBytes = bytesOf (settingsFile);
+    const auto effectPreset = EffectPresetFiles::getFolder (0).getChildFile ("Wide.kelo");
+    ASSERT_TRUE (effectPreset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (EffectPresetFiles::write (effectPreset, processor->createModuleState (0)));
+    const auto effectBytes = bytesOf (effectPreset);
+
+    // Different values, so a write that got through would show.
+    state().setValue (ParamIds::Dark, true);
+    auto changedModule = processor->createModuleState (0);
+    changedModule.setProperty ("changed", 1, nullptr);
+
+    for (const auto* rules : rulesTable)
+    {
+        // These files go out in one write: a disk that fills after the first has room for them.
+        if (juce::String (rules).contains ("@"))
+            continue;
+        bool settingsSaved = true, effectSaved = true;
+        long failed = 0;
+        {
+            const fileshim::ScopedFaults faults (dataFolder(), rules);
+            settingsSaved = processor->saveSettings();
+            effectSaved = EffectPresetFiles::write (effectPreset, changedModule);
+            // The settings menu's make-default entry, which has no way to say it failed.
+            state().setValue (ParamIds::MakeDefault, true);
+            failed = faults.failed();
+        }
+        EXPECT_GT (failed, 1) << rules;
+        EXPECT_FALSE (settingsSaved) << rules;
+        EXPECT_FALSE (effectSaved) << rules;
+        EXPECT_TRUE (bytesOf (settingsFile) == settingsBytes) << rules;
+        EXPECT_TRUE (bytesOf (effectPreset) == effectBytes) << rules;
+        EXPECT_TRUE (fileshim::temporariesBelow (dataFolder()).isEmpty()) << rules;
+        state().setValue (ParamIds::MakeDefault, false);
+    }
+
+    EXPECT_TRUE (processor->saveSettings());
+    EXPECT_FALSE (bytesOf (settingsFile) == settingsBytes);
+}
+
+} // namespace faulty_disk_save_test
