@@ -2,6 +2,7 @@
 #include "FactoryLibrary.h"
 #include "FirstRunContent.h"
 #include "InstallLeftovers.h"
+#include "WriteLeftovers.h"
 #include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
 #include "kelo/FileWrites.h"
@@ -210,7 +211,7 @@ int removeLeftovers (const PresetLibrary& library, const void* archive, size_t a
         return 0;
 
     auto targets = FirstRunContent::getFilesWritten (library);
-    targets.add (getRecordFile (library));
+    targets.addArray (WriteLeftovers::getFixedFiles (library));
     for (const auto& path : FactoryLibrary::readEntryPaths (archive, archiveSize))
         targets.add (targetOf (library, path));
     return InstallLeftovers::remove (targets);
@@ -230,7 +231,11 @@ int installCarried (const PresetLibrary& library)
         static std::set<juce::String> cleaned;
         const std::lock_guard<std::mutex> lock (mutex);
         if (library.isUsable() && cleaned.insert (library.getSettingsRoot().getFullPathName()).second)
+        {
             removeLeftovers (library, archive.data, archive.size);
+            // The folders of every other write, packs and tags of any number among them.
+            WriteLeftovers::removeInFoldersInBackground (library);
+        }
     }
     return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }

@@ -269,6 +269,15 @@ TEST (InstallLeftovers, TheTemporaryNamesOfATargetsWritesAndNoOthers)
                               ".warm pad_temp1a.kelo", ".Warm Pad_temp1a2b.KELO" })
         EXPECT_FALSE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
 
+    // JUCE's random part is one int: never more than eight hex digits before the
+    // number, and the number comes after "_" only when the hex ends in a digit.
+    for (const auto* name : { ".Warm Pad_temp123456789.kelo", ".Warm Pad_temp123456789abc.kelo", ".Warm Pad_temp0123456789abcdef.kelo",
+                              ".Warm Pad_tempdeadbeef_2.kelo", ".Warm Pad_temp12345678_02.kelo" })
+    {
+        EXPECT_FALSE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+        EXPECT_FALSE (InstallLeftovers::isTemporaryNameFor (name, ".kelo")) << name;
+    }
+
     const juce::File tag ("/settings/custom_tags/1 - Essentials Warm Pad.kelo"), image ("/settings/thumbnails/_DEFAULT.png");
     EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf (".1 - Essentials Warm Pad_temp3f.kelo", tag));
     EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf ("._DEFAULT_tempc0ffee.png", image));
