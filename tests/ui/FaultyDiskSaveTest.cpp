@@ -1,9 +1,10 @@
 // Saving on a disk that fails (the file-system shim, preloaded by ctest's
 // FaultyDisk run), as a user saves: a preset over one that exists through the
 // editor's bar and the browser's save prompt, the settings, a single-effect
-// preset. The old file stays byte for byte, no temporary file is left, the
+// preset through its card, a pack exported through its tile. The old file stays byte for byte, no temporary file is left, the
 // failure shows, and the shim really failed calls.
-#include "EditorFixture.h"
+#include "CardsFixture.h"
+#include "PresetManager/browser/FileChooserSeam.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
 #include "Source/Parameters.h"
 #include "Source/ui/cards/EffectPresetFiles.h"
@@ -118,48 +119,139 @@ TEST_F (FaultyDiskSave, SavingOverAPresetInTheEditorKeepsItAndSaysSo)
     EXPECT_FALSE (bytesOf (alpha) == alphaBytes);
 }
 
-TEST_F (FaultyDiskSave, SettingsAndSingleEffectPresetsKeepTheirOldFiles)
+TEST_F (FaultyDiskSave, TheSettingsKeepTheirOldFile)
 {
     processor = std::make_unique<Vandrel> (bareEffect);
     const auto settingsFile = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::settingsFile);
     ASSERT_TRUE (processor->saveSettings());
     const auto settingsBytes = bytesOf (settingsFile);
-    const auto effectPreset = EffectPresetFiles::getFolder (0).getChildFile ("Wide.kelo");
-    ASSERT_TRUE (effectPreset.getParentDirectory().createDirectory());
-    ASSERT_TRUE (EffectPresetFiles::write (effectPreset, processor->createModuleState (0)));
-    const auto effectBytes = bytesOf (effectPreset);
-
-    // Different values, so a write that got through would show.
+    // Other values, so a write that got through would show.
     state().setValue (ParamIds::Dark, true);
-    auto changedModule = processor->createModuleState (0);
-    changedModule.setProperty ("changed", 1, nullptr);
 
     for (const auto* rules : rulesTable)
     {
-        // These files go out in one write: a disk that fills after the first has room for them.
+        // The file goes out in one write: a disk that fills after the first has room for it.
         if (juce::String (rules).contains ("@"))
             continue;
-        bool settingsSaved = true, effectSaved = true;
+        bool saved = true;
         long failed = 0;
         {
             const fileshim::ScopedFaults faults (dataFolder(), rules);
-            settingsSaved = processor->saveSettings();
-            effectSaved = EffectPresetFiles::write (effectPreset, changedModule);
+            saved = processor->saveSettings();
             // The settings menu's make-default entry, which has no way to say it failed.
             state().setValue (ParamIds::MakeDefault, true);
             failed = faults.failed();
         }
         EXPECT_GT (failed, 1) << rules;
-        EXPECT_FALSE (settingsSaved) << rules;
-        EXPECT_FALSE (effectSaved) << rules;
+        EXPECT_FALSE (saved) << rules;
         EXPECT_TRUE (bytesOf (settingsFile) == settingsBytes) << rules;
-        EXPECT_TRUE (bytesOf (effectPreset) == effectBytes) << rules;
         EXPECT_TRUE (fileshim::temporariesBelow (dataFolder()).isEmpty()) << rules;
         state().setValue (ParamIds::MakeDefault, false);
     }
 
     EXPECT_TRUE (processor->saveSettings());
     EXPECT_FALSE (bytesOf (settingsFile) == settingsBytes);
+}
+
+TEST_F (FaultyDiskSave, AnExportThatFailsSaysWhyAndKeepsTheOlderArchive)
+{
+    const auto pack = Vandrel2::getPresetsFolder().getChildFile ("Mine");
+    ASSERT_TRUE (pack.createDirectory());
+    open();
+    ASSERT_TRUE (processor->savePreset (pack.getChildFile ("Lead.kelo").getFullPathName()));
+    const auto exports = dataFolder().getChildFile ("exports");
+    ASSERT_TRUE (exports.createDirectory());
+    const auto older = exports.getChildFile ("Mine.zkelo");
+    ASSERT_TRUE (older.replaceWithText ("an older archive"));
+    FileChooserSeam::setChooserForTests ([&] (const FileChooserSeam::Request&) { return juce::Array<juce::File> { exports }; });
+    const struct ChooserBack { ~ChooserBack() { FileChooserSeam::setChooserForTests ({}); } } chooserBack;
+
+    uitest::click (root().presetBar.nameButton);
+    auto* window = dynamic_cast<PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    auto& menu = window->presetMenu;
+    const auto row = menu.packModel.folders.indexOf (pack);
+    ASSERT_GE (row, 0);
+    menu.packList.scrollToEnsureRowIsOnscreen (row);
+    auto* tile = dynamic_cast<FileItemPack*> (menu.packList.getCellComponent (1, row));
+    ASSERT_NE (tile, nullptr);
+
+    for (const auto* rules : { "write=ENOSPC", "rename=EIO,write=ENOSPC" })
+    {
+        long failed = 0;
+        {
+            const fileshim::ScopedFaults faults (exports, rules);
+            uitest::click (tile->menuButton);
+            uitest::click (tile->editPanel.buttons[(size_t) EditBtnsPanel::exportButton]);
+            failed = faults.failed();
+        }
+        EXPECT_GT (failed, 0) << rules;
+        EXPECT_TRUE (window->exportPrompt.isVisible()) << rules;
+        EXPECT_EQ (window->exportPrompt.getRefusal(), "the archive could not be written: the disk is full") << rules;
+        EXPECT_EQ (older.loadFileAsString(), "an older archive") << rules;
+        EXPECT_TRUE (fileshim::temporariesBelow (exports).isEmpty()) << rules;
+        uitest::click (window->exportPrompt.cancelButton);
+        EXPECT_FALSE (window->exportPrompt.isVisible()) << rules;
+    }
+
+    // Working again: the archive is written and the prompt goes by itself.
+    uitest::click (tile->menuButton);
+    uitest::click (tile->editPanel.buttons[(size_t) EditBtnsPanel::exportButton]);
+    EXPECT_FALSE (window->exportPrompt.isVisible());
+    EXPECT_GT (older.getSize(), (juce::int64) 1000);
+}
+
+namespace
+{
+struct FaultyDiskCards : CardsFixture
+{
+    void SetUp() override
+    {
+        if (fileshim::find() == nullptr)
+            GTEST_SKIP() << "needs the file shim preloaded (ctest runs these cases so)";
+    }
+
+    ~FaultyDiskCards() override { EffectCard::failureNoticeForTests = nullptr; }
+};
+} // namespace
+
+TEST_F (FaultyDiskCards, ASingleEffectPresetKeepsItsOldFileAndTheCardSaysWhy)
+{
+    openCoded();
+    state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
+    auto& c = card (0);
+    const auto delays = EffectPresetFiles::getFolder (3);
+    ASSERT_TRUE (delays.createDirectory());
+    const EffectCard::SaveTarget target { 3, delays, c.getPresetPopup() };
+    const auto echoes = delays.getChildFile ("Echoes.kelo");
+    ASSERT_EQ (c.saveEffectPreset (echoes, target), EffectCard::SaveResult::written);
+    const auto old = FaultyDiskSave::bytesOf (echoes);
+    processor->getParameterMap().setValue ("DelGainC", 21.0f);
+
+    juce::StringArray notices;
+    EffectCard::failureNoticeForTests = [&notices] (const juce::String& why) { notices.add (why); };
+    for (const auto* rules : rulesTable)
+    {
+        if (juce::String (rules).contains ("@"))
+            continue;
+        notices.clear();
+        EffectCard::SaveResult result {};
+        long failed = 0;
+        {
+            const fileshim::ScopedFaults faults (FaultyDiskSave::dataFolder(), rules);
+            result = c.saveEffectPreset (echoes, target);
+            failed = faults.failed();
+        }
+        EXPECT_GT (failed, 0) << rules;
+        EXPECT_EQ (result, EffectCard::SaveResult::failed) << rules;
+        EXPECT_EQ (notices.size(), 1) << rules;
+        EXPECT_TRUE (notices[0].isNotEmpty()) << rules;
+        EXPECT_TRUE (FaultyDiskSave::bytesOf (echoes) == old) << rules;
+        EXPECT_TRUE (fileshim::temporariesBelow (FaultyDiskSave::dataFolder()).isEmpty()) << rules;
+    }
+
+    EXPECT_EQ (c.saveEffectPreset (echoes, target), EffectCard::SaveResult::written);
+    EXPECT_FALSE (FaultyDiskSave::bytesOf (echoes) == old);
 }
 
 } // namespace faulty_disk_save_test

@@ -2,7 +2,6 @@
 #include "Source/Parameters.h"
 #include "Source/ProcessorId.h"
 #include "kelo/FileBytes.h"
-#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 
@@ -73,9 +72,11 @@ juce::ValueTree read (const juce::File& file)
     return juce::ValueTree::fromXml (*xml);
 }
 
-bool write (const juce::File& file, const juce::ValueTree& tree)
+kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree)
 {
     const auto xml = tree.createXml();
-    return xml != nullptr && kelo::replaceFileWithXml (file, *xml);
+    if (xml == nullptr)
+        return kelo::WriteResult::failed (kelo::WriteResult::Step::source, 0);
+    return kelo::replaceFileWithXml (file, *xml);
 }
 } // namespace EffectPresetFiles
