@@ -18,6 +18,25 @@ using namespace PresetManager;
 
 namespace
 {
+/** True while a thread of this name runs in the process (Linux, as the shim). */
+bool isThreadRunning (const juce::String& name)
+{
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            return true;
+    return false;
+}
+
+/** The editor's start-up tagging pass writes markers and tags, and tags any
+    preset it walks by, a save's temporary file too: the faults wait for its
+    end so that every temporary file seen is one of the save's. Its first
+    marker shows it began (a thread takes its name only once running). */
+bool tagged()
+{
+    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::mpeMarkerFile);
+    return uitest::pumpUntil ([&marker] { return marker.existsAsFile() && ! isThreadRunning ("preset tagging"); });
+}
+
 /** Each call of a save failing alone, and the rename with a full disk, which
     once turned a 47,557-byte preset into 0 bytes. */
 const char* const rulesTable[] = {
@@ -57,6 +76,7 @@ TEST_F (FaultyDiskSave, SavingOverAPresetInTheEditorKeepsItAndSaysSo)
 {
     // The real effects: a preset of the size users keep, tens of kilobytes.
     open (true);
+    ASSERT_TRUE (tagged());
     const auto pack = Vandrel2::getPresetsFolder().getChildFile ("Fresh Pack");
     ASSERT_TRUE (pack.createDirectory());
     const auto alpha = pack.getChildFile ("Alpha.kelo"), beta = pack.getChildFile ("Beta.kelo");
@@ -108,7 +128,7 @@ TEST_F (FaultyDiskSave, SavingOverAPresetInTheEditorKeepsItAndSaysSo)
         EXPECT_EQ (bar.getShownName(), "Beta") << rules;
         EXPECT_EQ (processor->getCurrentPresetFile(), beta) << rules;
         EXPECT_TRUE (bytesOf (alpha) == alphaBytes) << rules << ": " << alpha.getSize() << " bytes";
-        EXPECT_TRUE (fileshim::temporariesBelow (dataFolder()).isEmpty()) << rules;
+        EXPECT_EQ (fileshim::temporariesBelow (dataFolder()), juce::StringArray()) << rules;
         uitest::click (chooser.cancelButton);
     }
 
@@ -145,7 +165,7 @@ TEST_F (FaultyDiskSave, TheSettingsKeepTheirOldFile)
         EXPECT_GT (failed, 1) << rules;
         EXPECT_FALSE (saved) << rules;
         EXPECT_TRUE (bytesOf (settingsFile) == settingsBytes) << rules;
-        EXPECT_TRUE (fileshim::temporariesBelow (dataFolder()).isEmpty()) << rules;
+        EXPECT_EQ (fileshim::temporariesBelow (dataFolder()), juce::StringArray()) << rules;
         state().setValue (ParamIds::MakeDefault, false);
     }
 
@@ -158,6 +178,7 @@ TEST_F (FaultyDiskSave, AnExportThatFailsSaysWhyAndKeepsTheOlderArchive)
     const auto pack = Vandrel2::getPresetsFolder().getChildFile ("Mine");
     ASSERT_TRUE (pack.createDirectory());
     open();
+    ASSERT_TRUE (tagged());
     ASSERT_TRUE (processor->savePreset (pack.getChildFile ("Lead.kelo").getFullPathName()));
     const auto exports = dataFolder().getChildFile ("exports");
     ASSERT_TRUE (exports.createDirectory());
@@ -218,6 +239,7 @@ struct FaultyDiskCards : CardsFixture
 TEST_F (FaultyDiskCards, ASingleEffectPresetKeepsItsOldFileAndTheCardSaysWhy)
 {
     openCoded();
+    ASSERT_TRUE (tagged());
     state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
     auto& c = card (0);
     const auto delays = EffectPresetFiles::getFolder (3);
@@ -247,7 +269,7 @@ TEST_F (FaultyDiskCards, ASingleEffectPresetKeepsItsOldFileAndTheCardSaysWhy)
         EXPECT_EQ (notices.size(), 1) << rules;
         EXPECT_TRUE (notices[0].isNotEmpty()) << rules;
         EXPECT_TRUE (FaultyDiskSave::bytesOf (echoes) == old) << rules;
-        EXPECT_TRUE (fileshim::temporariesBelow (FaultyDiskSave::dataFolder()).isEmpty()) << rules;
+        EXPECT_EQ (fileshim::temporariesBelow (FaultyDiskSave::dataFolder()), juce::StringArray()) << rules;
     }
 
     EXPECT_EQ (c.saveEffectPreset (echoes, target), EffectCard::SaveResult::written);
