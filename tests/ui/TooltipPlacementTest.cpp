@@ -267,6 +267,69 @@ TEST_F (EditorFixture, ABubbleStepsAsideForWhatOpensUnderIt)
     r.tooltip.setDraggingSource ({});
 }
 
+/** What the issue saw in a real window: clicking one settings row after
+    another, each row's bubble must stand beside that row, not stay at the row
+    of "Fx on at 0%"; a click on a row's text leaves no bubble behind. */
+TEST_F (EditorFixture, ASettingsBubbleFollowsTheRowClicked)
+{
+    open();
+    auto& r = root();
+    auto& m = r.settingsMenu;
+    r.settingsMenu.setVisible (true);
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+
+    // Every row with a bubble, top to bottom, as the issue clicked them.
+    const std::pair<juce::Button*, int> rows[] = {
+        { &m.smoothingSwitch, 0 }, { &m.alwaysOnButton, 1 }, { &m.safetySwitch, 2 }, { &m.midiCCSwitch, 3 },
+        { &m.midiLearnSwitch, 4 }, { &m.tooltipsSwitch, 5 }, { &m.helpSwitch, 7 },
+    };
+    const std::initializer_list<juce::Component*> switches {
+        &m.smoothingSwitch, &m.alwaysOnButton, &m.safetySwitch, &m.midiCCSwitch, &m.midiLearnSwitch, &m.tooltipsSwitch,
+        &m.darkSwitch, &m.helpSwitch, &m.makeDefaultSwitch, &m.linkButtons[0], &m.linkButtons[1], &m.linkButtons[2],
+    };
+    for (const auto& [control, row] : rows)
+    {
+        SCOPED_TRACE (SettingsWidget::rowNames()[row]);
+        under = control;
+        r.tooltip.timerCallback();
+        // The help switch would start the tour; the others take their click.
+        if (control != &m.helpSwitch)
+            uitest::click (*control);
+        r.tooltip.timerCallback();
+        ASSERT_TRUE (r.tooltip.isVisible());
+
+        const auto bubble = r.tooltip.getBounds();
+        const auto rowText = r.getLocalArea (&m, m.rowTexts[row]->getBounds());
+        EXPECT_TRUE (r.getLocalBounds().reduced (15).contains (bubble)) << bubble.toString();
+        EXPECT_FALSE (bubble.intersects (r.getLocalArea (control, control->getLocalBounds()))) << "its own switch";
+        EXPECT_GE (bubble.getCentreY(), rowText.getY()) << bubble.toString() << " beside " << rowText.toString();
+        EXPECT_LE (bubble.getCentreY(), rowText.getBottom()) << bubble.toString() << " beside " << rowText.toString();
+        EXPECT_LE (bubble.getX() - r.getLocalArea (control, control->getLocalBounds()).getRight(), 12) << "beside the switch";
+        for (auto* text : m.rowTexts)
+            EXPECT_FALSE (bubble.intersects (r.getLocalArea (&m, text->getBounds()))) << "covers " << text->getText();
+        for (juce::Component* other : switches)
+        {
+            if (other != control)
+            {
+                EXPECT_FALSE (bubble.intersects (r.getLocalArea (other, other->getLocalBounds()))) << "covers another row's switch";
+            }
+        }
+        contactsheet::saveRender (r.createComponentSnapshot ({ 0, 40, 500, 430 }, true, 1.0f),
+                                  "tooltip-settings-row-" + juce::String (row) + ".png");
+
+        // A click on the row's text moves the mouse off the switch: its bubble goes.
+        under = m.rowTexts[row];
+        if (control != &m.helpSwitch)
+            uitest::press (*m.rowTexts[row]);
+        r.tooltip.timerCallback();
+        EXPECT_FALSE (r.tooltip.isVisible());
+    }
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
 TEST_F (EditorFixture, TheRandomLockSaysSoInOneBubble)
 {
     open();
