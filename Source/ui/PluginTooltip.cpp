@@ -218,8 +218,9 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
 {
     std::vector<juce::Rectangle<int>> result;
 
-    // A control as large as this is a click catcher over a whole panel, not a thing a bubble could hide.
-    constexpr int largestWidth = 600, largestHeight = 400;
+    // A control as large as this is a click catcher over a whole panel, not a
+    // thing a bubble could hide; a row of the preset list (622 wide) is a thing.
+    constexpr int largestWidth = 640, largestHeight = 400;
     // Each child is seen only inside its parents (a scrolled menu's items below its view are not).
     std::function<void (juce::Component&, juce::Rectangle<int>)> walk = [&] (juce::Component& c, juce::Rectangle<int> seen)
     {

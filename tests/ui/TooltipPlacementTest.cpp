@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 #include "Source/EffectCatalogue.h"
 #include "Source/ui/header/MenuBarTooltip.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
 
 namespace tooltip_placement_test
 {
@@ -326,6 +327,96 @@ TEST_F (EditorFixture, ASettingsBubbleFollowsTheRowClicked)
         r.tooltip.timerCallback();
         EXPECT_FALSE (r.tooltip.isVisible());
     }
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
+/** Pack names cut to fit a tile or a pack row show whole in the editor's
+    bubble, clear of their tile or row and of everything around them in the
+    browser; a name shown whole gets none. */
+TEST_F (EditorFixture, CutPackNamesShowWholeInABubbleBesideTheirTileOrRow)
+{
+    // Cut in a tile and in the pack chooser; cut in a row of the preset list too; whole everywhere.
+    const juce::String tileCut = "Ambient Textures Vol 2", rowCut = "Ambient Textures Volume Two Extended Deluxe Edition", whole = "Core";
+    for (const auto& name : { tileCut, rowCut, whole })
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto f = Vandrel2::getPresetsFolder().getChildFile (name).getChildFile ("P" + juce::String (i).paddedLeft ('0', 2) + ".kelo");
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText ("<Vandrel2 version=\"2.2\"/>");
+        }
+    open();
+    auto& r = root();
+    auto& e = *editor;
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+    r.presetBar.openBrowser();
+    uitest::deliverPostedCalls();
+    e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); // the first paint lists the presets
+    uitest::deliverPostedCalls();
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&r.presetBrowser);
+    ASSERT_NE (window, nullptr);
+    auto& menu = window->presetMenu;
+
+    int shown = 0;
+    const auto hover = [&] (juce::Component& target, const juce::String& name, bool cut, const juce::String& where)
+    {
+        SCOPED_TRACE (where + " " + name);
+        under = &target;
+        r.tooltip.timerCallback();
+        ASSERT_EQ (r.tooltip.isVisible(), cut);
+        EXPECT_EQ (r.tooltip.getText(), cut ? name : juce::String());
+        if (cut)
+        {
+            const auto bubble = r.tooltip.getBounds();
+            EXPECT_TRUE (r.getLocalBounds().reduced (15).contains (bubble)) << bubble.toString();
+            EXPECT_FALSE (bubble.intersects (r.getLocalArea (&target, target.getLocalBounds()))) << "its own " << where;
+            for (const auto& area : PluginTooltip::findObstacles (r, &target))
+                EXPECT_FALSE (bubble.intersects (area)) << bubble.toString() << " covers " << area.toString();
+            contactsheet::saveRender (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
+                                      "tooltip-pack-name-" + juce::String (shown++) + "-" + where.retainCharacters ("abcdefghijklmnopqrstuvwxyz") + ".png");
+        }
+        under = nullptr;
+        r.tooltip.timerCallback();
+    };
+
+    struct Name { juce::String name; bool cutInTile, cutInRow; };
+    for (const auto& n : { Name { tileCut, true, false }, Name { rowCut, true, true }, Name { whole, false, false } })
+    {
+        const auto pack = Vandrel2::getPresetsFolder().getChildFile (n.name);
+        const auto tileRow = menu.packModel.folders.indexOf (pack);
+        menu.packList.scrollToEnsureRowIsOnscreen (tileRow);
+        auto* tile = menu.packList.getCellComponent (1, tileRow);
+        ASSERT_NE (tile, nullptr);
+        hover (*tile, n.name, n.cutInTile, "tile");
+
+        // Its row in the preset list at the list's top, then scrolled under the banner.
+        const auto row = menu.presetModel.rows.indexOf (pack);
+        ASSERT_GE (row, 0);
+        menu.presetList.getViewport()->setViewPosition (0, row * PresetManager::PresetMenu::presetRowHeight);
+        auto* item = menu.presetList.getCellComponent (1, row);
+        ASSERT_NE (item, nullptr);
+        hover (*item, n.name, n.cutInRow, "row");
+        menu.presetList.getViewport()->setViewPosition (0, (row + 3) * PresetManager::PresetMenu::presetRowHeight);
+        ASSERT_EQ (menu.packHeader.getShownPack(), pack);
+        ASSERT_EQ (r.getComponentAt (r.getLocalArea (&menu.packHeader.banner, menu.packHeader.banner.getLocalBounds()).getCentre()),
+                   &menu.packHeader.banner);
+        hover (menu.packHeader.banner, n.name, n.cutInRow, "banner");
+    }
+
+    // The save dialog's pack chooser.
+    window->showSavePrompt();
+    window->namePrompt.textBox.setText ("Lead", false);
+    window->confirmPresetName();
+    auto& chooser = window->packChooser;
+    for (int row = 0; row < chooser.packTable.getNumRows(); ++row)
+        for (int column = 1; column <= PresetManager::FileTableDir2::columns; ++column)
+            if (auto* tile = dynamic_cast<PresetManager::FileItemPackPreview*> (chooser.packTable.getCellComponent (column, row)))
+                if (const auto name = tile->getFile().getFileName(); name.isNotEmpty())
+                    hover (*tile, name, name != whole, "chooser tile");
+    EXPECT_EQ (shown, 6); // two tiles, a row, the banner, two chooser tiles
+
     r.tooltip.setComponentUnderMouseSource ({});
     r.tooltip.setDraggingSource ({});
 }
