@@ -144,7 +144,8 @@ juce::String PresetManager::getNameToShow (const juce::File& preset)
     // A preset whose file is gone is named no more: the sound stays as it is,
     // but no file holds it. INIT is the built-in reset, file or not.
     const auto name = getDisplayName (preset);
-    return name == "INIT" || preset.existsAsFile() ? name : juce::String();
+    const auto isInit = name == "INIT" && preset.getFileName().startsWith ("00 INIT");
+    return isInit || preset.existsAsFile() ? name : juce::String();
 }
 
 void PresetManager::timerCallback()
