@@ -1,53 +1,48 @@
 #include "PackPictures.h"
 #include "PackImage.h"
+#include "PackPictureWorkers.h"
 #include "kelo/FileBytes.h"
 #include "PresetLibrary.h"
+#include <mutex>
 
 namespace PresetManager
 {
 
-/** Reads, checks and makes one picture on a worker thread, then hands it to the message thread. */
-class PackPictures::Job : public juce::ThreadPoolJob
+/** Where the workers hand over what they made: shared with every task, so a task
+    that ends after its PackPictures went hands over nothing. */
+struct PackPictures::Inbox
 {
-public:
-    Job (PackPictures& o, juce::String k, juce::File f, PackPictureSize s)
-        : juce::ThreadPoolJob ("pack picture"), owner (o), key (std::move (k)), file (std::move (f)), size (s)
-    {
-    }
+    std::mutex lock;
+    PackPictures* owner = nullptr;                                // guarded by lock; null once it went
+    std::vector<std::pair<juce::String, PackPicture>> finished;   // guarded by lock
+    std::atomic<bool> closed { false };
+};
 
-    JobStatus runJob() override
-    {
-        PackPicture picture;
-        juce::MemoryBlock bytes;
-        // makePackPicture checks what the bytes will decode to.
-        if (kelo::readFileBytes (file, PackImage::maxBytes, bytes))
-            picture = makePackPicture (bytes, size, [this] { return shouldExit(); });
-        if (shouldExit())
-            return jobHasFinished;
-
-        {
-            const std::lock_guard<std::mutex> lock (owner.finishedLock);
-            owner.finished.emplace_back (key, std::move (picture));
-        }
-        owner.triggerAsyncUpdate();
-        return jobHasFinished;
-    }
-
-private:
-    PackPictures& owner;
-    const juce::String key;
-    const juce::File file;
-    const PackPictureSize size;
+/** One picture asked for: how many tiles want it, and whether the last gave it up. */
+struct PackPictures::Pending
+{
+    int wants = 0;                     // message thread
+    std::atomic<bool> withdrawn { false };
 };
 
 //==============================================================================
-PackPictures::PackPictures() = default;
+PackPictures::PackPictures() : inbox (std::make_shared<Inbox>())
+{
+    inbox->owner = this;
+}
+
+PackPictures::PackPictures (PackPictureWorkers& w) : PackPictures()
+{
+    ownWorkers = &w;
+}
 
 PackPictures::~PackPictures()
 {
-    if (workers != nullptr)
-        workers->removeAllJobs (true, 10000);
-    workers.reset();
+    {
+        const std::lock_guard<std::mutex> guard (inbox->lock);
+        inbox->owner = nullptr;
+        inbox->closed = true;
+    }
     cancelPendingUpdate();
 }
 
@@ -70,27 +65,67 @@ PackPictures::Found PackPictures::find (const juce::String& key)
 void PackPictures::request (const juce::String& key, const juce::File& image, PackPictureSize size)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    if (made.count (key) != 0 || ! pending.insert (key).second)
+    if (made.count (key) != 0)
         return;
+    auto& wanted = pending[key];
+    if (wanted != nullptr)
+    {
+        ++wanted->wants;
+        return;
+    }
+    wanted = std::make_shared<Pending>();
+    wanted->wants = 1;
     ++requests;
 
-    // Two workers: a row decoded from a PNG or JPEG holds only a few rows at a time.
-    if (workers == nullptr)
-        workers = std::make_unique<juce::ThreadPool> (2, 0, juce::Thread::Priority::low);
-    workers->addJob (new Job (*this, key, image, size), true);
+    // Looked up each time, so that no browser keeps workers that JUCE's shutdown took away.
+    auto& workers = ownWorkers != nullptr ? *ownWorkers : *PackPictureWorkers::getInstance();
+    workers.add ([box = inbox, job = wanted, key, image, size] (const std::function<bool()>& ending)
+    {
+        const auto stopped = [&] { return ending() || box->closed.load() || job->withdrawn.load(); };
+        if (stopped())
+            return;
+
+        PackPicture picture;
+        {
+            juce::MemoryBlock bytes;
+            // makePackPicture checks what the bytes will decode to.
+            if (kelo::readFileBytes (image, PackImage::maxBytes, bytes) && ! stopped())
+                picture = makePackPicture (bytes, size, stopped);
+        }
+        if (stopped())
+            return;
+
+        const std::lock_guard<std::mutex> guard (box->lock);
+        if (box->owner == nullptr)
+            return;
+        box->finished.emplace_back (key, std::move (picture));
+        box->owner->triggerAsyncUpdate();
+    });
+}
+
+void PackPictures::withdraw (const juce::String& key)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    const auto entry = pending.find (key);
+    if (entry == pending.end() || --entry->second->wants > 0)
+        return;
+    entry->second->withdrawn = true;
+    pending.erase (entry);
 }
 
 void PackPictures::handleAsyncUpdate()
 {
     std::vector<std::pair<juce::String, PackPicture>> arrived;
     {
-        const std::lock_guard<std::mutex> lock (finishedLock);
-        arrived.swap (finished);
+        const std::lock_guard<std::mutex> guard (inbox->lock);
+        arrived.swap (inbox->finished);
     }
 
     for (auto& [key, picture] : arrived)
     {
         pending.erase (key);
+        if (made.count (key) != 0)
+            continue;
         keptBytes += picture.getBytes();
         made[key] = { std::move (picture), ++uses };
     }

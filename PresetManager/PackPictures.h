@@ -2,28 +2,31 @@
 
 #include "PackPicture.h"
 #include <map>
-#include <mutex>
-#include <set>
+#include <memory>
 
 namespace PresetManager
 {
+class PackPictureWorkers;
 
 /** The pack pictures of the browser, made away from the message thread: a
     tile asks for its picture when it first comes into view, a worker thread
-    reads the file, checks it and makes the picture at the size it is drawn
-    (PackPicture), and the message thread is told once it is there. Made
-    pictures are kept, the most recently used within a memory budget, keyed by
-    the file's path, size and modification time and the size made, so a file
-    replaced under the same name is made again.
+    (PackPictureWorkers) reads the file, checks it and makes the picture at the
+    size it is drawn (PackPicture), and the message thread is told once it is
+    there. A picture no tile wants any more is not made, or stops being made.
+    Made pictures are kept, the most recently used within a memory budget,
+    keyed by the file's path, size and modification time and the size made, so
+    a file replaced under the same name is made again.
 
     One for the process while any browser holds it (juce::SharedResourcePointer);
-    its threads start with the first request and end with it. */
+    when it goes, the pictures being made are given up without waiting. */
 class PackPictures : private juce::AsyncUpdater
 {
 public:
-    /** (message thread) */
+    /** Made by the module's workers (message thread). */
     PackPictures();
-    /** Stops the workers, waiting for a picture being made to give up (message thread). */
+    /** Made by these workers, which must be there for every request (message thread). */
+    explicit PackPictures (PackPictureWorkers& workers);
+    /** Gives up the pictures being made; waits for none of them (message thread). */
     ~PackPictures() override;
 
     struct Listener
@@ -49,8 +52,12 @@ public:
     };
     Found find (const juce::String& key);
 
-    /** Has the picture of the key made from the file, unless it is made or being made (message thread). */
+    /** Has the picture of the key made from the file, unless it is made or being
+        made; each request is one want of it, until withdrawn (message thread). */
     void request (const juce::String& key, const juce::File& image, PackPictureSize size);
+    /** Takes back one request of the key: once none wants it, it is not made, or
+        its making stops (message thread). */
+    void withdraw (const juce::String& key);
 
     /** True while a picture is being made or waits to be handed over (message thread). */
     bool isBusy() const noexcept { return ! pending.empty(); }
@@ -61,7 +68,8 @@ public:
     static constexpr size_t budgetBytes = 24u << 20;
 
 private:
-    class Job;
+    struct Inbox;
+    struct Pending;
     void handleAsyncUpdate() override;
     void keepWithinBudget();
 
@@ -71,16 +79,14 @@ private:
         juce::uint64 lastUse = 0;
     };
 
-    std::unique_ptr<juce::ThreadPool> workers;
+    PackPictureWorkers* ownWorkers = nullptr; // null: the module's
+    const std::shared_ptr<Inbox> inbox;
     std::map<juce::String, Entry> made;
-    std::set<juce::String> pending;
+    std::map<juce::String, std::shared_ptr<Pending>> pending;
     size_t keptBytes = 0;
     juce::uint64 uses = 0;
     int requests = 0;
     juce::ListenerList<Listener> listeners;
-
-    std::mutex finishedLock;
-    std::vector<std::pair<juce::String, PackPicture>> finished; // guarded by finishedLock
 
     JUCE_DECLARE_NON_COPYABLE (PackPictures)
 };

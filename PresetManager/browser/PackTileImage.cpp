@@ -9,7 +9,15 @@ PackTileImage::PackTileImage (juce::Component& o) : owner (o)
 
 PackTileImage::~PackTileImage()
 {
+    giveUpPending();
     pictures->removeListener (this);
+}
+
+void PackTileImage::giveUpPending()
+{
+    if (pending)
+        pictures->withdraw (key);
+    pending = false;
 }
 
 PackPictureSize PackTileImage::currentSize() const
@@ -35,10 +43,10 @@ void PackTileImage::load (const PresetLibrary& library, const juce::File& packFo
         return;
 
     const auto keep = samePack ? picture : PackPicture();
+    giveUpPending();
     pack = packFolder;
     lookedUp = found;
     picture = {};
-    pending = false;
     if (! use (found))
         picture = keep;
 }
@@ -71,7 +79,7 @@ void PackTileImage::request()
     {
         size = now;
         const auto keep = picture;
-        pending = false;
+        giveUpPending();
         if (! use (imageFile))
             picture = keep;
     }
@@ -100,9 +108,9 @@ void PackTileImage::reload (const PresetLibrary& library, const juce::File& pack
 
 void PackTileImage::clear()
 {
+    giveUpPending();
     pack = lookedUp = imageFile = juce::File();
     key = {};
     picture = {};
-    pending = false;
 }
 } // namespace PresetManager

@@ -9,7 +9,8 @@ namespace PresetManager
     image file for the pack and the picture made from it at the size the owner
     is drawn (PackPictures). The owner asks for it when it paints, so a pack
     decodes when it first comes into view, away from the message thread, and
-    the owner repaints once it is there. A picture that does not decode reads
+    the owner repaints once it is there; an owner that shows another pack, or
+    goes, before then gives its request up. A picture that does not decode reads
     as none, and the pack then shows the default one (message thread only). */
 class PackTileImage : private PackPictures::Listener
 {
@@ -40,6 +41,8 @@ private:
     void packPictureMade (const juce::String& key) override;
     /** Points at a file, taking its picture when it is made; true when it is. */
     bool use (const juce::File& file);
+    /** Withdraws the request of a picture still to come. */
+    void giveUpPending();
     PackPictureSize currentSize() const;
 
     juce::Component& owner;
