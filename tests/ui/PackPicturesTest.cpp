@@ -332,12 +332,9 @@ TEST (PackPictures, ADecodeEndsAtTheCheckThatAsksItToStop)
 
 TEST_F (PictureFilesFixture, NoPictureBeingMadeIsWaitedForAndTheWorkersEndAtTheirNextCheck)
 {
-    const auto image = library.getCustomImagesFolder().getChildFile ("Slow.jpg");
-    image.getParentDirectory().createDirectory();
-    const auto bytes = testimages::progressiveJpeg (testimages::detailedPicture (1024, 1024), 90, true);
-    ASSERT_TRUE (image.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto folder = packWithPicture ("Slow", testimages::progressiveJpeg (testimages::detailedPicture (1024, 1024), 90, true));
     const auto size = PackPictureSize::forScale (1.0f);
-    const auto key = PackPictures::keyFor (image, size);
+    const auto key = PackPictures::packKeyFor (folder, size);
 
     const KillWatch killed;
     SlowedChecks seam;
@@ -346,7 +343,7 @@ TEST_F (PictureFilesFixture, NoPictureBeingMadeIsWaitedForAndTheWorkersEndAtThei
     // The browser goes while its picture's work waits in a check: nothing waits for it.
     seam.released.reset();
     auto pictures = std::make_unique<PackPictures> (*workers);
-    pictures->request (key, image, size);
+    pictures->request (key, library, "Slow", size);
     ASSERT_TRUE (seam.entered.wait (30000));
     pictures.reset();
     EXPECT_TRUE (seam.inside) << "the browser waited for the picture being made";
@@ -359,7 +356,7 @@ TEST_F (PictureFilesFixture, NoPictureBeingMadeIsWaitedForAndTheWorkersEndAtThei
     // picture would take half a minute; the end waits for one check.
     seam.slow = true;
     pictures = std::make_unique<PackPictures> (*workers);
-    pictures->request (key, image, size);
+    pictures->request (key, library, "Slow", size);
     ASSERT_TRUE (uitest::pumpUntil ([&] { return seam.checks - checksWhenGone > 20; }, 30000));
     const auto checksAtEnd = seam.checks.load();
     workers.reset();
@@ -374,30 +371,26 @@ TEST_F (PictureFilesFixture, APictureNoTileWantsAnyMoreIsNotMade)
 {
     const auto bytes = encoded (juce::PNGImageFormat(), smoothPicture (64, 64, false));
     const auto size = PackPictureSize::forScale (1.0f);
+    const juce::StringArray names { "Kept", "Given up" };
     juce::StringArray keys;
-    juce::Array<juce::File> files;
-    for (const auto* name : { "Kept", "Given up" })
-    {
-        const auto file = library.getCustomImagesFolder().getChildFile (juce::String (name) + ".png");
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        files.add (file);
-        keys.add (PackPictures::keyFor (file, size));
-    }
+    for (const auto& name : names)
+        keys.add (PackPictures::packKeyFor (packWithPicture (name, bytes), size));
 
     SlowedChecks seam;
     PackPictureWorkers workers (seam.seam());
     PackPictures pictures (workers);
     seam.released.reset();
     // Two tiles want the first, one the second; one of each gives up before the work starts.
-    pictures.request (keys[0], files[0], size);
-    pictures.request (keys[0], files[0], size);
-    pictures.request (keys[1], files[1], size);
+    pictures.request (keys[0], library, names[0], size);
+    pictures.request (keys[0], library, names[0], size);
+    pictures.request (keys[1], library, names[1], size);
     pictures.withdraw (keys[0]);
     pictures.withdraw (keys[1]);
     EXPECT_EQ (pictures.getRequestCount(), 2);
     seam.released.signal();
     ASSERT_TRUE (uitest::pumpUntil ([&] { return ! workers.isBusy() && ! pictures.isBusy(); }));
+    // Whatever the workers handed over is delivered by now.
+    uitest::deliverPostedCalls();
 
     EXPECT_TRUE (pictures.find (keys[0]).picture.isValid());
     EXPECT_FALSE (pictures.find (keys[1]).made);
@@ -411,11 +404,9 @@ TEST_F (PicturesFixture, KeptPicturesTakeAtMostTwentyFourMegabytes)
     juce::StringArray keys;
     for (int i = 0; i < 20; ++i)
     {
-        const auto file = library.getCustomImagesFolder().getChildFile ("Budget " + juce::String (i) + ".png");
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
-        keys.add (PackPictures::keyFor (file, size));
-        pictures->request (keys[i], file, size);
+        const auto name = "Budget " + juce::String (i);
+        keys.add (PackPictures::packKeyFor (packWithPicture (name, bytes), size));
+        pictures->request (keys[i], library, name, size);
         // One at a time, so that the order they were made in is the order asked.
         ASSERT_TRUE (uitest::pumpUntil ([&] { return ! pictures->isBusy(); }));
     }
