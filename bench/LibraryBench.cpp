@@ -15,6 +15,11 @@
 //                             slowest pictures to decode
 //   libraryOpen/smallPictures the control: the same 100 packs with 256 x 256
 //                             progressive JPEGs
+//   libraryOpen/bigPicturesOnASlowFolder  bigPictures with every file-status
+//                             call under the pictures' folder ("custom") made
+//                             20 ms slow by the file shim: run the benchmark
+//                             with LD_PRELOAD=.../libvandrel_file_shim.so
+//                             (tests/shim), else it is skipped
 //   libraryOpen/manyPresets   500 more packs of 40 presets: 20,000 presets
 //
 // Counters, each beside its goal where there is one:
@@ -33,7 +38,8 @@
 //   scrollCallMs   the longest single call while both lists are scrolled from
 //                  top to bottom by the wheel, a step every 40 ms, and the
 //                  pictures scrolled past arrive; controlScrollCallMs is the
-//                  control library's
+//                  control library's, undelayedScrollCallMs bigPictures' for
+//                  the slow folder
 //   closeMs        closing the editor straight after the scroll (the host's
 //                  removed() call), while pictures may still be being made
 //   tagFiles       the tag files there are at the end (a new library has none:
@@ -52,6 +58,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <dlfcn.h>
 
 namespace library_bench
 {
@@ -120,7 +127,15 @@ struct Library
 {
     int packs = 0, presetsPerPack = 0;
     Pictures pictures = Pictures::none;
+    /** Each file-status call under the pictures' folder waits this long (the file shim). */
+    double pictureFolderDelayMs = 0.0;
 };
+
+/** The preloaded file shim's configure call, or null without the shim. */
+auto fileShim()
+{
+    return reinterpret_cast<int (*) (const char*, const char*, double)> (dlsym (RTLD_DEFAULT, "vandrel_file_shim_configure"));
+}
 
 juce::MemoryBlock pictureFor (Pictures pictures)
 {
@@ -163,8 +178,8 @@ void writeLibrary (const juce::File& data, const Library& library)
 struct Baseline
 {
     double coldEditorMs = -1.0, editorMs = -1.0, peakMB = -1.0;
-    /** The control library's longest call while scrolling. */
-    double scrollCallMs = -1.0;
+    /** The control library's longest call while scrolling, and bigPictures' without a delay. */
+    double scrollCallMs = -1.0, undelayedScrollCallMs = -1.0;
 };
 Baseline& baseline()
 {
@@ -251,6 +266,13 @@ void libraryOpen (benchmark::State& state, Library library)
                 return state.SkipWithError (host.getError().toRawUTF8());
             // After the module installed its factory library into the new data folder.
             writeLibrary (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})), library);
+            if (library.pictureFolderDelayMs > 0.0)
+            {
+                if (fileShim() == nullptr)
+                    return state.SkipWithError ("run with LD_PRELOAD=<build>/tests/shim/libvandrel_file_shim.so");
+                const auto custom = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("KELO Audio/settings/Vandrel 2/custom");
+                fileShim() (custom.getFullPathName().toRawUTF8(), nullptr, library.pictureFolderDelayMs);
+            }
 
             // The first opening in the process, of a library without tag files.
             auto start = Clock::now();
@@ -308,6 +330,8 @@ void libraryOpen (benchmark::State& state, Library library)
             start = Clock::now();
             host.closeEditor();
             state.counters["closeMs"] = millisecondsSince (start);
+            if (library.pictureFolderDelayMs > 0.0)
+                fileShim() (nullptr, nullptr, 0.0);
         }
     }
     XSetErrorHandler (previousHandler);
@@ -332,6 +356,10 @@ void libraryOpen (benchmark::State& state, Library library)
         state.counters["closeGoalMs"] = 50.0;
         if (base.scrollCallMs >= 0.0)
             state.counters["controlScrollCallMs"] = base.scrollCallMs;
+        if (library.pictures == Pictures::bigPng && library.pictureFolderDelayMs <= 0.0)
+            base.undelayedScrollCallMs = state.counters["scrollCallMs"];
+        if (library.pictureFolderDelayMs > 0.0 && base.undelayedScrollCallMs >= 0.0)
+            state.counters["undelayedScrollCallMs"] = base.undelayedScrollCallMs;
         state.counters["tilesGoalMs"] = 1000.0;
         state.counters["scrolledTilesGoalMs"] = 1000.0;
         state.counters["longestCallGoalMs"] = 50.0;
@@ -353,6 +381,7 @@ BENCHMARK_CAPTURE (libraryOpen, factory, Library {})->UseManualTime()->Iteration
 BENCHMARK_CAPTURE (libraryOpen, smallPictures, Library { 100, 3, Pictures::smallProgressiveJpeg })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (libraryOpen, bigPictures, Library { 100, 3, Pictures::bigPng })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (libraryOpen, bigProgressiveJpegs, Library { 100, 3, Pictures::bigProgressiveJpeg })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, bigPicturesOnASlowFolder, Library { 100, 3, Pictures::bigPng, 20.0 })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (libraryOpen, manyPresets, Library { 500, 40, Pictures::none })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 
 } // namespace library_bench
