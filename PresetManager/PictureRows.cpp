@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -30,24 +31,49 @@ namespace
     public:
         explicit BigDecodeTurn (const std::function<bool()>& stopped)
         {
-            while (! turn().try_lock_for (std::chrono::milliseconds (50)))
+            auto& t = turn();
+            std::unique_lock<std::mutex> guard (t.lock);
+            while (t.taken)
+            {
+                // Asked without the lock: a slow check must not keep the turn from being given back.
+                guard.unlock();
                 if (stopped())
                     return;
-            held = true;
+                guard.lock();
+                if (t.taken)
+                    t.given.wait_for (guard, std::chrono::milliseconds (50));
+            }
+            t.taken = held = true;
         }
+
         ~BigDecodeTurn()
         {
-            if (held)
-                turn().unlock();
+            if (! held)
+                return;
+            auto& t = turn();
+            {
+                const std::lock_guard<std::mutex> guard (t.lock);
+                t.taken = false;
+            }
+            t.given.notify_one();
         }
+
         bool isHeld() const noexcept { return held; }
 
     private:
-        static std::timed_mutex& turn()
+        struct Turn
         {
-            static std::timed_mutex m;
-            return m;
+            std::mutex lock;
+            std::condition_variable given;
+            bool taken = false; // guarded by lock
+        };
+
+        static Turn& turn()
+        {
+            static Turn t;
+            return t;
         }
+
         bool held = false;
         JUCE_DECLARE_NON_COPYABLE (BigDecodeTurn)
     };
