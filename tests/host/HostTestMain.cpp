@@ -3,6 +3,7 @@
 // module is loaded, so the plug-in never writes into the user's folders.
 #include "HostTestSupport.h"
 #include "PinnedSession.h"
+#include "support/Eventually.h"
 #include <cstdlib>
 
 #if JUCE_LINUX
@@ -35,17 +36,16 @@ void renameTheHostsTimerThread()
         void timerCallback() override { stopTimer(); }
     } once;
     once.startTimer (1);
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-    while (juce::Time::getMillisecondCounter() < end)
+    testwait::pumpUntil ([]
     {
         for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
             if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
             {
                 std::ofstream (task.getChildFile ("comm").getFullPathName().toStdString()) << "host timer";
-                return;
+                return true;
             }
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
+        return false;
+    });
 }
 } // namespace
 #endif
