@@ -7,6 +7,7 @@
 #if JUCE_LINUX
 
 #include "Vst2Plugin.h"
+#include "support/Eventually.h"
 #include <X11/Xlib.h>
 
 namespace host_test
@@ -62,15 +63,41 @@ struct ParentWindow
     Window window = 0;
 };
 
-/** What a VST2 host does while a window is open: call effEditIdle now and then. */
-inline void idleEditor (Vst2Effect& plugin, int milliseconds)
+/** Runs the host's message loop, and idle (a VST2 host's effEditIdle) when given, until
+    the condition holds; false after a generous bound (message thread). */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, const std::function<void()>& idle = {})
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
+    return testwait::eventually (std::forward<Condition> (condition), [&idle]
     {
-        plugin.call (effEditIdle);
+        if (idle)
+            idle();
         pumpMessages (5);
+    });
+}
+
+/** Whether a window of exactly this size lies anywhere below the window. */
+inline bool hasDescendantOfSize (Display* display, Window window, int width, int height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    bool found = false;
+    for (unsigned int i = 0; i < numChildren && ! found; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.width == width && attributes.height == height)
+            found = true;
+        else
+            found = hasDescendantOfSize (display, children[i], width, height);
     }
+
+    if (children != nullptr)
+        XFree (children);
+    return found;
 }
 
 } // namespace host_test

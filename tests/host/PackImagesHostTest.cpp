@@ -150,17 +150,13 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
         ASSERT_GT (size.getWidth(), 0);
         const auto scale = (float) size.getWidth() / designWidth;
         // The window is black until the editor's first paint, which a loaded machine delays.
-        for (const auto painted = juce::Time::getMillisecondCounter() + 10000;
-             darkShare (x.display, window, size) > 0.8 && juce::Time::getMillisecondCounter() < painted;)
-            host.runEventLoop (50);
+        testwait::eventually ([&] { return darkShare (x.display, window, size) <= 0.8; }, [&] { host.runEventLoop (50); });
         const auto darkBefore = darkShare (x.display, window, size);
         ASSERT_LT (darkBefore, 0.8) << "the editor did not paint";
 
         ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
         // The browser's dark frame and shade cover the editor.
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-        while (darkShare (x.display, window, size) < darkBefore + 0.15 && juce::Time::getMillisecondCounter() < end)
-            host.runEventLoop (50);
+        testwait::eventually ([&] { return darkShare (x.display, window, size) >= darkBefore + 0.15; }, [&] { host.runEventLoop (50); });
         EXPECT_GT (darkShare (x.display, window, size), darkBefore + 0.15) << "the browser did not open";
 
         // Down through every pack tile, and through the preset list with its pack rows.

@@ -30,12 +30,9 @@ void writeMarker (const juce::String& text)
 }
 
 /** Runs the message loop until the condition holds or the time is up. */
-bool pumpUntil (const std::function<bool()>& condition, int milliseconds)
+bool pumpUntil (const std::function<bool()>& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
+    return testwait::pumpUntil (condition);
 }
 
 void savePng (const juce::Image& image, const juce::String& name)
@@ -211,7 +208,7 @@ TEST_F (HelpOverlayTest, AMarkerHoldingZeroShowsTheTourOnceShortlyAfterTheEditor
     open();
     EXPECT_FALSE (showing()); // the check waits for the root panel's timer
 
-    EXPECT_TRUE (pumpUntil ([this] { return showing(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return showing(); }));
     EXPECT_EQ (overlay().getPage(), 0);
     EXPECT_TRUE ((bool) state().getValue ("Help"));
     EXPECT_EQ (marker().loadFileAsString(), "1");
@@ -221,7 +218,7 @@ TEST_F (HelpOverlayTest, AMarkerHoldingZeroShowsTheTourOnceShortlyAfterTheEditor
     state().setValue ("Help", false);
     reopen();
     EXPECT_TRUE (overlay().isTimerRunning());
-    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }));
     EXPECT_FALSE (showing());
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }
@@ -231,12 +228,12 @@ TEST_F (HelpOverlayTest, ANewUsersFirstEditorShowsTheTourOnceAndTheNextNone)
     // An empty data folder: the first-run install asks for the tour.
     newUser = true;
     open();
-    EXPECT_TRUE (pumpUntil ([this] { return showing(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return showing(); }));
     EXPECT_EQ (marker().loadFileAsString(), "1");
 
     state().setValue ("Help", false);
     reopen();
-    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }));
     EXPECT_FALSE (showing());
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }

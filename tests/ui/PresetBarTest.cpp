@@ -17,9 +17,7 @@ namespace
 template <typename Condition>
 bool pumpUntil (Condition condition)
 {
-    for (int i = 0; i < 200 && ! condition(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
+    return testwait::pumpUntil (condition);
 }
 
 juce::File writePreset (const juce::String& relativePath)
