@@ -15,8 +15,9 @@ namespace
 constexpr const char* rootVariable = "VANDREL_SLOW_PICTURES_ROOT";
 
 /** Each file call of the workers under the pictures' folder waits this long: longer
-    than all the bounds a stop of the workers has (10 s, then 5 s and 0.5 s). */
-constexpr int delayMilliseconds = 20000;
+    than any bound a thread stop might be given (JUCE's pools give 0.5 s, its
+    callers up to 10 s). */
+constexpr int delayMilliseconds = 11000;
 
 PresetManager::PresetLibrary libraryBelow (const juce::File& root)
 {
@@ -52,9 +53,7 @@ TEST (PackPicturesOnASlowDisk, DISABLED_InAProcessOfItsOwn)
     }
 }
 
-// Disabled: the workers' pool still stops its threads with a bound, and cancels one
-// that is waiting for the disk.
-TEST (PackPicturesOnASlowDisk, DISABLED_TheLastTileGoingWhileAWorkerWaitsCancelsNoThread)
+TEST (PackPicturesOnASlowDisk, TheLastTileGoingWhileAWorkerWaitsCancelsNoThread)
 {
     if (sanitizers::address || sanitizers::thread)
         GTEST_SKIP() << "a sanitizer's runtime must come before a preloaded library";
