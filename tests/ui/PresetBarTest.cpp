@@ -22,6 +22,18 @@ bool pumpUntil (Condition condition)
     return condition();
 }
 
+/** The editor's browser once a worker has listed the library: the bar's steps and the lists need the listing. */
+PresetManager::PresetWindowMenu* listedBrowser (TopLevelComponent& root)
+{
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root.presetBrowser);
+    EXPECT_NE (window, nullptr);
+    if (window != nullptr)
+    {
+        EXPECT_TRUE (uitest::pumpUntil ([window] { return window->isListed(); }));
+    }
+    return window;
+}
+
 juce::File writePreset (const juce::String& relativePath)
 {
     auto file = Vandrel2::getPresetsFolder().getChildFile (relativePath);
@@ -90,6 +102,8 @@ TEST_F (EditorFixture, PresetBarSelectsEveryPackWhenNoStoredPackExists)
     uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
 
+    // Once the library is listed, away from the message thread.
+    ASSERT_NE (listedBrowser (root()), nullptr);
     const auto library = PresetLibrary::fromPlatform();
     EXPECT_EQ (processor->getSelectedPacks(), library.listPacks());
     EXPECT_EQ (library.listPacks().size(), 2);
@@ -105,6 +119,7 @@ TEST_F (EditorFixture, PresetBarStepsThroughTheShownPacksOnDisk)
     const auto c1 = writePreset ("Gamma/c1.kelo");
     writePreset ("Gamma/notes.txt");
     open();
+    ASSERT_NE (listedBrowser (root()), nullptr);
     auto& bar = root().presetBar;
     const auto init = PresetLibrary::fromPlatform().getInitPreset();
 
@@ -135,7 +150,7 @@ TEST_F (EditorFixture, APresetThatDoesNotLoadIsNeitherCurrentNorShownAndStepping
     const auto a3 = writePreset ("Alpha/a3.kelo");
     open();
     auto& bar = root().presetBar;
-    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    auto* window = listedBrowser (root());
     ASSERT_NE (window, nullptr);
     const auto& list = window->presetMenu.presetModel;
 
@@ -277,7 +292,7 @@ TEST_F (EditorFixture, PresetBarTimerKeepsThePackHeaderWithTheList)
         writePreset ("Alpha/a" + juce::String (i).paddedLeft ('0', 2) + ".kelo");
     open();
     auto& bar = root().presetBar;
-    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    auto* window = listedBrowser (root());
     ASSERT_NE (window, nullptr);
     auto& header = window->presetMenu.packHeader;
 
