@@ -21,7 +21,7 @@ namespace
 /** What the worker and the message thread share, under one lock. */
 struct LibraryCatalogue::Shared
 {
-    explicit Shared (const PresetLibrary& library) : watch (library) {}
+    explicit Shared (const PresetLibrary& lib) : watch (lib) {}
 
     LibraryWatch watch; // waited in by the worker alone; woken from anywhere
     std::mutex lock;

@@ -262,11 +262,15 @@ struct LibraryWatch::Native
             return changes;
 
         // A burst (an import, a rename with its tags) is read whole before the
-        // listing is read again, within a bound.
+        // listing is read again, within a bound; a wake ends it at once.
         drain (changes);
         const auto end = juce::Time::getMillisecondCounter() + 400;
-        pollfd more { fd, POLLIN, 0 };
-        while (juce::Time::getMillisecondCounter() < end && poll (&more, 1, 40) > 0 && drain (changes)) {}
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            pollfd more[2] = { { fd, POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+            if (poll (more, 2, 40) <= 0 || (more[1].revents & POLLIN) != 0 || ! drain (changes))
+                break;
+        }
         return changes;
     }
 
