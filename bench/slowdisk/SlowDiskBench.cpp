@@ -27,7 +27,10 @@
 //   stepGuiCalls    file-status calls the GUI thread made for those four
 //   closeHoldMs     the host's call that removes the editor
 //   callsPerPreset  file-status calls on ".kelo" paths (presets and their tag
-//                   files) per preset while the browser was listed
+//                   files) per preset from the editor's opening (which starts
+//                   the listing) until the browser is listed; the few other
+//                   ".kelo" files (INIT, the start-up and help markers) add a
+//                   fixed handful
 //   taggingWalks    the start-up tagging walks of the process, with two
 //                   editors open at once and one opened again (a folder only a
 //                   walk of the whole library opens is watched with inotify)
@@ -267,13 +270,13 @@ void slowDisk (benchmark::State& state)
 
             // Editor creation: the host's call, then the first second of its event loop.
             host.takeLongestEventLoopCall();
+            const auto keloCallsBefore = shim().calls ("ending");
             const auto opening = timedMs ([&] { host.openEditor (display); });
             host.runEventLoop (1000);
             state.counters["editorHoldMs"] = std::max (opening, host.takeLongestEventLoopCall());
 
             const auto window = (Window) host.getEditorWindow();
             const auto scale = (float) host.getEditorSize().getWidth() / designWidth;
-            const auto keloCallsBefore = shim().calls ("ending");
             shim().resetThread();
             probes::clickAt (window, (barName * scale).roundToInt());
             state.counters["listedMs"] = untilSettled (host, display, window, scale);
