@@ -17,7 +17,10 @@ juce::Array<juce::File> FileTable::listMatching (const juce::File& where) const
     // "*.kelo" is an ending to compare, not a pattern to match letter by letter.
     const auto ending = wildcard.startsWithChar ('*') && ! wildcard.substring (1).containsAnyOf ("*?") ? wildcard.substring (1) : juce::String();
     juce::Array<juce::File> result;
-    for (const auto& f : listEntries (where, false, false))
+    if (listing == nullptr)
+        return result;
+    // Listed by path already.
+    for (const auto& f : listing->getFiles (where))
     {
         const auto name = f.getFileName();
         if (searchText.isEmpty())
@@ -31,7 +34,6 @@ juce::Array<juce::File> FileTable::listMatching (const juce::File& where) const
             result.add (f);
         }
     }
-    sortByPath (result);
     return result;
 }
 
@@ -39,9 +41,11 @@ void FileTable::refreshFromPacks (juce::Array<juce::File> packs)
 {
     rows.clearQuick();
     packRowPositions.clearQuick();
+    if (listing == nullptr)
+        return;
 
     // A stored selection may name any folder; only the library's packs are listed.
-    packs = library.keepListedPacks (packs);
+    packs = listing->keepListedPacks (packs);
     const auto root = library.getPresetsRoot();
 
     if (searchText.isNotEmpty())
@@ -89,7 +93,7 @@ void FileTable::refreshPresetList()
 {
     rows.clearQuick();
     // Only the root and the library's packs: never "subeffect" or a folder elsewhere.
-    if (folder == juce::File() || ! (folder == library.getPresetsRoot() || library.isListedPack (folder)))
+    if (listing == nullptr || folder == juce::File() || ! (folder == library.getPresetsRoot() || listing->isPack (folder)))
         return;
 
     rows = listMatching (folder);
@@ -115,7 +119,7 @@ void FileTable::applyTagFilter (bool ignoreCase, const std::set<juce::String>& p
             kept.add (f);
             continue;
         }
-        if (! f.existsAsFile())
+        if (! listing->hasFile (f))
             continue;
         if (searchText.isNotEmpty())
         {
@@ -123,7 +127,7 @@ void FileTable::applyTagFilter (bool ignoreCase, const std::set<juce::String>& p
             if (! (ignoreCase ? base.toUpperCase().contains (searchText.toUpperCase()) : base.contains (searchText)))
                 continue;
         }
-        if (library.readTagText (f) == tagFilterLetter)
+        if (listing->getTagText (f) == tagFilterLetter)
             kept.add (f);
     }
     sortByPath (kept);
@@ -132,7 +136,7 @@ void FileTable::applyTagFilter (bool ignoreCase, const std::set<juce::String>& p
 
 void FileTable::rowFileClicked (const juce::File& file)
 {
-    if (! file.isDirectory() && onFileClicked)
+    if (! isPack (file) && onFileClicked)
         onFileClicked (file);
 }
 
@@ -151,11 +155,11 @@ int FileTable::getHeaderPackRow (const juce::Array<int>& packRows, int firstVisi
 //==============================================================================
 FileTableDir2::FileTableDir2 (const PresetLibrary& lib) : library (lib) {}
 
-void FileTableDir2::refresh()
+void FileTableDir2::refresh (const juce::Array<juce::File>& listed)
 {
     rows.clear();
     const auto factory = library.getFactoryPacks();
-    auto packs = library.listPacks();
+    auto packs = listed;
     packs.removeIf ([&] (const juce::File& f) { return std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (f, p); }); });
     sortByPath (packs);
 

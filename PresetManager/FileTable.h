@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetLibrary.h"
+#include "LibraryListing.h"
 #include <set>
 
 namespace PresetManager
@@ -8,8 +8,9 @@ namespace PresetManager
 
 /** The preset list's rows: for each shown pack its pack row (the folder) and its
     presets by path, INIT first without a search, loose root presets last with one,
-    optionally kept to one tag letter. Drawing and clicks are the browser's; this
-    holds what it draws (message thread only). */
+    optionally kept to one tag letter. The rows come from the library's listing,
+    never from the disk: no rows until the owner gives one. Drawing and clicks are
+    the browser's; this holds what it draws (message thread only). */
 class FileTable : public juce::TableListBoxModel
 {
 public:
@@ -31,6 +32,8 @@ public:
     juce::String currentPresetPath;
     juce::uint32 rowColour = 0;
     juce::String searchText;
+    /** What the rows are made from: the library as last listed. */
+    std::shared_ptr<const LibraryListing> listing;
 
     /** Rebuilds the rows from the shown packs; packs that are not the library's own are skipped (message thread). */
     void refreshFromPacks (juce::Array<juce::File> packs);
@@ -39,6 +42,8 @@ public:
 
     /** Calls onFileClicked for a preset row; a pack row loads nothing (message thread). */
     void rowFileClicked (const juce::File& file);
+    /** True for a listed pack folder: a row that loads nothing (message thread). */
+    bool isPack (const juce::File& entry) const { return listing != nullptr && listing->isPack (entry); }
 
     /** The pack row whose header shows when row firstVisible is the first visible
         row, or -1 when the header hides (any thread). */
@@ -68,8 +73,8 @@ public:
     juce::String selectedPack;
     std::vector<std::vector<juce::String>> rows;
 
-    /** Rebuilds the rows from the library's packs, without the factory packs (message thread). */
-    void refresh();
+    /** Rebuilds the rows from the library's packs (as listed), without the factory packs (message thread). */
+    void refresh (const juce::Array<juce::File>& packs);
 
     int getNumRows() override { return (int) rows.size(); }
     void paintRowBackground (juce::Graphics& g, int, int, int, bool) override { g.fillAll (juce::Colours::transparentBlack); }

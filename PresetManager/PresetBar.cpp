@@ -13,8 +13,9 @@ PresetManager::PresetManager (PresetManagerProcessor& p)
     // The save button has the hand cursor and is buffered to an image by its own constructor.
     startTimer (50);
 
-    // Thousands of files in a large library: never on the host's thread.
-    tagging = std::make_unique<StartupTagging> (library);
+    // Thousands of files in a large library: never on the host's thread, and
+    // once for every instance and editor of the process.
+    tagging = StartupTagging::forLibrary (library);
     presetWindow->listPresetsWhenShown();
 
     browserOpenButton.onClick = [this] { openBrowser(); if (onBrowserOpened != nullptr) onBrowserOpened(); };
@@ -96,15 +97,27 @@ PresetManager::~PresetManager()
 
 void PresetManager::syncPackSelection()
 {
-    // Only the library's listed packs: the stored selection is filtered the same
-    // way, so a selection naming nothing that exists counts as empty.
-    auto selected = processor.getSelectedPacks();
-    if (selected.isEmpty())
+    // Only the library's listed packs, so a selection naming nothing listed
+    // counts as empty. The listing is the disk's answer: the bar waits for it
+    // rather than ask the disk itself.
+    presetWindow->whenListed ([safe = SafePointer<PresetManager> (this)]
     {
-        selected = library.listPacks();
-        processor.setSelectedPacks (selected);
-    }
-    presetWindow->showPacks (library.keepListedPacks (selected));
+        if (safe == nullptr)
+            return;
+        auto& window = *safe->presetWindow;
+        const auto listed = window.getListedPacks();
+        juce::Array<juce::File> selected;
+        for (const auto& pack : safe->processor.getStoredPacks())
+            for (const auto& p : listed)
+                if (samePath (p, pack))
+                    selected.addIfNotAlreadyThere (p);
+        if (selected.isEmpty())
+        {
+            selected = listed;
+            safe->processor.setSelectedPacks (selected);
+        }
+        window.showPacks (selected);
+    });
 }
 
 //==============================================================================

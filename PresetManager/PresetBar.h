@@ -21,9 +21,10 @@ class PresetManager : public juce::Component,
                       private juce::Timer
 {
 public:
-    /** Starts tagging untagged presets away from the message thread, picks up the
-        current preset and brings the browser's pack selection in line with the
-        processor's; the browser lists the presets when it is first opened (message thread). */
+    /** Starts tagging untagged presets away from the message thread (once per
+        process), picks up the current preset and, once the library is listed,
+        brings the browser's pack selection in line with the processor's; the
+        browser lists the presets when it is first opened (message thread). */
     explicit PresetManager (PresetManagerProcessor& processor);
     /** Drops the look and feel before the children that use it go (message thread). */
     ~PresetManager() override;
@@ -88,8 +89,8 @@ private:
     juce::File checkedFile;
     int ticksSinceCheck = 0;
     static constexpr int ticksPerFileCheck = 20;
-    /** Last, so it stops first. */
-    std::unique_ptr<StartupTagging> tagging;
+    /** The process's one tagging pass, shared; last, so it is let go first. */
+    std::shared_ptr<StartupTagging> tagging;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -50,6 +50,11 @@ public:
         are first stepped through, not before: the editor opens without listing
         the library (message thread). */
     virtual void listPresetsWhenShown() = 0;
+    /** Runs the action once the library's first listing is there: at once when it
+        is, else when a worker has read it (message thread). */
+    virtual void whenListed (std::function<void()> action) = 0;
+    /** The packs of the library's latest listing, none before the first (message thread). */
+    virtual juce::Array<juce::File> getListedPacks() const = 0;
 };
 
 /** The browser window the bar owns; currentFile is the bar's, read and written

@@ -23,11 +23,6 @@ namespace
             n = n * 10 + (int) (*p - '0');
         return n;
     }
-
-    bool isLinkedFolder (const juce::File& f)
-    {
-        return f.isSymbolicLink() && f.isDirectory();
-    }
 }
 
 //==============================================================================
@@ -84,10 +79,10 @@ juce::int64 getModificationStamp (const juce::File& entry)
     return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count();
 }
 
-juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden)
+FolderEntries scanFolder (const juce::File& folder, bool includeHidden)
 {
-    juce::Array<juce::File> result;
-    if (folder == juce::File() || ! folder.isDirectory())
+    FolderEntries result;
+    if (folder == juce::File())
         return result;
 
     // A linked pack could lead any write outside the library; a FIFO, socket or
@@ -96,7 +91,7 @@ juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, boo
     // The kind of each entry comes with the listing itself: only a link costs a
     // look at what it leads to. A pack of 40 presets is one read of its folder,
     // not 40 looks at each file (a library of 20,000 presets is listed whole
-    // whenever the browser fills its list).
+    // whenever the browser fills its list). A missing folder fails the read itself.
     namespace fs = std::filesystem;
     std::error_code error;
     fs::directory_iterator it (fs::u8path (folder.getFullPathName().toStdString()), fs::directory_options::skip_permission_denied, error);
@@ -108,24 +103,38 @@ juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, boo
             continue;
         // The entry's own tests use the kind the listing gave; a link's is looked up.
         std::error_code kindError;
-        const bool wanted = folders ? ! it->is_symlink (kindError) && it->is_directory (kindError)
-                                    : it->is_regular_file (kindError);
-        if (wanted && ! kindError)
-            result.add (juce::File (base + juce::String (juce::CharPointer_UTF8 (name.c_str()))));
+        const auto link = it->is_symlink (kindError);
+        if (kindError)
+            continue;
+        const juce::File entry (base + juce::String (juce::CharPointer_UTF8 (name.c_str())));
+        if (! link && it->is_directory (kindError) && ! kindError)
+            result.folders.add (entry);
+        else if (it->is_regular_file (kindError) && ! kindError)
+            result.files.add (entry);
     }
-    return result;
    #else
-    int what = folders ? juce::File::findDirectories : juce::File::findFiles;
-    if (! includeHidden)
-        what |= juce::File::ignoreHiddenFiles;
+    if (! folder.isDirectory())
+        return result;
+    const int what = juce::File::findFilesAndDirectories | (includeHidden ? 0 : juce::File::ignoreHiddenFiles);
 
     // JUCE's listing counts sockets and block devices as folders and FIFOs and
     // character devices as files; the look at each also refuses device names.
     for (const auto& f : folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no))
-        if (folders ? (! f.isSymbolicLink() && kelo::getFileKind (f) == kelo::FileKind::folder) : kelo::isRegularFile (f))
-            result.add (f);
-    return result;
+    {
+        const auto kind = kelo::getFileKind (f);
+        if (kind == kelo::FileKind::folder && ! f.isSymbolicLink())
+            result.folders.add (f);
+        else if (kind == kelo::FileKind::regularFile)
+            result.files.add (f);
+    }
    #endif
+    return result;
+}
+
+juce::Array<juce::File> listEntries (const juce::File& folder, bool folders, bool includeHidden)
+{
+    auto entries = scanFolder (folder, includeHidden);
+    return folders ? entries.folders : entries.files;
 }
 
 juce::Array<juce::File> listFilesWithExtension (const juce::File& folder, const juce::String& extension)
@@ -144,6 +153,13 @@ PresetLibrary::PresetLibrary (juce::File presetsRoot, juce::File settingsRoot)
     usable = presets != juce::File() && settings != juce::File()
           && juce::File::isAbsolutePath (presets.getFullPathName())
           && juce::File::isAbsolutePath (settings.getFullPathName());
+}
+
+PresetLibrary PresetLibrary::withListedImages (std::shared_ptr<const ListedImages> images) const
+{
+    auto copy = *this;
+    copy.listedImages = std::move (images);
+    return copy;
 }
 
 PresetLibrary PresetLibrary::fromPlatform()
@@ -175,12 +191,16 @@ juce::Array<juce::File> PresetLibrary::getFactoryPacks() const
 //==============================================================================
 juce::Array<juce::File> PresetLibrary::listPacks() const
 {
+    return usable ? orderPacks (listEntries (presets, true, false)) : juce::Array<juce::File>();
+}
+
+juce::Array<juce::File> PresetLibrary::orderPacks (const juce::Array<juce::File>& folders) const
+{
     juce::Array<juce::File> result;
     if (! usable)
         return result;
 
     const auto factory = getFactoryPacks();
-    const auto folders = listEntries (presets, true, false);
     auto entries = folders;
     entries.removeIf ([&] (const juce::File& f) { return std::any_of (factory.begin(), factory.end(), [&] (const juce::File& p) { return samePath (f, p); }); });
     sortByPath (entries);
@@ -353,6 +373,18 @@ bool PresetLibrary::hasMpeMarker (const juce::File& preset) const
 //==============================================================================
 juce::File PresetLibrary::findPackImage (const juce::String& imageName) const
 {
+    if (listedImages != nullptr)
+        if (auto listed = listedImages->findListedPackImage (imageName))
+            return *listed;
+
+    const auto custom = getCustomImagesFolder(), thumbnails = getThumbnailsFolder();
+    return findPackImage (imageName, [&] (const juce::String& name) { return custom.getChildFile (name).existsAsFile(); },
+                          [&] (const juce::String& name) { return thumbnails.getChildFile (name).existsAsFile(); });
+}
+
+juce::File PresetLibrary::findPackImage (const juce::String& imageName, const std::function<bool (const juce::String&)>& inCustom,
+                                         const std::function<bool (const juce::String&)>& inThumbnails) const
+{
     if (! usable)
         return {};
 
@@ -361,11 +393,11 @@ juce::File PresetLibrary::findPackImage (const juce::String& imageName) const
     {
         for (const auto* extension : { ".jpg", ".jpeg", ".png", ".bmp" })
         {
-            auto candidate = getCustomImagesFolder().getChildFile (imageName + extension);
-            if (! candidate.existsAsFile())
-                candidate = getThumbnailsFolder().getChildFile (imageName + extension);
-            if (candidate.existsAsFile())
-                return candidate;
+            const auto name = imageName + extension;
+            if (inCustom (name))
+                return getCustomImagesFolder().getChildFile (name);
+            if (inThumbnails (name))
+                return getThumbnailsFolder().getChildFile (name);
         }
     }
     return getDefaultThumbnail();
@@ -414,29 +446,39 @@ void PresetLibrary::runStartupTagging (const std::function<bool()>& stopped) con
             marker.setReadOnly (false);
     }
 
+    // The tags there are, in one read of their folder: on a slow disk a look at
+    // each preset's tag file would cost as much as the whole walk. A tag that
+    // comes after this read is kept all the same: the write takes only an
+    // empty place.
+    std::set<juce::String> tagged;
+    for (const auto& f : scanFolder (getTagsFolder(), true).files)
+        tagged.insert (f.getFileName());
+
     // Walked by hand: linked folders are never entered (a link cycle would never
     // end), and the depth and count are bounded whatever lies on disk.
     constexpr int maxDepth = 8, maxFiles = 100000;
     int seen = 0;
     std::function<void (const juce::File&, int)> walk = [&] (const juce::File& folder, int depth)
     {
-        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        if (stopped())
+            return;
+        const auto entries = scanFolder (folder, true);
+        for (const auto& f : entries.files)
         {
             if (++seen > maxFiles || stopped())
                 return;
-            if (f.isDirectory())
-            {
-                if (! isLinkedFolder (f) && depth < maxDepth)
-                    walk (f, depth + 1);
-            }
-            else if (f.getFileExtension() == Vandrel2::presetExtension && kelo::isRegularFile (f))
-            {
-                tagIfUntagged (f);
-            }
+            if (f.getFileExtension() == Vandrel2::presetExtension && tagged.count (getTagKey (f)) == 0)
+                writeSideFileIfAbsent (getTagsFolder().getChildFile (getTagKey (f)), "g");
+        }
+        for (const auto& f : entries.folders)
+        {
+            if (++seen > maxFiles || stopped())
+                return;
+            if (depth < maxDepth)
+                walk (f, depth + 1);
         }
     };
-    if (presets.isDirectory())
-        walk (presets, 0);
+    walk (presets, 0);
 }
 
 //==============================================================================

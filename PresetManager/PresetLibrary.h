@@ -1,9 +1,20 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <optional>
 
 namespace PresetManager
 {
+
+/** The names in the library's two picture folders as the browser's listing last
+    read them, so that the image lookup of a tile or a row needs no disk. */
+class ListedImages
+{
+public:
+    virtual ~ListedImages() = default;
+    /** The lookup's answer from the listing; nothing before the first listing (message thread). */
+    virtual std::optional<juce::File> findListedPackImage (const juce::String& imageName) const = 0;
+};
 
 /** The preset library on disk: the packs below the presets root and the side
     files (tags, images, stock images and their counter, markers, the import
@@ -18,6 +29,9 @@ public:
 
     /** The library in the plug-in's real folders (message thread). */
     static PresetLibrary fromPlatform();
+
+    /** This library, its image lookups answered from the browser's listing (message thread). */
+    PresetLibrary withListedImages (std::shared_ptr<const ListedImages> images) const;
 
     /** False without a data folder: nothing may then be read or written (any thread). */
     bool isUsable() const noexcept { return usable; }
@@ -41,6 +55,9 @@ public:
     /** The packs in list order: the existing factory packs first, then the others
         by path; never "subeffect" (any case) nor "wavetables.kelo" (message thread). */
     juce::Array<juce::File> listPacks() const;
+    /** The same order made from the folders of the presets root, read once
+        elsewhere (the browser's listing) (any thread). */
+    juce::Array<juce::File> orderPacks (const juce::Array<juce::File>& rootFolders) const;
 
     /** True for a folder that listPacks names (message thread). */
     bool isListedPack (const juce::File& folder) const;
@@ -85,17 +102,23 @@ public:
 
     //==============================================================================
     /** The image file of a pack by its image name: ".jpg", ".jpeg", ".png", ".bmp"
-        in turn, each in "custom" before "thumbnails"; else "_DEFAULT.png" (message thread). */
+        in turn, each in "custom" before "thumbnails"; else "_DEFAULT.png". From the
+        listed images when this library has them, else from disk (message thread). */
     juce::File findPackImage (const juce::String& imageName) const;
+    /** The same lookup over names known to be in "custom" and in "thumbnails" (any thread). */
+    juce::File findPackImage (const juce::String& imageName, const std::function<bool (const juce::String&)>& inCustom,
+                              const std::function<bool (const juce::String&)>& inThumbnails) const;
 
     /** Copies the next stock image to "thumbnails" as the pack's ".png" and advances
         the counter; an empty stock folder copies nothing (message thread). */
     void assignStockImage (const juce::String& packName) const;
 
     /** Gives every ".kelo" file below the root a "g" tag when it has none, and writes
-        the two start-up markers. Links are not followed; the walk ends early once
-        stopped() is true. Walks the whole library: run it away from the message
-        thread (StartupTagging) (any thread). */
+        the two start-up markers. Links are not followed. The tags there are are
+        read in one listing of their folder first, so a tagged preset costs no
+        call; a tag written meanwhile is never replaced. stopped() is asked
+        before every entry, and the walk ends once it is true. Walks the whole
+        library: run it away from the message thread (StartupTagging) (any thread). */
     void runStartupTagging (const std::function<bool()>& stopped = [] { return false; }) const;
 
     //==============================================================================
@@ -118,6 +141,7 @@ public:
 private:
     juce::File presets, settings;
     bool usable = false;
+    std::shared_ptr<const ListedImages> listedImages;
 };
 
 //==============================================================================
@@ -128,6 +152,18 @@ void sortByPath (juce::Array<juce::File>& files);
 bool samePath (const juce::File& a, const juce::File& b);
 /** The name without its last extension ("Vol.2 Leads" gives "Vol") (any thread). */
 juce::String getBaseName (const juce::File& file);
+
+/** What one read of a folder gives: its folders that are no links, and its
+    regular files (links to them included); never a FIFO, socket or device. */
+struct FolderEntries
+{
+    juce::Array<juce::File> folders, files;
+};
+/** The entries directly inside a folder, listed with "*" in one read of it (on
+    Linux the kinds come with the read: only a link costs a look at what it leads
+    to). Hidden entries only when asked; nothing for a missing folder (any thread
+    but the audio thread). */
+FolderEntries scanFolder (const juce::File& folder, bool includeHidden);
 
 /** Regular files (links to them included), or folders that are no links, directly
     inside a folder, listed with "*"; never a FIFO, socket or device. Hidden entries

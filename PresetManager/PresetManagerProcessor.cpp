@@ -35,6 +35,13 @@ juce::String PresetManagerProcessor::encodePacks (const juce::Array<juce::File>&
 
 juce::Array<juce::File> PresetManagerProcessor::decodePacks (const juce::String& text)
 {
+    auto packs = decodePackPaths (text);
+    packs.removeIf ([] (const juce::File& f) { return ! f.exists(); });
+    return packs;
+}
+
+juce::Array<juce::File> PresetManagerProcessor::decodePackPaths (const juce::String& text)
+{
     juce::Array<juce::File> packs;
 
     // A selection written on another system names folders that cannot exist here.
@@ -48,7 +55,7 @@ juce::Array<juce::File> PresetManagerProcessor::decodePacks (const juce::String&
         const auto piece = at < 0 ? rest : rest.substring (0, at);
 
         // Only absolute paths: a relative one would resolve against the host's working folder.
-        if (juce::File::isAbsolutePath (piece) && juce::File (piece).exists())
+        if (juce::File::isAbsolutePath (piece))
             packs.add (juce::File (piece));
 
         if (at < 0)

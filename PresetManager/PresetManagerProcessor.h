@@ -19,6 +19,9 @@ public:
     /** The pack folders shown in the browser that still exist. */
     virtual juce::Array<juce::File> getSelectedPacks() = 0;
     virtual void setSelectedPacks (juce::Array<juce::File> packs) = 0;
+    /** The pack folders as stored, without a look at the disk: the browser keeps
+        the ones its listing holds. By default the selected packs. */
+    virtual juce::Array<juce::File> getStoredPacks() { return getSelectedPacks(); }
     /** Writes the current sound to the path and applies the written file; false when nothing was written. */
     virtual bool savePreset (juce::String path) = 0;
     /** Fades the output out, applies the file, makes it current and fades back in. Blocks
@@ -39,6 +42,8 @@ public:
     static juce::String encodePacks (const juce::Array<juce::File>& packs);
     /** The existing files and folders of a stored pack list, in order. */
     static juce::Array<juce::File> decodePacks (const juce::String& text);
+    /** The same paths, whether they exist or not (any thread). */
+    static juce::Array<juce::File> decodePackPaths (const juce::String& text);
 
     static constexpr int maxStoredPathLength = 150;
     static inline const juce::String packSeparator { " ,,, " };

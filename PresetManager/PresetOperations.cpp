@@ -9,20 +9,22 @@ namespace PresetManager
 namespace PresetOperations
 {
 
-juce::Array<juce::File> getSteppingList (const juce::Array<juce::File>& rows)
+juce::Array<juce::File> getSteppingList (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows)
 {
+    // The rows' kinds are known from the listing: a step looks at no file.
     juce::Array<juce::File> list;
-    for (const auto& f : rows)
-        if (! f.isDirectory() && f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
-            list.add (f);
+    for (int i = 0; i < rows.size(); ++i)
+        if (! packRows.contains (i) && rows.getReference (i).getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
+            list.add (rows.getReference (i));
     return list;
 }
 
-Step selectNext (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset)
+Step selectNext (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, const juce::File& current,
+                 const juce::File& initPreset)
 {
     if (current == juce::File())
         return {};
-    const auto list = getSteppingList (rows);
+    const auto list = getSteppingList (rows, packRows);
     const auto i = list.indexOf (current);
     auto candidate = current.getFileName() == initPreset.getFileName() ? 1 : i + 1;
     if (candidate >= list.size())
@@ -32,11 +34,12 @@ Step selectNext (const juce::Array<juce::File>& rows, const juce::File& current,
     return { list[candidate], candidate + 10 };
 }
 
-Step selectPrevious (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset)
+Step selectPrevious (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, const juce::File& current,
+                     const juce::File& initPreset)
 {
     if (current == juce::File())
         return {};
-    const auto list = getSteppingList (rows);
+    const auto list = getSteppingList (rows, packRows);
     const auto i = list.indexOf (current);
     if (i == 0 || i == 1)
         return { initPreset, i + 9 };
@@ -46,12 +49,12 @@ Step selectPrevious (const juce::Array<juce::File>& rows, const juce::File& curr
     return { list[candidate], candidate + 10 };
 }
 
-Step selectRandom (const juce::Array<juce::File>& rows, juce::Random& random)
+Step selectRandom (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, juce::Random& random)
 {
     if (rows.size() <= 1)
         return {};
     const auto r = random.nextInt (rows.size() - 1);
-    if (rows.getReference (r).isDirectory())
+    if (packRows.contains (r))
         return {};
     return { rows[r], r };
 }
@@ -64,11 +67,11 @@ namespace
     }
 
     template <typename Matches>
-    juce::Array<juce::File> packsWhere (const PresetLibrary& library, Matches matches)
+    juce::Array<juce::File> packsWhere (const LibraryListing& listing, Matches matches)
     {
         juce::Array<juce::File> result;
-        for (const auto& pack : library.listPacks())
-            for (const auto& f : listEntries (pack, false, false))
+        for (const auto& pack : listing.getPacks())
+            for (const auto& f : listing.getFiles (pack))
                 if (matches (f))
                 {
                     result.add (pack);
@@ -79,16 +82,16 @@ namespace
     }
 }
 
-juce::Array<juce::File> findPacksMatchingSearch (const PresetLibrary& library, const juce::String& searchText)
+juce::Array<juce::File> findPacksMatchingSearch (const LibraryListing& listing, const juce::String& searchText)
 {
-    return packsWhere (library, [&] (const juce::File& f) { return baseNameContains (f, searchText); });
+    return packsWhere (listing, [&] (const juce::File& f) { return baseNameContains (f, searchText); });
 }
 
-juce::Array<juce::File> findPacksMatchingFilter (const PresetLibrary& library, const juce::String& letter, const juce::String& searchText)
+juce::Array<juce::File> findPacksMatchingFilter (const LibraryListing& listing, const juce::String& letter, const juce::String& searchText)
 {
-    return packsWhere (library, [&] (const juce::File& f)
+    return packsWhere (listing, [&] (const juce::File& f)
     {
-        return (letter == "e" || library.readTagText (f) == letter) && baseNameContains (f, searchText);
+        return (letter == "e" || listing.getTagText (f) == letter) && baseNameContains (f, searchText);
     });
 }
 
@@ -100,18 +103,23 @@ juce::Array<bool> flagsFor (const juce::Array<juce::File>& packList, const juce:
     return flags;
 }
 
-DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::File& current)
+DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::Array<int>& packRows,
+                            const juce::File& current)
 {
+    // What is deleted is checked on disk, not in the listing, which may be a moment old.
     DeleteOutcome outcome;
     if (current == juce::File() || ! current.existsAsFile() || current == library.getInitPreset()
         || ! current.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension)
         || ! library.isListedPack (current.getParentDirectory()))
         return outcome;
 
+    juce::Array<juce::File> packRowFiles;
+    for (const auto i : packRows)
+        packRowFiles.add (rows[i]);
     auto sorted = rows;
     sortByPath (sorted);
     const auto a = sorted.indexOf (current);
-    auto next = (a + 1 < sorted.size() && sorted.getReference (a + 1).isDirectory()) ? a + 2 : a + 1;
+    auto next = (a + 1 < sorted.size() && packRowFiles.contains (sorted.getReference (a + 1))) ? a + 2 : a + 1;
     next = juce::jmin (next, sorted.size() - 1);
 
     if (! current.deleteFile())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetLibrary.h"
+#include "LibraryListing.h"
 #include "PresetNames.h"
 #include "PresetManagerProcessor.h"
 
@@ -18,18 +18,21 @@ namespace PresetOperations
         int row = -1;
     };
 
-    /** The preset list's ".kelo" files, in list order: what next and previous step through. */
-    juce::Array<juce::File> getSteppingList (const juce::Array<juce::File>& rows);
+    /** The preset list's ".kelo" files, in list order: what next and previous
+        step through. packRows are the indices of the pack rows (FileTable). */
+    juce::Array<juce::File> getSteppingList (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows);
 
-    Step selectNext (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset);
-    Step selectPrevious (const juce::Array<juce::File>& rows, const juce::File& current, const juce::File& initPreset);
+    Step selectNext (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, const juce::File& current,
+                     const juce::File& initPreset);
+    Step selectPrevious (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, const juce::File& current,
+                         const juce::File& initPreset);
     /** Any row but the last; a pack row loads nothing. */
-    Step selectRandom (const juce::Array<juce::File>& rows, juce::Random& random);
+    Step selectRandom (const juce::Array<juce::File>& rows, const juce::Array<int>& packRows, juce::Random& random);
 
-    /** Packs with a preset whose base name holds the text, ignoring case (all packs with a file when empty), by path. */
-    juce::Array<juce::File> findPacksMatchingSearch (const PresetLibrary& library, const juce::String& searchText);
-    /** Packs with a preset tagged with the letter ("e": any tag or none) that also matches the search text, by path. */
-    juce::Array<juce::File> findPacksMatchingFilter (const PresetLibrary& library, const juce::String& letter, const juce::String& searchText);
+    /** Listed packs with a preset whose base name holds the text, ignoring case (all packs with a file when empty), by path. */
+    juce::Array<juce::File> findPacksMatchingSearch (const LibraryListing& listing, const juce::String& searchText);
+    /** Listed packs with a preset tagged with the letter ("e": any tag or none) that also matches the search text, by path. */
+    juce::Array<juce::File> findPacksMatchingFilter (const LibraryListing& listing, const juce::String& letter, const juce::String& searchText);
     /** One shown flag per pack: set for the packs among wanted (by path). */
     juce::Array<bool> flagsFor (const juce::Array<juce::File>& packList, const juce::Array<juce::File>& wanted);
 
@@ -41,8 +44,9 @@ namespace PresetOperations
 
     /** Deletes the current preset when it is a ".kelo" file directly in a listed pack
         (never INIT, never a path outside the library) and names the entry that
-        becomes current: the one after it, stepping over a pack row. */
-    DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::File& current);
+        becomes current: the one after it, stepping over a pack row (packRows as above). */
+    DeleteOutcome deletePreset (const PresetLibrary& library, const juce::Array<juce::File>& rows, const juce::Array<int>& packRows,
+                                const juce::File& current);
 
     /** What the delete prompt says when deletePreset deleted nothing. */
     inline const juce::String deleteRefusal { "this preset cannot be deleted" };

@@ -20,6 +20,7 @@
 #include "kelo/dsp/SmoothedGain.h"
 #include <array>
 #include <atomic>
+#include <optional>
 
 class VWarp;
 class VRepeater;
@@ -321,6 +322,8 @@ private:
     juce::Random random;
     std::array<bool, EffectChain::numSlots> slotRandomFlags {};
     juce::File currentPresetFile;
+    /** The stored preset text last resolved, and what it resolved to (message thread). */
+    std::optional<std::pair<juce::String, juce::File>> resolvedPreset;
     juce::OwnedArray<kelo::CustomStateListener> linkListeners;
     SafetyLimiter safetyLimiter;
     EnvelopeFollower mainFollower, sideChainFollower;
@@ -471,6 +474,8 @@ public:
     juce::Array<juce::File> getSelectedPacks() override;
     /** Stores the packs the browser shows (message thread). */
     void setSelectedPacks (juce::Array<juce::File> packs) override;
+    /** The stored packs, existing or not (message thread). */
+    juce::Array<juce::File> getStoredPacks() override;
     /** Writes the current state as a preset file and makes it current; false when it failed (message thread). */
     bool savePreset (juce::String path) override;
     /** Applies a preset file behind the output fade and makes it current; false, with

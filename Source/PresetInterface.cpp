@@ -5,8 +5,10 @@
 #include "PresetManager/FactoryInstall.h"
 #include "PresetManager/FirstRunContent.h"
 #include "kelo/FileWrites.h"
+#include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
+#include <set>
 
 void Vandrel::setCurrentPreset (juce::String path)
 {
@@ -24,7 +26,11 @@ juce::File Vandrel::getCurrentPresetFile()
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     // A stored value from a state or preset may point anywhere; only the library's
     // own presets count, and root presets stored as "<root name>/file" resolve again.
-    return PresetManager::PresetLibrary::fromPlatform().resolveStoredPreset (getCustomState().getValue (ParamIds::Preset).toString());
+    // The bar asks every 50 ms and a resolve looks at the disk: once per stored text.
+    const auto stored = getCustomState().getValue (ParamIds::Preset).toString();
+    if (! resolvedPreset.has_value() || resolvedPreset->first != stored)
+        resolvedPreset.emplace (stored, PresetManager::PresetLibrary::fromPlatform().resolveStoredPreset (stored));
+    return resolvedPreset->second;
 }
 
 juce::Array<juce::File> Vandrel::getSelectedPacks()
@@ -32,6 +38,12 @@ juce::Array<juce::File> Vandrel::getSelectedPacks()
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
     // Only the library's own packs: a stored selection may name any folder.
     return PresetManager::PresetLibrary::fromPlatform().keepListedPacks (decodePacks (getCustomState().getValue (ParamIds::Packs).toString()));
+}
+
+juce::Array<juce::File> Vandrel::getStoredPacks()
+{
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+    return decodePackPaths (getCustomState().getValue (ParamIds::Packs).toString());
 }
 
 void Vandrel::setSelectedPacks (juce::Array<juce::File> packs)
@@ -94,7 +106,22 @@ void Vandrel::loadInitPreset()
 void Vandrel::createFirstRunContent()
 {
     jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
-    PresetManager::FirstRunContent::create (PresetManager::PresetLibrary::fromPlatform(), initPresetText);
+    // Once a host session for the data folders: each piece is a look at the disk,
+    // and every editor the host opens would look again. Folders made anew since
+    // (another identity) get it again.
+    static std::set<juce::String> made;
+    const auto library = PresetManager::PresetLibrary::fromPlatform();
+    const auto identity = [&library]
+    {
+        const auto presetsRoot = kelo::platform::getFolderIdentity (library.getPresetsRoot());
+        const auto settingsRoot = kelo::platform::getFolderIdentity (library.getSettingsRoot());
+        return presetsRoot.isEmpty() || settingsRoot.isEmpty() ? juce::String() : presetsRoot + "\n" + settingsRoot;
+    };
+    if (! made.empty() && made.count (identity()) != 0)
+        return;
+    PresetManager::FirstRunContent::create (library, initPresetText);
+    if (const auto after = identity(); after.isNotEmpty())
+        made.insert (after);
 }
 
 void Vandrel::installFactoryLibrary()

@@ -18,28 +18,6 @@
 #include <X11/Xutil.h>
 #include <chrono>
 
-// The interface ids the bare host asks for; JUCE's hosting code, which the host
-// test compiles and this program does not, would define them.
-namespace Steinberg
-{
-DEF_CLASS_IID (FUnknown)
-DEF_CLASS_IID (IBStream)
-DEF_CLASS_IID (IPlugFrame)
-namespace Linux { DEF_CLASS_IID (IRunLoop) }
-namespace Vst
-{
-DEF_CLASS_IID (IAudioProcessor)
-DEF_CLASS_IID (IComponent)
-DEF_CLASS_IID (IComponentHandler)
-DEF_CLASS_IID (IConnectionPoint)
-DEF_CLASS_IID (IEditController)
-DEF_CLASS_IID (IHostApplication)
-DEF_CLASS_IID (IMidiMapping)
-DEF_CLASS_IID (IParamValueQueue)
-DEF_CLASS_IID (IParameterChanges)
-}
-} // namespace Steinberg
-
 namespace editor_open_bench
 {
 namespace

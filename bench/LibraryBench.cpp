@@ -53,6 +53,7 @@
 
 #include "BareVst3Host.h"
 #include "Vst3Module.h"
+#include "WindowPixels.h"
 #include "support/ProcessProbes.h"
 #include "support/ProgressiveJpeg.h"
 #include <X11/Xlib.h>
@@ -84,16 +85,7 @@ struct Region
 
     std::vector<unsigned long> grab (Display* display, Window window, float scale) const
     {
-        const auto r = (design * scale).getSmallestIntegerContainer();
-        std::vector<unsigned long> pixels;
-        if (auto* image = XGetImage (display, window, r.getX(), r.getY(), (unsigned) r.getWidth(), (unsigned) r.getHeight(), AllPlanes, ZPixmap))
-        {
-            for (int y = 0; y < r.getHeight(); y += 2)
-                for (int x = 0; x < r.getWidth(); x += 2)
-                    pixels.push_back (XGetPixel (image, x, y));
-            XDestroyImage (image);
-        }
-        return pixels;
+        return bench::grabRegion (display, window, design, scale);
     }
 };
 
@@ -241,13 +233,7 @@ double scrollThrough (host_test::BareVst3Host& host, Display* display, Window wi
 
 void libraryOpen (benchmark::State& state, Library library)
 {
-    // A loaded machine's display (several servers starting and going) may refuse a connection for a moment.
-    auto* display = XOpenDisplay (nullptr);
-    for (int tries = 0; display == nullptr && tries < 20; ++tries)
-    {
-        juce::Thread::sleep (100);
-        display = XOpenDisplay (nullptr);
-    }
+    auto* display = bench::openDisplay();
     if (display == nullptr)
         return state.SkipWithError ("no X display: run under xvfb-run");
     if (! probes::xdotool ({ "version" }))

@@ -6,6 +6,8 @@
 #else
  #include <cerrno>
  #include <semaphore.h>
+ #include <fcntl.h>
+ #include <sys/stat.h>
 #endif
 
 namespace kelo::platform
@@ -55,6 +57,42 @@ void setCommonApplicationDataFolderOverride (const juce::File& folder)
 {
     const juce::ScopedLock sl (overrideLock());
     overrideFolder() = folder;
+}
+
+juce::String getFolderIdentity (const juce::File& folder)
+{
+   #if JUCE_WINDOWS
+    auto* handle = CreateFileW (folder.getFullPathName().toWideCharPointer(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info {};
+    const auto known = GetFileInformationByHandle (handle, &info) != 0;
+    CloseHandle (handle);
+    if (! known)
+        return {};
+    // A file index may be given again to a folder made later: its birth time tells them apart.
+    return juce::String::toHexString ((juce::int64) info.dwVolumeSerialNumber) + ":"
+         + juce::String::toHexString (((juce::int64) info.nFileIndexHigh << 32) | (juce::int64) info.nFileIndexLow) + ":"
+         + juce::String::toHexString (((juce::int64) info.ftCreationTime.dwHighDateTime << 32) | (juce::int64) info.ftCreationTime.dwLowDateTime);
+   #elif defined (STATX_BTIME)
+    // An inode number is given again to a folder made later: its birth time tells
+    // them apart where the file system keeps one.
+    struct statx info {};
+    if (statx (AT_FDCWD, folder.getFullPathName().toRawUTF8(), 0, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0
+        || ! S_ISDIR (info.stx_mode))
+        return {};
+    auto identity = juce::String ((juce::int64) info.stx_dev_major) + "." + juce::String ((juce::int64) info.stx_dev_minor) + ":"
+                  + juce::String ((juce::int64) info.stx_ino);
+    if ((info.stx_mask & STATX_BTIME) != 0)
+        identity << ":" << (juce::int64) info.stx_btime.tv_sec << "." << (juce::int64) info.stx_btime.tv_nsec;
+    return identity;
+   #else
+    struct stat info {};
+    if (stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return {};
+    return juce::String ((juce::int64) info.st_dev) + ":" + juce::String ((juce::int64) info.st_ino);
+   #endif
 }
 
 juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize)

@@ -15,6 +15,11 @@ juce::File getCommonApplicationDataFolder();
 /** Redirects the folder above, for tests; an empty File restores the default (message thread). */
 void setCommonApplicationDataFolderOverride (const juce::File& folder);
 
+/** Which folder a path names now, as text: the same while that folder stays,
+    another once it was removed and made again; empty when it cannot be told
+    (any thread but the audio thread). */
+juce::String getFolderIdentity (const juce::File& folder);
+
 /** "1.2" for the x86-64 VST3 module, "2.2" for every other module (any thread). */
 juce::String versionStringFor (juce::AudioProcessor::WrapperType wrapper, int pointerSize);
 

@@ -48,7 +48,6 @@ ConfirmActionPanel2::ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow
     };
 
     packChooserModel.onPackChosen = [this] (const juce::File& pack) { packChosen (pack); };
-    packChooserModel.refresh();
 
     packTable.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     packTable.setModel (&packChooserModel);
@@ -67,11 +66,11 @@ ConfirmActionPanel2::~ConfirmActionPanel2()
     packTable.setModel (nullptr);
 }
 
-void ConfirmActionPanel2::refreshFromPresetsFolder()
+void ConfirmActionPanel2::refreshFromPresetsFolder (const juce::Array<juce::File>& packs)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     packChooserModel.selectedPack = {};
-    packChooserModel.refresh();
+    packChooserModel.refresh (packs);
     packTable.updateContent();
     repaint();
 }
@@ -111,11 +110,11 @@ void ConfirmActionPanel2::showNaming (bool naming)
     repaint();
 }
 
-void ConfirmActionPanel2::showMadePack (const juce::File& pack)
+void ConfirmActionPanel2::showMadePack (const juce::File& pack, const juce::Array<juce::File>& packs)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     stopNamingPack();
-    packChooserModel.refresh();
+    packChooserModel.refresh (packs);
     packChooserModel.selectedPack = pack.getFullPathName();
     packTable.updateContent();
     repaint();

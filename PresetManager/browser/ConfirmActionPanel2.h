@@ -43,8 +43,8 @@ public:
     /** The new pack's name, shown while naming one. */
     juce::TextEditor packNameBox;
 
-    /** Rebuilds the tiles from the library's packs and forgets the marked tile (message thread). */
-    void refreshFromPresetsFolder();
+    /** Rebuilds the tiles from the library's packs as listed and forgets the marked tile (message thread). */
+    void refreshFromPresetsFolder (const juce::Array<juce::File>& packs);
     /** True when the library holds a pack the preset may be saved into (message thread). */
     bool hasUserPacks() const noexcept { return ! packChooserModel.rows.empty(); }
 
@@ -57,7 +57,7 @@ public:
     /** True while the name field of a new pack shows (message thread). */
     bool isNamingPack() const noexcept { return namingPack; }
     /** The pack step made this pack and chose it: its tile is listed and marked (message thread). */
-    void showMadePack (const juce::File& pack);
+    void showMadePack (const juce::File& pack, const juce::Array<juce::File>& packs);
 
     /** The text the dialog shows in its first line (message thread). */
     juce::String getHeadline() const;

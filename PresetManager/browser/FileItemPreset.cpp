@@ -30,7 +30,9 @@ void FileItemPreset::setFile (const juce::File& entry)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     file = entry;
-    if (! file.isDirectory())
+    packRow = file.isDirectory();
+    shownImagesGeneration = -1;
+    if (! packRow)
     {
         readPresetTagColour();
         tagPanel.setVisible (false);
@@ -39,6 +41,29 @@ void FileItemPreset::setFile (const juce::File& entry)
     }
     else
     {
+        picture.load (library, file);
+    }
+    repaint();
+}
+
+void FileItemPreset::setEntry (const juce::File& entry, const Facts& facts, int imagesGeneration)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    const auto samePicture = facts.isPack && packRow && entry == file && imagesGeneration == shownImagesGeneration;
+    file = entry;
+    packRow = facts.isPack;
+    if (! packRow)
+    {
+        shownImagesGeneration = -1;
+        tagSwatch.colour = PresetLibrary::getTagColour (facts.tagText);
+        tagSwatch.repaint();
+        tagPanel.setVisible (false);
+        mpe = file != juce::File() && facts.usesMpe;
+        picture.clear();
+    }
+    else if (! samePicture)
+    {
+        shownImagesGeneration = imagesGeneration;
         picture.load (library, file);
     }
     repaint();
@@ -55,6 +80,8 @@ void FileItemPreset::writePresetTag (const juce::String& letter)
     library.writeTag (file, letter);
     readPresetTagColour();
     repaint();
+    if (onTagWritten)
+        onTagWritten (file);
 }
 
 void FileItemPreset::readPresetTagColour()
@@ -72,7 +99,7 @@ juce::String FileItemPreset::getShownName() const
 void FileItemPreset::paint (juce::Graphics& g)
 {
     auto* lf = findPresetLook (*this);
-    if (file.isDirectory() || lf == nullptr)
+    if (packRow || lf == nullptr)
         return;
 
     const auto hovered = isMouseOver (false);
@@ -93,7 +120,7 @@ void FileItemPreset::paint (juce::Graphics& g)
 
 void FileItemPreset::paintOverChildren (juce::Graphics& g)
 {
-    if (! file.isDirectory())
+    if (! packRow)
         return;
 
     const auto w = getWidth(), h = getHeight();
@@ -121,7 +148,7 @@ juce::String FileItemPreset::getTooltip()
 
 void FileItemPreset::resized()
 {
-    if (file.isDirectory())
+    if (packRow)
         return;
     tagSwatch.setBounds ((int) (getWidth() * 0.95), (getHeight() - 20) / 2, 20, 20);
     tagPanel.setBounds ((int) (getWidth() * 0.76), 0, (int) (getWidth() * 0.185), getHeight());

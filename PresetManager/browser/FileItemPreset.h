@@ -18,6 +18,8 @@ public:
     std::function<void()> onDoubleClick;
     std::function<void (const juce::File&)> onClick;
     std::function<void()> onTagSwatchClick;
+    /** After a colour was chosen in the tag picker and written (message thread). */
+    std::function<void (const juce::File&)> onTagWritten;
 
     ColorSelectionPanel tagPanel;
     ColorPresetButton tagSwatch;
@@ -29,6 +31,16 @@ public:
 
     /** Shows the entry: re-reads its tag and MPE marker, or the pack's picture (message thread). */
     void setFile (const juce::File& entry);
+    /** What a row shows of an entry, as the library's listing has it. */
+    struct Facts
+    {
+        bool isPack = false, usesMpe = false;
+        juce::String tagText;
+    };
+    /** Shows the entry as the listing has it, with no look at the disk; a pack's
+        picture is looked up again only when the pack or the listed pictures
+        changed (message thread). */
+    void setEntry (const juce::File& entry, const Facts& facts, int imagesGeneration);
     /** Marks the row as the loaded preset (message thread). */
     void setCurrent (bool current);
     /** Writes the tag through the library and recolours the swatch from disk (message thread). */
@@ -39,7 +51,7 @@ public:
     const juce::File& getFile() const noexcept { return file; }
     /** A pack row's picture; empty for a preset row. */
     const PackTileImage& getPicture() const noexcept { return picture; }
-    bool isPackRow() const { return file.isDirectory(); }
+    bool isPackRow() const noexcept { return packRow; }
     bool usesMpe() const noexcept { return mpe; }
     /** The name the row shows: "INIT" for the INIT preset, two spaces in front. */
     juce::String getShownName() const;
@@ -58,7 +70,8 @@ public:
 private:
     const PresetLibrary& library;
     juce::File file;
-    bool isCurrent = false, mpe = false;
+    bool isCurrent = false, mpe = false, packRow = false;
+    int shownImagesGeneration = -1;
     PackTileImage picture { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FileItemPreset)

@@ -35,7 +35,14 @@ juce::Component* FileTableDirectories::refreshComponentForCell (int row, int, bo
         };
     }
 
-    tile->setFile (juce::isPositiveAndBelow (row, folders.size()) ? folders[row] : juce::File());
+    // A tile that shows this pack with the same listed pictures keeps its lookup.
+    const auto folder = juce::isPositiveAndBelow (row, folders.size()) ? folders[row] : juce::File();
+    static const juce::Identifier madeFor { "imagesGeneration" };
+    if (tile->getFile() != folder || folder == juce::File() || (int) tile->getProperties()[madeFor] != imagesGeneration)
+    {
+        tile->setFile (folder);
+        tile->getProperties().set (madeFor, imagesGeneration);
+    }
     tile->setShown (juce::isPositiveAndBelow (row, shownFlags.size()) && shownFlags[row]);
     tile->resized();
     return tile;
@@ -53,11 +60,12 @@ juce::Component* PresetListModel::refreshComponentForCell (int row, int, bool, j
         item = new FileItemPreset (library);
         item->onClick = [this, item] (const juce::File& f)
         {
-            if (f.isDirectory())
+            if (item->isPackRow())
                 item->setMouseCursor (juce::MouseCursor::NormalCursor);
             else
                 rowFileClicked (f);
         };
+        item->onTagWritten = [this] (const juce::File& f) { if (onTagWritten) onTagWritten (f); };
         item->onTagSwatchClick = [this, item]
         {
             tagPanelRowName = item->getFile().getFileName();
@@ -68,7 +76,15 @@ juce::Component* PresetListModel::refreshComponentForCell (int row, int, bool, j
         item->onDoubleClick = [this] { if (onRowDoubleClicked) onRowDoubleClicked(); };
     }
 
-    item->setFile (juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File());
+    const auto entry = juce::isPositiveAndBelow (row, rows.size()) ? rows[row] : juce::File();
+    FileItemPreset::Facts facts;
+    if (listing != nullptr)
+    {
+        facts.isPack = listing->isPack (entry);
+        facts.usesMpe = listing->hasMpeMarker (entry);
+        facts.tagText = listing->hasFile (entry) ? listing->getTagText (entry) : juce::String();
+    }
+    item->setEntry (entry, facts, listing != nullptr ? listing->getImagesGeneration() : 0);
     item->setCurrent (item->getFile().getFullPathName().equalsIgnoreCase (currentPresetPath) && currentPresetPath.isNotEmpty());
 
     if (item->getFile().getFileName() == tagPanelRowName && tagPanelRowName.isNotEmpty())

@@ -22,8 +22,10 @@ public:
     juce::File requestedPack;
     juce::Array<juce::File> folders;
 
-    /** Lists the packs again from the library (message thread). */
-    void refresh() { folders = library.listPacks(); }
+    /** The packs as the library's listing has them (message thread). */
+    void refresh (const LibraryListing* listing) { folders = listing != nullptr ? listing->getPacks() : juce::Array<juce::File>(); }
+    /** The listed pictures' count (LibraryListing::getImagesGeneration) the tiles are made for (message thread). */
+    int imagesGeneration = 0;
 
     int getNumRows() override { return folders.size(); }
     void paintRowBackground (juce::Graphics& g, int, int, int, bool) override { g.fillAll (juce::Colours::transparentBlack); }
@@ -40,6 +42,9 @@ class PresetListModel : public FileTable
 {
 public:
     explicit PresetListModel (const PresetLibrary& library);
+
+    /** A row's tag picker wrote a tag (message thread). */
+    std::function<void (const juce::File&)> onTagWritten;
 
     juce::Component* refreshComponentForCell (int row, int column, bool selected, juce::Component* existing) override;
 

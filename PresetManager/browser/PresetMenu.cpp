@@ -4,11 +4,12 @@
 
 namespace PresetManager
 {
-PresetMenu::PresetMenu (const PresetLibrary& lib)
-    : packModel (lib, shownFlags), presetModel (lib), packHeader (lib, presetList, presetModel), library (lib)
+PresetMenu::PresetMenu (const PresetLibrary& lib, LibraryCatalogue& cat)
+    : packModel (lib, shownFlags), presetModel (lib), packHeader (lib, presetList, presetModel), library (lib), catalogue (cat)
 {
     setLookAndFeel (&lookAndFeel);
-    packModel.refresh();
+    presetModel.listing = catalogue.getListing();
+    packModel.refresh (presetModel.listing.get());
     shownFlags.insertMultiple (0, false, packModel.folders.size());
 
     packList.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
@@ -50,10 +51,22 @@ PresetMenu::PresetMenu (const PresetLibrary& lib)
         presetList.updateContent();
         presetList.repaint();
     };
+    // The row already shows the colour it wrote; the listing learns it at once for the next refill.
+    presetModel.onTagWritten = [this] (const juce::File& f)
+    {
+        LibraryListing::Changes changed;
+        changed.tags.insert (PresetLibrary::getTagKey (f));
+        catalogue.refreshNow (changed);
+    };
+
+    addChildComponent (listingNote);
+    listingNote.setVisible (! isListed());
+    catalogue.addListener (this);
 }
 
 PresetMenu::~PresetMenu()
 {
+    catalogue.removeListener (this);
     packList.setModel (nullptr);
     presetList.setModel (nullptr);
     setLookAndFeel (nullptr);
@@ -71,12 +84,15 @@ juce::Array<juce::File> PresetMenu::getShownPacks() const
 void PresetMenu::refreshPacks()
 {
     const auto oldPacks = packModel.folders;
-    packModel.refresh();
+    presetModel.listing = catalogue.getListing();
+    packModel.refresh (presetModel.listing.get());
     shownFlags = PackOperations::realignShownFlags (oldPacks, shownFlags, packModel.folders);
 }
 
 void PresetMenu::updateLists()
 {
+    presetModel.listing = catalogue.getListing();
+    packModel.imagesGeneration = presetModel.listing != nullptr ? presetModel.listing->getImagesGeneration() : 0;
     packList.updateContent();
     packList.repaint();
     refreshPresetRows();
@@ -90,11 +106,13 @@ void PresetMenu::refreshPresetRows()
         presetRowsDue = true;
         return;
     }
+    presetModel.listing = catalogue.getListing();
     presetModel.refreshFromPacks (getShownPacks());
     presetList.updateContent();
     presetRowsDue = false;
     // New rows under an unmoved view: the banner names the pack now under it.
     packHeader.update();
+    headerDue = true;
 }
 
 void PresetMenu::ensurePresetRows()
@@ -111,13 +129,35 @@ void PresetMenu::ensurePresetRows()
 void PresetMenu::poll()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    if (watch.changed (library, getShownPacks()))
-    {
-        refreshPacks();
-        updateLists();
-        packHeader.invalidate();
-    }
+    // The header looks at its pack's picture: only when there may be another to show.
+    const auto y = presetList.getViewport()->getViewPositionY();
+    if (y == polledViewY && ! headerDue)
+        return;
+    polledViewY = y;
+    headerDue = false;
     packHeader.poll();
+}
+
+void PresetMenu::libraryListed()
+{
+    // The first listing after the browser was shown scrolls as its first paint would have.
+    const auto first = listingNote.isVisible();
+    listingNote.setVisible (false);
+    if (onListed)
+        onListed();
+    refreshPacks();
+    updateLists();
+    packHeader.invalidate();
+    headerDue = true;
+    if (first && ! firstPaintPending)
+        scrollToCurrentAtBottom();
+}
+
+void PresetMenu::scrollToCurrentAtBottom()
+{
+    const auto r = presetModel.rows.indexOf (juce::File (presetModel.currentPresetPath));
+    auto* vp = presetList.getViewport();
+    vp->setViewPosition (vp->getViewPositionX(), juce::jmax (0, (r + 1) * presetRowHeight - vp->getViewHeight()));
 }
 
 void PresetMenu::packClicked (const juce::File& pack)
@@ -153,7 +193,8 @@ void PresetMenu::packFocused (const juce::File& pack)
 
 void PresetMenu::entryChosen (const juce::File& entry)
 {
-    // A FIFO or folder in INIT's place is no INIT file either.
+    // A FIFO or folder in INIT's place is no INIT file either. Asked of the disk:
+    // one look, and the listing may be a moment behind a removed INIT.
     if (samePath (entry, library.getInitPreset()) && ! kelo::isRegularFile (entry) && onInitChosen)
         onInitChosen();
     if (onEntryChosen)
@@ -165,6 +206,7 @@ void PresetMenu::entryChosen (const juce::File& entry)
 void PresetMenu::setCurrentFile (const juce::File& file)
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    presetModel.listing = catalogue.getListing();
     if (file != juce::File())
     {
         presetModel.folder = file.getParentDirectory();
@@ -195,9 +237,7 @@ void PresetMenu::paint (juce::Graphics&)
         // Filled as the browser was shown: the library is listed once per opening.
         if (! std::exchange (safe->listedForFirstPaint, false))
             safe->updateLists();
-        const auto r = safe->presetModel.rows.indexOf (juce::File (safe->presetModel.currentPresetPath));
-        auto* vp = safe->presetList.getViewport();
-        vp->setViewPosition (vp->getViewPositionX(), juce::jmax (0, (r + 1) * presetRowHeight - vp->getViewHeight()));
+        safe->scrollToCurrentAtBottom();
     });
 }
 
@@ -212,5 +252,6 @@ void PresetMenu::resized()
     packList.getViewport()->setScrollBarsShown (true, false);
     shade.setBounds (packList.getBounds());
     packHeader.banner.setBounds (presetList.getX(), presetList.getY(), 622, presetRowHeight);
+    listingNote.setBounds (presetList.getBounds());
 }
 } // namespace PresetManager

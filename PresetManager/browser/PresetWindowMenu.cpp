@@ -9,7 +9,8 @@ std::unique_ptr<PresetBrowserLink> makePresetBrowser (juce::File& currentFile, P
 }
 
 PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor& p, PresetLibrary lib)
-    : library (std::move (lib)), presetMenu (library), saveFlow (library), packChooser (library, saveFlow),
+    : catalogue (LibraryCatalogue::forLibrary (lib)), library (lib.withListedImages (catalogue)),
+      presetMenu (library, *catalogue), saveFlow (library), packChooser (library, saveFlow),
       currentFile (current), processor (p)
 {
     lookAndFeel.palette = makeDarkPalette();
@@ -174,6 +175,21 @@ void PresetWindowMenu::wireCallbacks()
     };
     presetMenu.presetList.onPreviousKey = [this] { if (onPreviousKey) onPreviousKey(); };
     presetMenu.presetList.onNextKey = [this] { if (onNextKey) onNextKey(); };
+    presetMenu.onListed = [this]
+    {
+        auto actions = std::move (listedActions);
+        listedActions.clear();
+        for (auto& action : actions)
+            action();
+    };
+}
+
+void PresetWindowMenu::whenListed (std::function<void()> action)
+{
+    if (isListed())
+        action();
+    else
+        listedActions.push_back (std::move (action));
 }
 
 //==============================================================================

@@ -17,7 +17,9 @@ public:
     PresetWindowMenu (juce::File& currentFile, PresetManagerProcessor& processor, PresetLibrary library);
     ~PresetWindowMenu() override;
 
-    /** The library on disk; first, since the lists and the save flow are built on it. */
+    /** The library's listing, shared with every browser of the process; first, as the lists are made from it. */
+    const std::shared_ptr<LibraryCatalogue> catalogue;
+    /** The library on disk, its pictures looked up in the listing; the lists and the save flow are built on it. */
     const PresetLibrary library;
 
     juce::Array<juce::String> rememberedShownPacks;
@@ -95,6 +97,10 @@ public:
     void scrollToCurrentPreset() override;
     void pollWhileOpen() override { presetMenu.poll(); }
     void listPresetsWhenShown() override { presetMenu.deferPresetRows(); }
+    void whenListed (std::function<void()> action) override;
+    juce::Array<juce::File> getListedPacks() const override { return catalogue->getPacks(); }
+    /** True once the library's first listing is there (message thread). */
+    bool isListed() const noexcept { return presetMenu.isListed(); }
 
     /** Loads a preset as a click on its row would; true when it is now current (message thread). */
     bool loadPreset (const juce::File& file);
@@ -127,9 +133,15 @@ private:
     void stepPastFailures (const std::function<PresetOperations::Step (const juce::File&)>& select);
     void wireCallbacks();
 
+    /** Reads the parts of the library an operation changed into the listing now, so the lists show them. */
+    void listChanged (const LibraryListing::Changes& changes) { catalogue->refreshNow (changes); }
+    /** What a new or renamed pack changed: the root, the pack and the pictures. */
+    static LibraryListing::Changes packMade (const juce::File& pack);
+
     juce::File& currentFile;
     PresetManagerProcessor& processor;
     juce::StringArray importErrors;
+    std::vector<std::function<void()>> listedActions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetWindowMenu)
 };

@@ -25,6 +25,14 @@ void PresetWindowMenu::hideChooser()
     presetMenu.shade.setVisible (false);
 }
 
+LibraryListing::Changes PresetWindowMenu::packMade (const juce::File& pack)
+{
+    LibraryListing::Changes changes;
+    changes.root = changes.images = true;
+    changes.packs.insert (pack.getFileName());
+    return changes;
+}
+
 juce::File PresetWindowMenu::listedPack (const juce::File& pack) const
 {
     for (const auto& listed : library.listPacks())
@@ -50,7 +58,8 @@ void PresetWindowMenu::packsChanged()
 
 void PresetWindowMenu::showPacks (const juce::Array<juce::File>& packs)
 {
-    showOnly (library.keepListedPacks (packs));
+    // Before the first listing there are no packs to flag: the flags wait for it.
+    whenListed ([this, packs] { showOnly (catalogue->getListing()->keepListedPacks (packs)); });
 }
 
 void PresetWindowMenu::scrollToCurrentPreset()
@@ -88,7 +97,7 @@ void PresetWindowMenu::stepPastFailures (const std::function<PresetOperations::S
     for (int tries = presetMenu.presetModel.rows.size() + 1; from != juce::File() && --tries >= 0;)
     {
         const auto step = select (from);
-        if (step.file == juce::File() || step.file.isDirectory() || stepTo (step, 10))
+        if (step.file == juce::File() || presetMenu.presetModel.isPack (step.file) || stepTo (step, 10))
             return;
         from = step.file;
     }
@@ -97,13 +106,19 @@ void PresetWindowMenu::stepPastFailures (const std::function<PresetOperations::S
 void PresetWindowMenu::selectNextPreset()
 {
     stepPastFailures ([this] (const juce::File& from)
-                      { return PresetOperations::selectNext (presetMenu.presetModel.rows, from, library.getInitPreset()); });
+                      {
+                          const auto& model = presetMenu.presetModel;
+                          return PresetOperations::selectNext (model.rows, model.packRowPositions, from, library.getInitPreset());
+                      });
 }
 
 void PresetWindowMenu::selectPreviousPreset()
 {
     stepPastFailures ([this] (const juce::File& from)
-                      { return PresetOperations::selectPrevious (presetMenu.presetModel.rows, from, library.getInitPreset()); });
+                      {
+                          const auto& model = presetMenu.presetModel;
+                          return PresetOperations::selectPrevious (model.rows, model.packRowPositions, from, library.getInitPreset());
+                      });
 }
 
 void PresetWindowMenu::selectRandomPreset()
@@ -113,8 +128,9 @@ void PresetWindowMenu::selectRandomPreset()
     presetMenu.shownFlags.fill (true);
     presetMenu.updateLists();
 
-    const auto step = PresetOperations::selectRandom (presetMenu.presetModel.rows, random);
-    if (step.file == juce::File() || step.file.isDirectory())
+    const auto& model = presetMenu.presetModel;
+    const auto step = PresetOperations::selectRandom (model.rows, model.packRowPositions, random);
+    if (step.file == juce::File() || model.isPack (step.file))
         return;
     loadPreset (step.file);
     presetMenu.presetList.showRow (step.row);
@@ -124,7 +140,8 @@ void PresetWindowMenu::applyPresetFilter (bool tagFilterOn, const juce::String& 
 {
     presetMenu.presetModel.tagFilterOn = tagFilterOn;
     presetMenu.presetModel.tagFilterLetter = letter;
-    showOnly (PresetOperations::findPacksMatchingFilter (library, letter, searchText));
+    if (const auto& listing = catalogue->getListing())
+        showOnly (PresetOperations::findPacksMatchingFilter (*listing, letter, searchText));
 }
 
 void PresetWindowMenu::searchPresets()
@@ -136,7 +153,8 @@ void PresetWindowMenu::searchPresets()
         for (const auto& pack : presetMenu.getShownPacks())
             rememberedShownPacks.add (pack.getFullPathName());
     }
-    showOnly (PresetOperations::findPacksMatchingSearch (library, searchText));
+    if (const auto& listing = catalogue->getListing())
+        showOnly (PresetOperations::findPacksMatchingSearch (*listing, searchText));
 }
 
 void PresetWindowMenu::clearSearch()
@@ -182,7 +200,7 @@ void PresetWindowMenu::confirmPresetName()
         return;
     }
 
-    packChooser.refreshFromPresetsFolder();
+    packChooser.refreshFromPresetsFolder (catalogue->getPacks());
     namePrompt.setVisible (false);
     openPrompt (packChooser);
     presetMenu.shade.setVisible (true);
@@ -212,7 +230,9 @@ void PresetWindowMenu::savePresetFromBrowser()
             packChooser.repaint();
             return;
         }
-        packChooser.showMadePack (saveFlow.getChosenPack());
+        const auto made = saveFlow.getChosenPack();
+        listChanged (packMade (made));
+        packChooser.showMadePack (made, catalogue->getPacks());
     }
 
     switch (saveFlow.confirm (processor))
@@ -230,6 +250,12 @@ void PresetWindowMenu::savePresetFromBrowser()
 
     const auto target = saveFlow.getTarget();
     const auto pack = saveFlow.getChosenPack();
+    // The saved file, its tag and its marker are in the lists at once.
+    LibraryListing::Changes saved;
+    saved.packs.insert (pack.getFileName());
+    saved.tags.insert (PresetLibrary::getTagKey (target));
+    saved.markers = true;
+    listChanged (saved);
     currentFile = target;
     processor.setCurrentPreset (target.getFullPathName());
     presetMenu.presetModel.currentPresetPath = target.getFullPathName();
@@ -255,12 +281,17 @@ void PresetWindowMenu::showDeletePresetPrompt()
 void PresetWindowMenu::deleteCurrentPreset()
 {
     presetMenu.ensurePresetRows();
-    const auto outcome = PresetOperations::deletePreset (library, presetMenu.presetModel.rows, currentFile);
+    const auto deleted = currentFile;
+    const auto& model = presetMenu.presetModel;
+    const auto outcome = PresetOperations::deletePreset (library, model.rows, model.packRowPositions, deleted);
     if (! outcome.deleted)
     {
         deletePresetPrompt.showRefusal (PresetOperations::deleteRefusal);
         return;
     }
+    LibraryListing::Changes changed;
+    changed.packs.insert (deleted.getParentDirectory().getFileName());
+    listChanged (changed);
 
     deletePresetPrompt.setVisible (false);
     currentFile = juce::File();
@@ -291,6 +322,7 @@ void PresetWindowMenu::createPack()
         createPackPrompt.showRefusal (outcome.result.getErrorMessage());
         return;
     }
+    listChanged (packMade (outcome.pack));
     createPackPrompt.textBox.clear();
     createPackPrompt.setVisible (false);
     // A new pack is shown and scrolled to like an imported one.
@@ -328,6 +360,9 @@ void PresetWindowMenu::renamePackOrPreset()
         return;
     }
 
+    auto renamed = packMade (outcome.pack);
+    renamed.markers = true; // they follow the presets' new paths
+    listChanged (renamed);
     renamePackPrompt.textBox.clear();
     renamePackPrompt.setVisible (false);
     presetMenu.refreshPacks();
@@ -370,6 +405,9 @@ void PresetWindowMenu::deletePack()
         deletePackPrompt.showRefusal (subjectPack.getFileName() + PackOperations::somethingWentWrong);
         return;
     }
+    LibraryListing::Changes changed;
+    changed.root = changed.images = changed.markers = true;
+    listChanged (changed);
     deletePackPrompt.setVisible (false);
     if (currentFile.isAChildOf (pack))
         currentFile = juce::File();
@@ -417,6 +455,9 @@ void PresetWindowMenu::setCustomPackImage()
         packImagePrompt.showRefusal (pack.getFileName() + PackOperations::somethingWentWrong);
         return;
     }
+    LibraryListing::Changes changed;
+    changed.images = true;
+    listChanged (changed);
     packImagePrompt.setVisible (false);
     if (presetMenu.packModel.onPackImageChanged)
         presetMenu.packModel.onPackImageChanged (library.findPackImage (pack.getFileName()));
@@ -468,7 +509,13 @@ void PresetWindowMenu::importPackArchives (const juce::Array<juce::File>& archiv
 {
     importErrors.clear();
     juce::StringArray newPackNotes;
-    revealImportedPacks (PackArchive::importArchives (library, archives, importErrors, newPackNotes));
+    const auto imported = PackArchive::importArchives (library, archives, importErrors, newPackNotes);
+    LibraryListing::Changes changed;
+    for (const auto& pack : imported)
+        changed.add (packMade (pack));
+    changed.markers = true;
+    listChanged (changed);
+    revealImportedPacks (imported);
     if (importErrors.isEmpty() && newPackNotes.isEmpty())
         return;
     importNotice.setReport (importErrors, newPackNotes);

@@ -162,7 +162,8 @@ private:
     bool openBrowser()
     {
         return step ("the bar's menu button opens the browser",
-                     driver.click (bar().browserOpenButton) && waitUntil ([&] { return window().isShowing(); }));
+                     driver.click (bar().browserOpenButton) && waitUntil ([&] { return window().isShowing(); }))
+            && step ("the library is listed, away from the message thread", waitUntil ([&] { return window().isListed(); }));
     }
 
     bool factoryPacksComeFirst()
@@ -191,7 +192,7 @@ private:
     {
         // The list's own order decides what comes next, whatever else the factory packs hold.
         const auto from = probeFile (probes[2]);
-        const auto list = PresetManager::PresetOperations::getSteppingList (menu().presetModel.rows);
+        const auto list = PresetManager::PresetOperations::getSteppingList (menu().presetModel.rows, menu().presetModel.packRowPositions);
         const auto next = list[(list.indexOf (from) + 1) % juce::jmax (1, list.size())];
         return step ("next loads \"" + shown (next) + "\"",
                      driver.click (bar().nextButton) && waitUntil ([&] { return isCurrent (next, findProbe (next)); }))

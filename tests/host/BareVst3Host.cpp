@@ -451,6 +451,11 @@ double BareVst3Host::takeLongestEventLoopCall()
     return std::exchange (objects->frame.longestCallMs, 0.0);
 }
 
+double BareVst3Host::takeEventLoopBusyMs()
+{
+    return std::exchange (objects->frame.busyMs, 0.0);
+}
+
 } // namespace host_test
 
 #endif

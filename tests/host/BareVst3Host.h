@@ -124,6 +124,9 @@ public:
     /** The longest single call the event loop made into the plug-in since the
         last time this was asked, in milliseconds (GUI thread). */
     double takeLongestEventLoopCall();
+    /** The time the event loop spent in calls into the plug-in since the last
+        time this was asked, in milliseconds (GUI thread). */
+    double takeEventLoopBusyMs();
 
     BareVst3Host (const BareVst3Host&) = delete;
     BareVst3Host& operator= (const BareVst3Host&) = delete;

@@ -308,7 +308,7 @@ public:
     Window window = 0;
     /** The longest single callback into the plug-in so far, in milliseconds: how
         long it held the host's GUI thread at once (GUI thread). */
-    double longestCallMs = 0.0;
+    double longestCallMs = 0.0, busyMs = 0.0;
 
 private:
     template <typename Call>
@@ -316,7 +316,9 @@ private:
     {
         const auto start = juce::Time::getMillisecondCounterHiRes();
         call();
-        longestCallMs = std::max (longestCallMs, juce::Time::getMillisecondCounterHiRes() - start);
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        longestCallMs = std::max (longestCallMs, took);
+        busyMs += took;
     }
 
     struct Handler { Linux::IEventHandler* handler; Linux::FileDescriptor fd; };

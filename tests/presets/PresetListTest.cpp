@@ -34,6 +34,13 @@ struct PresetListFixture : LibraryFixture
             preset ("Pads", name);
         preset ("Pads 2", "Air.kelo");
     }
+
+    /** The table's rows come from a listing of the library as it is on disk now. */
+    std::shared_ptr<const LibraryListing> list()
+    {
+        table.listing = LibraryListing::read (library, nullptr, LibraryListing::Changes::all());
+        return table.listing;
+    }
 };
 
 TEST_F (PresetListFixture, RowsWithAndWithoutSearchAndFilter)
@@ -43,6 +50,7 @@ TEST_F (PresetListFixture, RowsWithAndWithoutSearchAndFilter)
     library.writeTag (pads2.getChildFile ("Air.kelo"), "r");
     library.writeTag (bass.getChildFile ("Deep BASS.kelo"), "y");
 
+    list();
     const Case cases[] = {
         { {}, "", "", "00 INIT.kelo" },
         { {}, "init", "", "00 INIT.kelo" },
@@ -67,12 +75,13 @@ TEST_F (PresetListFixture, RowsWithAndWithoutSearchAndFilter)
 
 TEST_F (PresetListFixture, OnePacksListAndClicks)
 {
+    preset ("subeffect", "Hidden.kelo");
+    list();
     table.folder = bass;
     table.refreshPresetList();
     EXPECT_EQ (describe (table.rows), "acid.kelo|Deep BASS.kelo|Sub bass.KELO");
 
     table.folder = presets.getChildFile ("subeffect");
-    preset ("subeffect", "Hidden.kelo");
     table.refreshPresetList();
     EXPECT_TRUE (table.rows.isEmpty());
 
@@ -97,7 +106,7 @@ TEST_F (PresetListFixture, SaveChooserGroupsUserPacksInRowsOfFour)
     pack ("1 - Essentials"); // a factory pack is never a target
     pack ("Zed");
     FileTableDir2 chooser (library);
-    chooser.refresh();
+    chooser.refresh (list()->getPacks());
     ASSERT_EQ (chooser.getNumRows(), 2); // Bass, Empty, Pads, Pads 2 | Zed
     EXPECT_EQ (chooser.rows[0][0], bass.getFullPathName());
     EXPECT_EQ (chooser.rows[0][3], pads2.getFullPathName());
@@ -106,6 +115,7 @@ TEST_F (PresetListFixture, SaveChooserGroupsUserPacksInRowsOfFour)
 
 TEST_F (PresetListFixture, StepsWrapAtTheEndsAndSkipPackRows)
 {
+    list();
     table.refreshFromPacks ({ bass, empty, pads });
     const auto init = library.getInitPreset();
     const auto& rows = table.rows;
@@ -113,32 +123,38 @@ TEST_F (PresetListFixture, StepsWrapAtTheEndsAndSkipPackRows)
     const auto bassPad = pads.getChildFile ("bass pad.kelo");
 
     using namespace PresetOperations;
-    EXPECT_EQ (selectNext (rows, init, init).file, acid);
-    EXPECT_EQ (selectNext (rows, sub, init).file, bassPad); // over the empty pack
-    EXPECT_EQ (selectNext (rows, warm, init).file, init);   // wraps
-    EXPECT_EQ (selectPrevious (rows, acid, init).file, init);
-    EXPECT_EQ (selectPrevious (rows, bassPad, init).file, sub);
-    EXPECT_EQ (selectPrevious (rows, init, init).file, init);
-    EXPECT_EQ (selectNext (rows, {}, init).file, juce::File());
-    EXPECT_EQ (selectPrevious (rows, {}, init).file, juce::File());
+    const auto& packRows = table.packRowPositions;
+    EXPECT_EQ (selectNext (rows, packRows, init, init).file, acid);
+    EXPECT_EQ (selectNext (rows, packRows, sub, init).file, bassPad); // over the empty pack
+    EXPECT_EQ (selectNext (rows, packRows, warm, init).file, init);   // wraps
+    EXPECT_EQ (selectPrevious (rows, packRows, acid, init).file, init);
+    EXPECT_EQ (selectPrevious (rows, packRows, bassPad, init).file, sub);
+    EXPECT_EQ (selectPrevious (rows, packRows, init, init).file, init);
+    EXPECT_EQ (selectNext (rows, packRows, {}, init).file, juce::File());
+    EXPECT_EQ (selectPrevious (rows, packRows, {}, init).file, juce::File());
 
     juce::Random random (1);
-    EXPECT_EQ (selectRandom ({ init }, random).file, juce::File());
+    EXPECT_EQ (selectRandom ({ init }, {}, random).file, juce::File());
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ (selectRandom ({ init, acid }, random).file, init);
+        EXPECT_EQ (selectRandom ({ init, acid }, {}, random).file, init);
     for (int i = 0; i < 50; ++i)
-        EXPECT_NE (selectRandom (rows, random).file, rows.getLast()); // never the last row, never a pack row
+    {
+        const auto step = selectRandom (rows, packRows, random);
+        EXPECT_NE (step.file, rows.getLast()); // never the last row, never a pack row
+        EXPECT_FALSE (step.file.isDirectory());
+    }
 }
 
 TEST_F (PresetListFixture, SearchAndColourFilterChooseThePacks)
 {
     library.writeTag (pads.getChildFile ("Warm.kelo"), "y");
+    const auto listing = list();
     auto names = [] (const juce::Array<juce::File>& packs) { return describe (packs); };
     using namespace PresetOperations;
-    EXPECT_EQ (names (findPacksMatchingSearch (library, "bass")), "[Bass]|[Pads]");
-    EXPECT_EQ (names (findPacksMatchingSearch (library, "")), "[Bass]|[Pads]|[Pads 2]");
-    EXPECT_EQ (names (findPacksMatchingFilter (library, "y", "")), "[Pads]");
-    EXPECT_EQ (names (findPacksMatchingFilter (library, "e", "air")), "[Pads 2]");
+    EXPECT_EQ (names (findPacksMatchingSearch (*listing, "bass")), "[Bass]|[Pads]");
+    EXPECT_EQ (names (findPacksMatchingSearch (*listing, "")), "[Bass]|[Pads]|[Pads 2]");
+    EXPECT_EQ (names (findPacksMatchingFilter (*listing, "y", "")), "[Pads]");
+    EXPECT_EQ (names (findPacksMatchingFilter (*listing, "e", "air")), "[Pads 2]");
     EXPECT_EQ (flagsFor ({ bass, pads, empty }, { pads }), (juce::Array<bool> { false, true, false }));
 }
 
@@ -148,22 +164,23 @@ TEST_F (PresetListFixture, DeleteRemovesOnlyAPresetOfAListedPackAndNamesTheNextE
     write (outside, "keep");
     const auto link = pads.getChildFile ("link.kelo");
     outside.createSymbolicLink (link, true);
+    list();
     table.refreshFromPacks ({ bass, pads });
 
     const auto before = snapshot();
     for (const auto& file : { library.getInitPreset(), presets.getChildFile ("Root Bass.kelo"), outside,
                               bass.getChildFile ("notes.txt"), presets.getChildFile ("subeffect/x.kelo"), juce::File(), bass })
-        EXPECT_FALSE (PresetOperations::deletePreset (library, table.rows, file).deleted) << file.getFullPathName();
+        EXPECT_FALSE (PresetOperations::deletePreset (library, table.rows, table.packRowPositions, file).deleted) << file.getFullPathName();
     EXPECT_EQ (changes (before, snapshot()).joinIntoString (", "), "");
 
     // The last preset of Bass: the next entry is the first preset of Pads, past its pack row.
-    const auto outcome = PresetOperations::deletePreset (library, table.rows, bass.getChildFile ("Sub bass.KELO"));
+    const auto outcome = PresetOperations::deletePreset (library, table.rows, table.packRowPositions, bass.getChildFile ("Sub bass.KELO"));
     EXPECT_TRUE (outcome.deleted);
     EXPECT_EQ (outcome.next.file, pads.getChildFile ("bass pad.kelo"));
     EXPECT_FALSE (bass.getChildFile ("Sub bass.KELO").exists());
 
     // A link in a pack goes as a link; its target stays.
-    EXPECT_TRUE (PresetOperations::deletePreset (library, table.rows, link).deleted);
+    EXPECT_TRUE (PresetOperations::deletePreset (library, table.rows, table.packRowPositions, link).deleted);
     EXPECT_EQ (outside.loadFileAsString(), "keep");
 }
 

@@ -53,4 +53,58 @@ TEST_F (LibraryFixture, TheTaggingThreadStopsWhenToldAndALaterPassFinishes)
     EXPECT_EQ (library.readTagText (files[4]), "g");
 }
 
+TEST_F (LibraryFixture, ATagWrittenWhileThePassRunsIsNeverWrittenOver)
+{
+    juce::Array<juce::File> files;
+    for (int i = 0; i < 10; ++i)
+        files.add (preset ("Pads", "Preset " + juce::String (i) + ".kelo"));
+
+    // Written at the pass's first look for the stop, once it knows which tags
+    // there were: every one of them comes after that, as a user's colour would.
+    bool written = false;
+    library.runStartupTagging ([&]
+    {
+        if (! std::exchange (written, true))
+        {
+            for (const auto& f : files)
+                EXPECT_TRUE (library.writeTag (f, "r"));
+        }
+        return false;
+    });
+    ASSERT_TRUE (written);
+    for (const auto& f : files)
+        EXPECT_EQ (library.readTagText (f), "r") << f.getFileName();
+}
+
+TEST_F (LibraryFixture, OnePassPerProcessForEveryInstanceAndEditor)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto a = preset ("Pads", "A.kelo");
+    const auto passOf = [&]
+    {
+        auto pass = StartupTagging::forLibrary (library);
+        EXPECT_TRUE (waitFor ([&] { return pass->isFinished(); }));
+        return pass;
+    };
+
+    // Two editors at once share one pass.
+    {
+        auto first = StartupTagging::forLibrary (library), second = StartupTagging::forLibrary (library);
+        EXPECT_EQ (first, second);
+        ASSERT_TRUE (waitFor ([&] { return first->isFinished(); }));
+    }
+    EXPECT_EQ (library.readTagText (a), "g");
+
+    // Walked whole: a later editor walks nothing, so a tag gone since stays gone.
+    ASSERT_TRUE (tagFile (a).deleteFile());
+    passOf();
+    EXPECT_FALSE (tagFile (a).exists());
+
+    // A library made anew in its place is walked: it is another library.
+    ASSERT_TRUE (presets.deleteRecursively());
+    preset ("Pads", "A.kelo");
+    passOf();
+    EXPECT_EQ (library.readTagText (a), "g");
+}
+
 } // namespace startup_tagging_test

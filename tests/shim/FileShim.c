@@ -23,8 +23,8 @@
 #define REAL(name) static __typeof__ (name)* real_##name; \
     if (real_##name == NULL) real_##name = (__typeof__ (name)*) dlsym (RTLD_NEXT, #name)
 
-enum Kind { kOpen, kRead, kWrite, kFsync, kRename, kLink, kUnlink, kMkdir, kStatus, kFailed, kKinds };
-static const char* const kindNames[kKinds] = { "open", "read", "write", "fsync", "rename", "link", "unlink", "mkdir", "status", "failed" };
+enum Kind { kOpen, kRead, kWrite, kFsync, kRename, kLink, kUnlink, kMkdir, kStatus, kFailed, kEnding, kKinds };
+static const char* const kindNames[kKinds] = { "open", "read", "write", "fsync", "rename", "link", "unlink", "mkdir", "status", "failed", "ending" };
 
 typedef struct
 {
@@ -42,13 +42,20 @@ static int ruleCount;
 static long delayNs;
 static int delayOffMainThread; /* the process's first thread (a host's GUI thread) is never delayed */
 static long counts[kKinds];
+static __thread long threadCounts[kKinds];
+static char ending[256];
+static size_t endingLength;
 
 /* Per descriptor: 1 opened under the folder, 2 also for writing. */
 enum { fdUnder = 1, fdWritable = 2 };
 static unsigned char fdFlags[maxFds];
 static long dirEntries[maxFds];
 
-static void count (int kind) { __atomic_fetch_add (&counts[kind], 1, __ATOMIC_RELAXED); }
+static void count (int kind)
+{
+    __atomic_fetch_add (&counts[kind], 1, __ATOMIC_RELAXED);
+    ++threadCounts[kind];
+}
 
 static int isUnderPath (const char* path)
 {
@@ -99,6 +106,13 @@ static void markFd (int fd, int under, int writable)
         __atomic_store_n (&fdFlags[fd], (unsigned char) (under ? (fdUnder | (writable ? fdWritable : 0)) : 0), __ATOMIC_RELAXED);
         __atomic_store_n (&dirEntries[fd], 0, __ATOMIC_RELAXED);
     }
+}
+
+static void countEnding (const char* path)
+{
+    const size_t n = path != NULL ? strlen (path) : 0;
+    if (endingLength > 0 && n >= endingLength && strcmp (path + n - endingLength, ending) == 0)
+        count (kEnding);
 }
 
 static void slowDown (void)
@@ -218,10 +232,35 @@ long vandrel_file_shim_calls (const char* kind)
     return -1;
 }
 
+long vandrel_file_shim_thread_calls (const char* kind)
+{
+    for (int k = 0; k < kKinds; ++k)
+        if (strcmp (kind, kindNames[k]) == 0)
+            return threadCounts[k];
+    return -1;
+}
+
 void vandrel_file_shim_reset_counts (void)
 {
     for (int k = 0; k < kKinds; ++k)
         __atomic_store_n (&counts[k], 0, __ATOMIC_RELAXED);
+    vandrel_file_shim_reset_thread_counts();
+}
+
+void vandrel_file_shim_reset_thread_counts (void)
+{
+    for (int k = 0; k < kKinds; ++k)
+        threadCounts[k] = 0;
+}
+
+void vandrel_file_shim_count_ending (const char* text)
+{
+    endingLength = 0;
+    if (text != NULL && strlen (text) < sizeof ending)
+    {
+        strcpy (ending, text);
+        endingLength = strlen (ending);
+    }
 }
 
 __attribute__ ((constructor)) static void configureFromEnvironment (void)
@@ -245,6 +284,7 @@ static int openedAt (int dirfd, const char* path, int flags, mode_t mode, int (*
     const int under = isUnderAt (dirfd, path);
     if (under)
     {
+        countEnding (path);
         slowDown();
         FAIL_IF (isWriteOpen (flags) ? kOpen : kRead);
     }
@@ -281,6 +321,7 @@ static FILE* openedStream (const char* path, const char* mode, FILE* (*call) (co
     const int under = isUnderPath (path);
     if (under)
     {
+        countEnding (path);
         slowDown();
         const int e = fault (fopenWrites (mode) ? kOpen : kRead);
         if (e != 0) { errno = e; return NULL; }
@@ -463,13 +504,13 @@ int mkdir (const char* path, mode_t mode)
 /* The stat family: each a file-status call, delayed under the folder. */
 #define STAT_PATH(name, type) \
     int name (const char* path, struct type* out) \
-    { REAL (name); if (isUnderPath (path)) slowDown(); return real_##name (path, out); }
+    { REAL (name); if (isUnderPath (path)) { countEnding (path); slowDown(); } return real_##name (path, out); }
 #define STAT_FD(name, type) \
     int name (int fd, struct type* out) \
     { REAL (name); if (fdIs (fd, fdUnder)) slowDown(); return real_##name (fd, out); }
 #define STAT_AT(name, type) \
     int name (int dirfd, const char* path, struct type* out, int flags) \
-    { REAL (name); if (((flags & AT_EMPTY_PATH) != 0 && isEmptyPath (path)) ? fdIs (dirfd, fdUnder) : isUnderAt (dirfd, path)) slowDown(); \
+    { REAL (name); if (((flags & AT_EMPTY_PATH) != 0 && isEmptyPath (path)) ? fdIs (dirfd, fdUnder) : isUnderAt (dirfd, path)) { countEnding (path); slowDown(); } \
       return real_##name (dirfd, path, out, flags); }
 
 STAT_PATH (stat, stat)
@@ -485,7 +526,10 @@ int statx (int dirfd, const char* path, int flags, unsigned int mask, struct sta
 {
     REAL (statx);
     if (((flags & AT_EMPTY_PATH) != 0 && isEmptyPath (path)) ? fdIs (dirfd, fdUnder) : isUnderAt (dirfd, path))
+    {
+        countEnding (path);
         slowDown();
+    }
     return real_statx (dirfd, path, flags, mask, out);
 }
 

@@ -45,11 +45,22 @@ int vandrel_file_shim_configure (const char* root, const char* faults, double de
 
 /* How many calls of a kind were made under the folder since the last reset:
    "status" (every delayed call), "open", "read", "write", "fsync", "rename",
-   "link", "unlink", "mkdir"; "failed" counts the injected failures. */
+   "link", "unlink", "mkdir"; "failed" counts the injected failures; "ending"
+   the file-status calls on a path with the ending vandrel_file_shim_count_ending
+   set (descriptor calls and directory reads name no path and are not counted). */
 long vandrel_file_shim_calls (const char* kind);
 
-/* Sets every count to zero. */
+/* The same, made by the calling thread alone since its last reset: which
+   thread waited on the disk (a GUI thread, an audio thread). */
+long vandrel_file_shim_thread_calls (const char* kind);
+
+/* Sets every count to zero; the thread counts of the calling thread only. */
 void vandrel_file_shim_reset_counts (void);
+void vandrel_file_shim_reset_thread_counts (void);
+
+/* The path ending that "ending" counts (".kelo": the calls on preset and tag
+   files); null or empty counts none. Call it as vandrel_file_shim_configure. */
+void vandrel_file_shim_count_ending (const char* ending);
 
 #ifdef __cplusplus
 }

@@ -1,12 +1,11 @@
 // A large library in the editor: opening the editor lists none of its presets
 // and writes none of its missing tag files on the message thread (a juce::Thread
-// of its own tags them, never over a tag set meanwhile); the browser lists the
-// library once when it opens, not again for its first paint, and follows the
-// disk from then on.
+// of its own tags them, never over a tag set meanwhile); a worker lists the
+// library, the browser fills its rows from that listing when it opens, and
+// follows the disk from then on as the worker's watch sees it change.
 #include "EditorFixture.h"
 #include "PresetManager/PresetLibrary.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
-#include <filesystem>
 
 namespace large_library_test
 {
@@ -41,7 +40,8 @@ TEST_F (EditorFixture, ALargeLibraryIsListedOnceTheBrowserOpensAndTaggedAwayFrom
     ASSERT_NE (window, nullptr);
     const auto& rows = window->presetMenu.presetModel.rows;
 
-    // Open, with every pack shown: no preset is listed yet.
+    // Open and listed, with every pack shown: no preset row is made yet.
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return window->isListed(); }));
     EXPECT_EQ (processor->getSelectedPacks().size(), packs);
     EXPECT_TRUE (rows.isEmpty());
 
@@ -55,22 +55,20 @@ TEST_F (EditorFixture, ALargeLibraryIsListedOnceTheBrowserOpensAndTaggedAwayFrom
     EXPECT_EQ (rows.size(), 1 + packs + packs * presetsPerPack);
     window->pollWhileOpen();
 
-    // Its first paint lists nothing again. A file slipped in behind the browser's
-    // watch (its pack's time set back) would show if it did.
-    const auto unseen = presetFile (0, 98);
-    const auto folder = std::filesystem::u8path (unseen.getParentDirectory().getFullPathName().toStdString());
-    const auto time = std::filesystem::last_write_time (folder);
-    ASSERT_TRUE (unseen.replaceWithText ("<Vandrel2/>"));
-    std::filesystem::last_write_time (folder, time);
     window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
     uitest::deliverPostedCalls();
-    EXPECT_FALSE (rows.contains (unseen));
+    EXPECT_EQ (rows.size(), 1 + packs + packs * presetsPerPack);
 
-    // A change the watch sees is listed at the bar's next tick.
+    // Files that come and go while it is open are listed, with their tags, without a poll of the disk.
     const auto late = presetFile (1, 99);
     ASSERT_TRUE (late.replaceWithText ("<Vandrel2/>"));
-    EXPECT_TRUE (uitest::pumpUntil ([&] { return rows.contains (late); }));
-    EXPECT_TRUE (rows.contains (unseen));
+    ASSERT_TRUE (library.writeTag (late, "y"));
+    ASSERT_TRUE (presetFile (2, 0).deleteFile());
+    EXPECT_TRUE (uitest::pumpUntil ([&]
+    {
+        const auto& listing = window->catalogue->getListing();
+        return rows.contains (late) && ! rows.contains (presetFile (2, 0)) && listing->getTagText (late) == "y";
+    }));
 }
 
 } // namespace large_library_test

@@ -77,7 +77,7 @@ TEST_F (LibraryFixture, PackTilesAndChooserTilesShowCutNamesApart)
     preset ("Core Sounds 2", "A.kelo");
     PresetWindowMenu window (currentFile, processor, library);
     window.setBounds (0, 0, 1734, 956);
-    uitest::deliverPostedCalls();
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return window.isListed(); }));
 
     // The pack column.
     auto& folders = window.presetMenu.packModel.folders;

@@ -177,6 +177,7 @@ TEST_F (PicturesFixture, OnlyTheTilesAndRowsPaintedAskForTheirPictures)
     const auto before = pictures->getRequestCount();
     PresetWindowMenu window (current, processor, library);
     window.setBounds (0, 0, 1734, 956);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return window.isListed(); }));
     window.showPacks (library.listPacks());
     uitest::deliverPostedCalls();
     // Built, laid out and filled, but never drawn: nothing is decoded.

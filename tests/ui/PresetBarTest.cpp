@@ -20,6 +20,18 @@ bool pumpUntil (Condition condition)
     return testwait::pumpUntil (condition);
 }
 
+/** The editor's browser once a worker has listed the library: the bar's steps and the lists need the listing. */
+PresetManager::PresetWindowMenu* listedBrowser (TopLevelComponent& root)
+{
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root.presetBrowser);
+    EXPECT_NE (window, nullptr);
+    if (window != nullptr)
+    {
+        EXPECT_TRUE (uitest::pumpUntil ([window] { return window->isListed(); }));
+    }
+    return window;
+}
+
 juce::File writePreset (const juce::String& relativePath)
 {
     auto file = Vandrel2::getPresetsFolder().getChildFile (relativePath);
@@ -88,6 +100,8 @@ TEST_F (EditorFixture, PresetBarSelectsEveryPackWhenNoStoredPackExists)
     uitest::asUserWhoSawTheTour();
     editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
 
+    // Once the library is listed, away from the message thread.
+    ASSERT_NE (listedBrowser (root()), nullptr);
     const auto library = PresetLibrary::fromPlatform();
     EXPECT_EQ (processor->getSelectedPacks(), library.listPacks());
     EXPECT_EQ (library.listPacks().size(), 2);
@@ -103,6 +117,7 @@ TEST_F (EditorFixture, PresetBarStepsThroughTheShownPacksOnDisk)
     const auto c1 = writePreset ("Gamma/c1.kelo");
     writePreset ("Gamma/notes.txt");
     open();
+    ASSERT_NE (listedBrowser (root()), nullptr);
     auto& bar = root().presetBar;
     const auto init = PresetLibrary::fromPlatform().getInitPreset();
 
@@ -133,7 +148,7 @@ TEST_F (EditorFixture, APresetThatDoesNotLoadIsNeitherCurrentNorShownAndStepping
     const auto a3 = writePreset ("Alpha/a3.kelo");
     open();
     auto& bar = root().presetBar;
-    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    auto* window = listedBrowser (root());
     ASSERT_NE (window, nullptr);
     const auto& list = window->presetMenu.presetModel;
 
@@ -325,7 +340,7 @@ TEST_F (EditorFixture, PresetBarTimerKeepsThePackHeaderWithTheList)
         writePreset ("Alpha/a" + juce::String (i).paddedLeft ('0', 2) + ".kelo");
     open();
     auto& bar = root().presetBar;
-    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    auto* window = listedBrowser (root());
     ASSERT_NE (window, nullptr);
     auto& header = window->presetMenu.packHeader;
 

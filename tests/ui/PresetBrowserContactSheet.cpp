@@ -59,6 +59,7 @@ TEST_F (BrowserSheetFixture, DISABLED_OpenBrowserSheet)
     {
         PresetWindowMenu window (currentFile, processor, library);
         window.setBounds (0, 0, 1734, 956);
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return window.isListed(); }));
         for (auto pack : { "Ambient Pads", "Lo-Fi Keys" })
             window.presetMenu.packModel.onPackClicked (presets.getChildFile (pack));
         window.presetMenu.setCurrentFile (presets.getChildFile ("Lo-Fi Keys/Lo-Fi 2.kelo"));

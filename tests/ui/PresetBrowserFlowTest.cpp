@@ -36,6 +36,8 @@ struct BrowserFixture : LibraryFixture
         window = std::make_unique<PresetWindowMenu> (currentFile, processor, library);
         window->setBounds (0, 0, 1734, 956);
         uitest::deliverPostedCalls();
+        // A worker lists the library; the lists are made once it handed the listing over.
+        EXPECT_TRUE (uitest::pumpUntil ([this] { return window->isListed(); }));
     }
 
     ~BrowserFixture() override
@@ -45,6 +47,16 @@ struct BrowserFixture : LibraryFixture
     }
 
     PresetMenu& menu() { return window->presetMenu; }
+
+    /** Waits until the library's listing, which a worker keeps up with the disk, meets the condition. */
+    bool listed (const std::function<bool (const LibraryListing&)>& condition)
+    {
+        return uitest::pumpUntil ([&]
+        {
+            const auto& listing = window->catalogue->getListing();
+            return listing != nullptr && condition (*listing);
+        });
+    }
 
     FileItemPack& tile (const juce::String& packName)
     {
@@ -199,6 +211,7 @@ TEST_F (BrowserFixture, TheFirstSaveMakesItsPackInThePackStep)
     for (auto name : { "Bass", "Pads" })
         presets.getChildFile (name).deleteRecursively();
     preset ("1 - Essentials", "Start.kelo");
+    ASSERT_TRUE (listed ([&] (const LibraryListing& l) { return l.getPacks() == juce::Array<juce::File> { presets.getChildFile ("1 - Essentials") }; }));
     auto& prompt = window->namePrompt;
     auto& chooser = window->packChooser;
 
@@ -546,6 +559,8 @@ TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
         preset ("Bass", "Wobble " + juce::String (i).paddedLeft ('0', 2) + ".kelo");
         preset ("Pads", "Wash " + juce::String (i).paddedLeft ('0', 2) + ".kelo");
     }
+    ASSERT_TRUE (listed ([&] (const LibraryListing& l)
+                         { return l.getFiles (presets.getChildFile ("Bass")).size() == 31 && l.getFiles (presets.getChildFile ("Pads")).size() == 32; }));
     window->showPacks ({ presets.getChildFile ("Bass"), presets.getChildFile ("Pads") });
     auto& list = menu().presetList;
     auto& header = menu().packHeader;
@@ -583,7 +598,9 @@ TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
         return image.getPixelAt (image.getWidth() - 4, image.getHeight() / 2);
     };
     const auto before = rightEdge();
-    browsertest::writePicture (library.getCustomImagesFolder().getChildFile ("Pads.png"), 300, 200, juce::Colours::lime);
+    const auto picture = library.getCustomImagesFolder().getChildFile ("Pads.png");
+    browsertest::writePicture (picture, 300, 200, juce::Colours::lime);
+    ASSERT_TRUE (listed ([&] (const LibraryListing& l) { return l.findPackImage ("Pads") == picture; }));
     window->pollWhileOpen();
     browsertest::waitForPicture (header.banner);
     const auto after = rightEdge();
@@ -593,9 +610,7 @@ TEST_F (BrowserFixture, PackHeaderFollowsTheScrolledListAndTheDisk)
     // ... fills Pads and renames Bass: both lists follow without reopening.
     preset ("Pads", "Zither.kelo");
     ASSERT_TRUE (presets.getChildFile ("Bass").moveFileTo (presets.getChildFile ("Bass Two")));
-    window->pollWhileOpen();
-    EXPECT_TRUE (listedNames().contains ("Zither.kelo"));
-    EXPECT_FALSE (listedNames().contains ("Wobble 00.kelo"));
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return listedNames().contains ("Zither.kelo") && ! listedNames().contains ("Wobble 00.kelo"); }));
     EXPECT_TRUE (menu().packModel.folders.contains (presets.getChildFile ("Bass Two")));
     EXPECT_FALSE (menu().packModel.folders.contains (presets.getChildFile ("Bass")));
 
@@ -734,6 +749,7 @@ TEST_F (BrowserFixture, MpePresetsCarryTheBadgeWithItsLettersCutOut)
 {
     const auto warm = presets.getChildFile ("Pads/Warm.kelo"), air = presets.getChildFile ("Pads/Air.kelo");
     library.updateMpeMarker (warm, true);
+    ASSERT_TRUE (listed ([&] (const LibraryListing& l) { return l.hasMpeMarker (warm); }));
     window->showPacks ({ presets.getChildFile ("Pads") });
 
     auto badgePixels = [&] (const juce::File& f)

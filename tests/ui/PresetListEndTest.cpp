@@ -38,6 +38,8 @@ struct ListEndFixture : LibraryFixture
     {
         window = std::make_unique<PresetWindowMenu> (currentFile, processor, library);
         window->setBounds (0, 0, 1734, 956);
+        // The bar's editor opens at once; its browser's lists wait for the worker's listing.
+        EXPECT_TRUE (uitest::pumpUntil ([this] { return window->isListed(); }));
         window->setCurrentFile (processor.current);
         window->showPacks (library.keepListedPacks (processor.selectedPacks));
         window->createComponentSnapshot (window->getLocalBounds()); // the first paint scrolls to the current preset

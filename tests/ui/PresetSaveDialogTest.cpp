@@ -31,7 +31,7 @@ TEST_F (SaveDialogFixture, FiveUserPacksFillTwoRowsAndAChosenPackWithTheNameWarn
 
     ConfirmActionPanel2 dialog (library, flow);
     dialog.setBounds (0, 0, 800, 790);
-    dialog.refreshFromPresetsFolder();
+    dialog.refreshFromPresetsFolder (library.listPacks());
     flow.open();
     ASSERT_TRUE (flow.confirmName ("Warm").isValid());
 
