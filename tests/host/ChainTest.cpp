@@ -48,6 +48,23 @@ int latencyOnceReported (ReadLatency&& read, int before)
     return read();
 }
 
+/** The bypass switch is applied on the plug-in's message thread, a moment later:
+    silence and an impulse through the plug-in until the output shows it, the impulse
+    delayed by the latency, within a generous bound. The peak's index. */
+template <typename Process>
+int bypassedPeakOnceApplied (Process&& processBlocks, int numInputs, int latency)
+{
+    int peak = -1;
+    testwait::eventually ([&]
+    {
+        processBlocks (Channels ((size_t) numInputs, std::vector<float> (blockSize * 40, 0.0f)), std::vector<int> (40, blockSize));
+        peak = peakIndex (processBlocks (impulseInput (numInputs, latency + 4 * blockSize),
+                                         std::vector<int> ((size_t) (latency / blockSize + 4), blockSize)));
+        return peak == latency;
+    });
+    return peak;
+}
+
 class Vst3Chain : public Vst3Module {};
 class Vst2Chain : public Vst2Module {};
 } // namespace
@@ -73,11 +90,9 @@ TEST_F (Vst3Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_GT (latency, 0);
 
     findParameter (*instance, "4. BYPASS")->setValue (1.0f);
-    process (*instance, Channels ((size_t) instance->getTotalNumInputChannels(), std::vector<float> (blockSize * 40, 0.0f)),
-             std::vector<int> (40, blockSize));
-    const auto bypassed = process (*instance, impulseInput (instance->getTotalNumInputChannels(), latency + 4 * blockSize),
-                                   std::vector<int> ((size_t) (latency / blockSize + 4), blockSize));
-    EXPECT_EQ (peakIndex (bypassed), latency);
+    EXPECT_EQ (bypassedPeakOnceApplied ([&] (const Channels& in, const std::vector<int>& blocks) { return process (*instance, in, blocks); },
+                                        instance->getTotalNumInputChannels(), latency),
+               latency);
     instance->releaseResources();
 }
 
@@ -99,18 +114,9 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_GT (latency, 0);
 
     plugin->effect->setParameter (plugin->effect, names.indexOf ("4. BYPASS"), 1.0f);
-    // The bypass switch is applied on the plug-in's message thread, a moment later: blocks
-    // until the output shows it, the input delayed by the latency.
-    const auto inputs = plugin->effect->numInputs;
-    int peak = -1;
-    testwait::eventually ([&]
-    {
-        plugin->process (Channels ((size_t) inputs, std::vector<float> (blockSize * 40, 0.0f)), std::vector<int> (40, blockSize));
-        peak = peakIndex (plugin->process (impulseInput (inputs, latency + 4 * blockSize),
-                                           std::vector<int> ((size_t) (latency / blockSize + 4), blockSize)));
-        return peak == latency;
-    });
-    EXPECT_EQ (peak, latency);
+    EXPECT_EQ (bypassedPeakOnceApplied ([&] (const Channels& in, const std::vector<int>& blocks) { return plugin->process (in, blocks); },
+                                        plugin->effect->numInputs, latency),
+               latency);
 }
 
 } // namespace chain_test

@@ -70,7 +70,7 @@ TEST (PackPicturesOnASlowDisk, TheLastTileGoingWhileAWorkerWaitsCancelsNoThread)
 
     juce::ChildProcess child;
     ASSERT_TRUE (child.start (juce::StringArray {
-        "env", "LD_PRELOAD=" + shim.getFullPathName(), "VANDREL_SHIM_ROOT=" + picture.getParentDirectory().getFullPathName(),
+        "env", "-u", "GTEST_TOTAL_SHARDS", "-u", "GTEST_SHARD_INDEX", "LD_PRELOAD=" + shim.getFullPathName(), "VANDREL_SHIM_ROOT=" + picture.getParentDirectory().getFullPathName(),
         "VANDREL_SHIM_DELAY_MS=" + juce::String (delayMilliseconds), "VANDREL_SHIM_DELAY_OFF_MAIN=1",
         juce::String (rootVariable) + "=" + root.folder.getFullPathName(), self.getFullPathName(),
         "--gtest_also_run_disabled_tests", "--gtest_filter=PackPicturesOnASlowDisk.DISABLED_InAProcessOfItsOwn" }));
