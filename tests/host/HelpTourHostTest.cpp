@@ -4,13 +4,16 @@
 // through a session load without a window, as a host asking whether there is
 // one does, then one in a window the host has not shown yet) leaves the
 // first-run marker at "0"; the first window shown shows the tour, after which
-// the marker reads "1"; the next window shows none. Linux only.
+// the marker reads "1"; the next window shows none. The VST3 module through a
+// bare host and through JUCE's hosting, the VST2 module through its entry
+// point. Linux only.
 #include "HostTestSupport.h"
 
 #if JUCE_LINUX
 
 #include "BareVst3Host.h"
 #include "HostWindows.h"
+#include "Vst3Plugin.h"
 #include "support/BusyCores.h"
 #include <cstdlib>
 
@@ -156,7 +159,7 @@ void checkTheNewUsersTour (const EditorDriver& host, const NewUsersDataFolder& d
     // A host asks whether there is an editor, then loads the rest of the session.
     // The first editor of a new user writes the marker that asks for the tour.
     ASSERT_TRUE (host.makeUnseenEditor());
-    ASSERT_EQ (data.marker(), "0") << "no first-run marker";
+    ASSERT_EQ (data.marker(), "0") << "made without a window, the editor left no marker, or one that does not ask for the tour";
     host.runHost (unseenMs);
     host.dropUnseenEditor();
     EXPECT_EQ (data.marker(), "0") << "an editor nobody saw took the tour";
@@ -222,6 +225,63 @@ TEST (Vst3HelpTour, ANewUserSeesTheTourInTheFirstWindowShownOnABusyMachineAndThe
     }
     EXPECT_TRUE (finite.load());
     host.deactivate();
+}
+
+// JUCE's own hosting, as JUCE-based hosts and plug-in checkers use it: its
+// editor asks hasEditor() first, which makes a view and releases it at once.
+TEST_F (Vst3Module, HelpTourThroughJucesHostingANewUserSeesItInTheFirstWindowShownOnABusyMachine)
+{
+    const BusyDesktop desktop;
+    if (desktop.x.display == nullptr)
+        GTEST_SKIP() << "no X display: run under xvfb-run";
+    auto* const display = desktop.x.display;
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer (instance->getTotalNumInputChannels(), blockSize);
+    juce::MidiBuffer midi;
+    const auto input = makeInput (2, instance->getTotalNumInputChannels() - 2, blockSize, sampleRate);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    {
+        const AudioThread audio ([&]
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.copyFrom (c, 0, input[(size_t) c].data(), blockSize);
+            instance->processBlock (buffer, midi);
+        });
+
+        EditorDriver driver;
+        driver.runHost = [] (int ms) { pumpMessages (ms); };
+        // The editor exists, its view made, until it is put on the desktop.
+        driver.makeUnseenEditor = [&]
+        {
+            editor.reset (instance->createEditorIfNeeded());
+            return editor != nullptr;
+        };
+        driver.dropUnseenEditor = [&] { editor.reset(); };
+        driver.open = [&] (bool shown)
+        {
+            editor.reset (instance->createEditorIfNeeded());
+            if (editor == nullptr)
+                return false;
+            editor->addToDesktop (0);
+            editor->setVisible (shown);
+            return true;
+        };
+        driver.show = [&] { editor->setVisible (true); };
+        driver.close = [&] { editor.reset(); };
+        driver.pixels = [&] (juce::Rectangle<int> area)
+        {
+            auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
+            return peer == nullptr ? juce::Image() : windowPixels (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), area);
+        };
+        driver.size = [&] { return editor != nullptr ? editor->getLocalBounds() : juce::Rectangle<int>(); };
+        checkTheNewUsersTour (driver, desktop.data);
+        driver.close();
+        EXPECT_GT (audio.blocks.load(), 0);
+    }
+    instance->releaseResources();
 }
 
 TEST_F (Vst2Module, HelpTourANewUserSeesItInTheFirstWindowShownOnABusyMachineAndThenNoMore)
