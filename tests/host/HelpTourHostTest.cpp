@@ -30,8 +30,10 @@ constexpr int blockSize = 512;
 
 /** How long a host holds an editor nobody sees: a session load, a hidden window. */
 constexpr int unseenMs = 1500;
-/** Bounds for what a loaded machine delays: the tour's first paint, the marker after it. */
-constexpr int tourBoundMs = 30000, markerBoundMs = 10000;
+/** Bounds for what a loaded machine (or an emulator: the 32-bit host runs under
+    qemu on kernels without 32-bit support) delays: the tour's first paint, the
+    marker after it. A passing run waits only as long as the tour takes. */
+constexpr int tourBoundMs = 120000, markerBoundMs = 60000;
 
 /** In the design: the first page's text box, white in its left margin, and the
     veiled editor beside the box and far from it. */
@@ -171,9 +173,10 @@ void checkTheNewUsersTour (const EditorDriver& host, const NewUsersDataFolder& d
     host.show();
     const auto shownAt = juce::Time::getMillisecondCounter();
     Look seen;
-    EXPECT_TRUE (runHostUntil (host, [&] { return (seen = host.look()).isTheTour(); }, tourBoundMs))
-        << "the first window shown has no tour: " << seen.describe();
-    const auto tourMs = (int) (juce::Time::getMillisecondCounter() - shownAt);
+    const auto tourShown = runHostUntil (host, [&] { return (seen = host.look()).isTheTour(); }, tourBoundMs);
+    EXPECT_TRUE (tourShown) << "the first window shown has no tour: " << seen.describe();
+    // With no tour to measure, the next window is still watched a few seconds.
+    const auto tourMs = tourShown ? (int) (juce::Time::getMillisecondCounter() - shownAt) : 2000;
     EXPECT_TRUE (runHostUntil (host, [&] { return data.marker() == "1"; }, markerBoundMs))
         << "the marker reads \"" << data.marker() << "\" after the tour was on screen";
     host.close();
@@ -183,7 +186,7 @@ void checkTheNewUsersTour (const EditorDriver& host, const NewUsersDataFolder& d
     const auto openedAt = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (runHostUntil (host, [&] { return (seen = host.look()).isPainted(); }, tourBoundMs))
         << "the editor did not paint: " << seen.describe();
-    const auto end = openedAt + (juce::uint32) juce::jmin (2 * tourMs + 1000, tourBoundMs);
+    const auto end = openedAt + (juce::uint32) (2 * tourMs + 1000);
     bool tourSeen = seen.isTheTour();
     while (! tourSeen && juce::Time::getMillisecondCounter() < end)
     {
