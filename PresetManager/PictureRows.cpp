@@ -8,7 +8,10 @@
 #include <png.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace PresetManager::PictureRows
 {
@@ -18,6 +21,61 @@ namespace
     {
         const juce::uint8* data;
         size_t size, position;
+    };
+
+    /** A decode that holds the whole picture (JUCE's, of 64 MB at 4096 x 4096) or
+        all of a progressive JPEG's coefficients (48 to 96 MB) runs one at a time.
+        Waiting for the turn looks for the stop too: not held when the stop came first. */
+    class BigDecodeTurn
+    {
+    public:
+        explicit BigDecodeTurn (const std::function<bool()>& stopped)
+        {
+            auto& t = turn();
+            std::unique_lock<std::mutex> guard (t.lock);
+            while (t.taken)
+            {
+                // Asked without the lock: a slow check must not keep the turn from being given back.
+                guard.unlock();
+                if (stopped())
+                    return;
+                guard.lock();
+                if (t.taken)
+                    t.given.wait_for (guard, std::chrono::milliseconds (50));
+            }
+            t.taken = held = true;
+        }
+
+        ~BigDecodeTurn()
+        {
+            if (! held)
+                return;
+            auto& t = turn();
+            {
+                const std::lock_guard<std::mutex> guard (t.lock);
+                t.taken = false;
+            }
+            t.given.notify_one();
+        }
+
+        bool isHeld() const noexcept { return held; }
+
+    private:
+        struct Turn
+        {
+            std::mutex lock;
+            std::condition_variable given;
+            bool taken = false; // guarded by lock
+        };
+
+        static Turn& turn()
+        {
+            static Turn t;
+            return t;
+        }
+
+        bool held = false;
+        JUCE_DECLARE_NON_COPYABLE (BigDecodeTurn)
     };
 
     //==============================================================================
@@ -146,6 +204,21 @@ namespace
 
         void noOp (j_decompress_ptr) {}
 
+        struct Progress
+        {
+            jpeg_progress_mgr manager; // first: libjpeg hands back its address
+            const std::function<bool()>* stopped = nullptr;
+        };
+
+        // Called at every row libjpeg takes in or gives out: the one place the
+        // intake of a progressive file, whole before its first row, can stop.
+        // It ends the decode as an error does.
+        void onProgress (j_common_ptr c)
+        {
+            if ((*reinterpret_cast<Progress*> (c->progress)->stopped)())
+                onError (c);
+        }
+
         // The whole file is in the buffer: wanting more means it was cut short.
         boolean fill (j_decompress_ptr c)
         {
@@ -168,7 +241,8 @@ namespace
             jpeg_decompress_struct info {};
             Errors errors {};
             jpeg_source_mgr source {};
-            bool created = false;
+            Progress progress {};
+            bool created = false, progressive = false;
         };
 
         bool readHeader (Reader& r, const juce::uint8* data, size_t size)
@@ -177,6 +251,8 @@ namespace
                 return false;
             jpeg_create_decompress (&r.info);
             r.created = true;
+            r.progress.manager.progress_monitor = onProgress;
+            r.info.progress = &r.progress.manager;
             r.source.init_source = noOp;
             r.source.term_source = noOp;
             r.source.fill_input_buffer = fill;
@@ -186,6 +262,7 @@ namespace
             r.source.bytes_in_buffer = size;
             r.info.src = &r.source;
             jpeg_read_header (&r.info, TRUE);
+            r.progressive = jpeg_has_multiple_scans (&r.info) != FALSE;
             return true;
         }
 
@@ -229,9 +306,15 @@ namespace
             r.info.err = jpeg_std_error (&r.errors.manager);
             r.errors.manager.error_exit = onError;
             r.errors.manager.emit_message = onMessage;
+            r.progress.stopped = &stopped;
 
             bool ok = false;
-            if (readHeader (r, data, size))
+            const auto read = readHeader (r, data, size);
+            // A progressive file's coefficients are all held until its last scan.
+            std::optional<BigDecodeTurn> turn;
+            if (read && r.progressive)
+                turn.emplace (stopped);
+            if (read && (! turn.has_value() || turn->isHeld()))
             {
                 // The smallest reduction the sink still gets its detail from.
                 const auto w = (int) r.info.image_width, h = (int) r.info.image_height;
@@ -256,13 +339,42 @@ namespace
     }
 
     //==============================================================================
-    /** JUCE's decoder, whole, then the rows handed over. One at a time: each
-        such picture may hold 64 MB at full size. */
+    /** The bytes as a stream that ends once stopped() turns true. JUCE's decoders
+        read as they decode, so a stop reads to them as a file cut short, on
+        which they give up. */
+    class StoppableInput : public juce::InputStream
+    {
+    public:
+        StoppableInput (const void* data, size_t size, const std::function<bool()>& s) : bytes (data, size, false), stopped (s) {}
+
+        juce::int64 getTotalLength() override      { return bytes.getTotalLength(); }
+        bool isExhausted() override                { return hasStopped() || bytes.isExhausted(); }
+        int read (void* destination, int count) override { return hasStopped() ? 0 : bytes.read (destination, count); }
+        juce::int64 getPosition() override         { return bytes.getPosition(); }
+        bool setPosition (juce::int64 position) override { return bytes.setPosition (position); }
+
+    private:
+        bool hasStopped()
+        {
+            stop = stop || stopped();
+            return stop;
+        }
+
+        juce::MemoryInputStream bytes;
+        const std::function<bool()>& stopped;
+        bool stop = false;
+    };
+
+    /** JUCE's decoder, whole, then the rows handed over. */
     bool decodeWhole (const void* data, size_t size, Sink& sink, const std::function<bool()>& stopped)
     {
-        static std::mutex oneAtATime;
-        const std::lock_guard<std::mutex> lock (oneAtATime);
-        const auto image = juce::ImageFileFormat::loadFrom (data, size);
+        const BigDecodeTurn turn (stopped);
+        if (! turn.isHeld())
+            return false;
+        StoppableInput input (data, size, stopped);
+        const auto image = juce::ImageFileFormat::loadFrom (input);
+        if (stopped())
+            return false;
         if (image.isNull() || ! sink.begin ({ image.getWidth(), image.getHeight() }, image.getWidth(), image.getHeight()))
             return false;
 

@@ -11,8 +11,10 @@ namespace PresetManager
     interlaced) through libpng a row at a time, JPEG through libjpeg at the
     smallest of 1/8, 1/4, 1/2 and 1 of its size that still gives the detail
     asked for. Anything else (GIF, an interlaced PNG) is decoded whole by JUCE
-    and handed over row by row. The bytes must have passed the pack picture
-    checks (PackImage::checkBytes): nothing here limits the size. */
+    and handed over row by row. A decode that holds a whole picture (JUCE's) or
+    all its coefficients (a progressive JPEG) runs one at a time. The bytes
+    must have passed the pack picture checks (PackImage::checkBytes): nothing
+    here limits the size. */
 namespace PictureRows
 {
     /** Where the rows go, top to bottom, as premultiplied ARGB. */
@@ -32,8 +34,11 @@ namespace PictureRows
     using DetailWanted = std::function<juce::Point<int> (int fullWidth, int fullHeight)>;
 
     /** Decodes the bytes into the sink; false when they are no picture, are
-        damaged, stopped is true at a row, or the sink refused. Any thread; the
-        sink is called on it. */
+        damaged, stopped is true at a check, or the sink refused. stopped is
+        asked at every row decoded, at every row a progressive JPEG takes in
+        before its first row comes out, and at every read of JUCE's decoders,
+        so a decode ends soon after it turns true. Any thread; the sink is
+        called on it. */
     bool decode (const void* data, size_t size, Sink& sink, const DetailWanted& atLeast, const std::function<bool()>& stopped);
 }
 

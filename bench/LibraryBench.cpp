@@ -10,6 +10,16 @@
 //   libraryOpen/bigPictures   100 packs, each with a 4096 x 4096 PNG picture, in
 //                             place of the factory packs: their tiles and pack
 //                             rows are the ones in view
+//   libraryOpen/bigProgressiveJpegs  the same with progressive 4096 x 4096 JPEGs
+//                             of a photograph's detail (5.5 MB each), the
+//                             slowest pictures to decode
+//   libraryOpen/smallPictures the control: the same 100 packs with 256 x 256
+//                             progressive JPEGs
+//   libraryOpen/bigPicturesOnASlowFolder  bigPictures with every file-status
+//                             call under the pictures' folder ("custom") made
+//                             20 ms slow by the file shim: run the benchmark
+//                             with LD_PRELOAD=.../libvandrel_file_shim.so
+//                             (tests/shim), else it is skipped
 //   libraryOpen/manyPresets   500 more packs of 40 presets: 20,000 presets
 //
 // Counters, each beside its goal where there is one:
@@ -25,6 +35,13 @@
 //                  filled): how long the opening held the host's GUI thread
 //   longestCallMs  the same after that, while the pictures arrive and the pack
 //                  list is scrolled
+//   scrollCallMs   the longest single call while both lists are scrolled from
+//                  top to bottom by the wheel, a step every 40 ms, and the
+//                  pictures scrolled past arrive; controlScrollCallMs is the
+//                  control library's, undelayedScrollCallMs bigPictures' for
+//                  the slow folder
+//   closeMs        closing the editor straight after the scroll (the host's
+//                  removed() call), while pictures may still be being made
 //   tagFiles       the tag files there are at the end (a new library has none:
 //                  the start-up pass writes them away from the GUI thread)
 //   peakMB         the peak resident memory while the editor and browser opened,
@@ -37,9 +54,11 @@
 #include "BareVst3Host.h"
 #include "Vst3Module.h"
 #include "support/ProcessProbes.h"
+#include "support/ProgressiveJpeg.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <chrono>
+#include <dlfcn.h>
 
 namespace library_bench
 {
@@ -100,25 +119,49 @@ juce::MemoryBlock bigPicture()
     return out.getMemoryBlock();
 }
 
+/** Pictures for the packs, which then replace the factory packs, so that their
+    tiles and pack rows are what the browser shows first. */
+enum class Pictures { none, bigPng, bigProgressiveJpeg, smallProgressiveJpeg };
+
 struct Library
 {
     int packs = 0, presetsPerPack = 0;
-    /** Pictures of 4096 x 4096 for the packs, which then replace the factory
-        packs, so that their tiles and pack rows are what the browser shows first. */
-    bool pictures = false;
+    Pictures pictures = Pictures::none;
+    /** Each file-status call under the pictures' folder waits this long (the file shim). */
+    double pictureFolderDelayMs = 0.0;
 };
+
+/** The preloaded file shim's configure call, or null without the shim. */
+auto fileShim()
+{
+    return reinterpret_cast<int (*) (const char*, const char*, double)> (dlsym (RTLD_DEFAULT, "vandrel_file_shim_configure"));
+}
+
+juce::MemoryBlock pictureFor (Pictures pictures)
+{
+    switch (pictures)
+    {
+        case Pictures::bigPng:               return bigPicture();
+        case Pictures::bigProgressiveJpeg:   return testimages::progressiveJpeg (testimages::detailedPicture (4096, 4096), 90, true);
+        case Pictures::smallProgressiveJpeg: return testimages::progressiveJpeg (testimages::detailedPicture (256, 256), 90, true);
+        case Pictures::none:                 break;
+    }
+    return {};
+}
 
 /** Writes the packs, their presets and pictures below the data folder's library. */
 void writeLibrary (const juce::File& data, const Library& library)
 {
     const auto presets = data.getChildFile ("KELO Audio/presets/Vandrel 2");
-    if (library.pictures)
+    const auto withPictures = library.pictures != Pictures::none;
+    if (withPictures)
         for (const auto& pack : presets.findChildFiles (juce::File::findDirectories, false))
             if (pack.getFileName() != "subeffect")
                 pack.deleteRecursively();
     const auto custom = data.getChildFile ("KELO Audio/settings/Vandrel 2/custom");
     custom.createDirectory();
-    const auto picture = library.pictures ? bigPicture() : juce::MemoryBlock();
+    const auto picture = pictureFor (library.pictures);
+    const auto extension = library.pictures == Pictures::bigPng ? ".png" : ".jpg";
     for (int p = 0; p < library.packs; ++p)
     {
         const auto name = "Pack " + juce::String (p + 1).paddedLeft ('0', 3);
@@ -126,8 +169,8 @@ void writeLibrary (const juce::File& data, const Library& library)
         pack.createDirectory();
         for (int i = 0; i < library.presetsPerPack; ++i)
             pack.getChildFile ("Preset " + juce::String (i + 1).paddedLeft ('0', 2) + ".kelo").replaceWithText ("<Vandrel2 version=\"2.2\"/>");
-        if (library.pictures)
-            custom.getChildFile (name + ".png").replaceWithData (picture.getData(), picture.getSize());
+        if (withPictures)
+            custom.getChildFile (name + extension).replaceWithData (picture.getData(), picture.getSize());
     }
 }
 
@@ -135,6 +178,8 @@ void writeLibrary (const juce::File& data, const Library& library)
 struct Baseline
 {
     double coldEditorMs = -1.0, editorMs = -1.0, peakMB = -1.0;
+    /** The control library's longest call while scrolling, and bigPictures' without a delay. */
+    double scrollCallMs = -1.0, undelayedScrollCallMs = -1.0;
 };
 Baseline& baseline()
 {
@@ -176,6 +221,24 @@ Settled untilSettled (host_test::BareVst3Host& host, Display* display, Window wi
     return settled;
 }
 
+/** Wheel steps down a list from its top to its bottom, one every 40 ms, while the
+    host's event loop runs, and on until neither list changes: the longest call. */
+double scrollThrough (host_test::BareVst3Host& host, Display* display, Window window, float scale, juce::Point<float> where, int steps)
+{
+    const auto p = (where * scale).roundToInt();
+    host.takeLongestEventLoopCall();
+    juce::ChildProcess wheel;
+    if (! wheel.start (juce::StringArray { "xdotool", "mousemove", "--sync", "--window", juce::String ((juce::int64) window),
+                                           juce::String (p.x), juce::String (p.y), "click", "--repeat", juce::String (steps), "--delay", "40", "5" },
+                       0))
+        return -1.0;
+    while (wheel.isRunning())
+        host.runEventLoop (5);
+    const auto during = host.takeLongestEventLoopCall();
+    const auto after = untilSettled (host, display, window, scale);
+    return std::max ({ during, after.firstCallMs, after.longestLaterCallMs });
+}
+
 void libraryOpen (benchmark::State& state, Library library)
 {
     // A loaded machine's display (several servers starting and going) may refuse a connection for a moment.
@@ -203,6 +266,13 @@ void libraryOpen (benchmark::State& state, Library library)
                 return state.SkipWithError (host.getError().toRawUTF8());
             // After the module installed its factory library into the new data folder.
             writeLibrary (juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})), library);
+            if (library.pictureFolderDelayMs > 0.0)
+            {
+                if (fileShim() == nullptr)
+                    return state.SkipWithError ("run with LD_PRELOAD=<build>/tests/shim/libvandrel_file_shim.so");
+                const auto custom = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("KELO Audio/settings/Vandrel 2/custom");
+                fileShim() (custom.getFullPathName().toRawUTF8(), nullptr, library.pictureFolderDelayMs);
+            }
 
             // The first opening in the process, of a library without tag files.
             auto start = Clock::now();
@@ -223,9 +293,15 @@ void libraryOpen (benchmark::State& state, Library library)
             const auto window = (Window) host.getEditorWindow();
             const auto scale = (float) host.getEditorSize().getWidth() / designWidth;
             host.takeLongestEventLoopCall();
-            if (! probes::clickAt (window, (browserButton * scale).roundToInt()))
-                return state.SkipWithError ("xdotool could not click");
-            const auto opened = untilSettled (host, display, window, scale);
+            // On a loaded machine the first click may come before the window takes
+            // clicks: nothing changes then, and the click is made again.
+            Settled opened;
+            for (int clicks = 0; clicks < 3 && opened.presetsMs <= 0.0 && opened.packsMs <= 0.0; ++clicks)
+            {
+                if (! probes::clickAt (window, (browserButton * scale).roundToInt()))
+                    return state.SkipWithError ("xdotool could not click");
+                opened = untilSettled (host, display, window, scale);
+            }
             state.counters["browserMs"] = opened.presetsMs;
             state.counters["tilesMs"] = opened.packsMs;
             state.counters["openingCallMs"] = opened.firstCallMs;
@@ -238,6 +314,11 @@ void libraryOpen (benchmark::State& state, Library library)
             state.counters["scrolledTilesMs"] = scrolled.packsMs;
             state.counters["longestCallMs"] = std::max (opened.longestLaterCallMs, scrolled.longestLaterCallMs);
 
+            // Both lists through every pack, the pictures scrolled past arriving meanwhile.
+            if (library.pictures != Pictures::none)
+                state.counters["scrollCallMs"] = std::max (scrollThrough (host, display, window, scale, packListRegion.design.getCentre(), 45),
+                                                           scrollThrough (host, display, window, scale, presetListRegion.design.getCentre(), 150));
+
             state.counters["peakMB"] = statusMiB ("VmHWM") - residentBefore;
             // Written by the start-up pass away from the GUI thread, by now.
             state.counters["tagFiles"] = (double) juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}))
@@ -245,7 +326,12 @@ void libraryOpen (benchmark::State& state, Library library)
                                                       .getNumberOfChildFiles (juce::File::findFiles);
             state.counters["residentMB"] = statusMiB ("VmRSS") - residentBefore;
             state.SetIterationTime ((opened.presetsMs + scrolled.packsMs) / 1000.0);
+            // Straight after the scroll, while pictures scrolled past may still be made.
+            start = Clock::now();
             host.closeEditor();
+            state.counters["closeMs"] = millisecondsSince (start);
+            if (library.pictureFolderDelayMs > 0.0)
+                fileShim() (nullptr, nullptr, 0.0);
         }
     }
     XSetErrorHandler (previousHandler);
@@ -259,8 +345,21 @@ void libraryOpen (benchmark::State& state, Library library)
         return;
     }
     state.counters["browserGoalMs"] = 1000.0;
-    if (library.pictures)
+    if (library.pictures == Pictures::smallProgressiveJpeg)
     {
+        base.scrollCallMs = state.counters["scrollCallMs"];
+        state.counters["scrollCallGoalMs"] = 50.0;
+    }
+    else if (library.pictures != Pictures::none)
+    {
+        state.counters["scrollCallGoalMs"] = 50.0;
+        state.counters["closeGoalMs"] = 50.0;
+        if (base.scrollCallMs >= 0.0)
+            state.counters["controlScrollCallMs"] = base.scrollCallMs;
+        if (library.pictures == Pictures::bigPng && library.pictureFolderDelayMs <= 0.0)
+            base.undelayedScrollCallMs = state.counters["scrollCallMs"];
+        if (library.pictureFolderDelayMs > 0.0 && base.undelayedScrollCallMs >= 0.0)
+            state.counters["undelayedScrollCallMs"] = base.undelayedScrollCallMs;
         state.counters["tilesGoalMs"] = 1000.0;
         state.counters["scrolledTilesGoalMs"] = 1000.0;
         state.counters["longestCallGoalMs"] = 50.0;
@@ -279,8 +378,11 @@ void libraryOpen (benchmark::State& state, Library library)
 } // namespace
 
 BENCHMARK_CAPTURE (libraryOpen, factory, Library {})->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (libraryOpen, bigPictures, Library { 100, 3, true })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (libraryOpen, manyPresets, Library { 500, 40, false })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, smallPictures, Library { 100, 3, Pictures::smallProgressiveJpeg })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, bigPictures, Library { 100, 3, Pictures::bigPng })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, bigProgressiveJpegs, Library { 100, 3, Pictures::bigProgressiveJpeg })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, bigPicturesOnASlowFolder, Library { 100, 3, Pictures::bigPng, 20.0 })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (libraryOpen, manyPresets, Library { 500, 40, Pictures::none })->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 
 } // namespace library_bench
 

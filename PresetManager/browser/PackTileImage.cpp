@@ -9,7 +9,15 @@ PackTileImage::PackTileImage (juce::Component& o) : owner (o)
 
 PackTileImage::~PackTileImage()
 {
+    giveUpPending();
     pictures->removeListener (this);
+}
+
+void PackTileImage::giveUpPending()
+{
+    if (pending)
+        pictures->withdraw (key);
+    pending = false;
 }
 
 PackPictureSize PackTileImage::currentSize() const
@@ -17,92 +25,85 @@ PackPictureSize PackTileImage::currentSize() const
     return PackPictureSize::forScale (juce::Component::getApproximateScaleFactorForComponent (&owner));
 }
 
-void PackTileImage::load (const PresetLibrary& library, const juce::File& packFolder)
+void PackTileImage::point (const juce::File& packFolder, PackPictureSize newSize, bool keep)
+{
+    const auto newKey = PackPictures::packKeyFor (packFolder, newSize);
+    size = newSize;
+    lookUpDue = true;
+    if (newKey == key)
+        return;
+
+    giveUpPending();
+    pack = packFolder;
+    key = newKey;
+    if (const auto found = pictures->find (key); found.made)
+    {
+        imageFile = found.file;
+        picture = found.picture;
+    }
+    else if (! keep)
+    {
+        imageFile = juce::File();
+        picture = {};
+    }
+}
+
+void PackTileImage::load (const PresetLibrary& lib, const juce::File& packFolder)
 {
     if (packFolder == juce::File())
     {
         clear();
         return;
     }
-
-    const auto found = library.findPackImage (packFolder.getFileName());
-    defaultImage = library.getDefaultThumbnail();
-    size = currentSize();
-
-    // The same pack: its picture shows until a changed file or scale is made anew.
-    const auto samePack = packFolder == pack && found == lookedUp;
-    if (samePack && imageFile == found && PackPictures::keyFor (found, size) == key)
-        return;
-
-    const auto keep = samePack ? picture : PackPicture();
-    pack = packFolder;
-    lookedUp = found;
-    picture = {};
-    pending = false;
-    if (! use (found))
-        picture = keep;
-}
-
-bool PackTileImage::use (const juce::File& file)
-{
-    imageFile = file;
-    key = PackPictures::keyFor (file, size);
-    const auto found = pictures->find (key);
-    if (! found.made)
-        return false;
-
-    // A file that is no picture: the default one, which may be made already.
-    if (! found.picture.isValid() && file != defaultImage && defaultImage != juce::File())
-        return use (defaultImage);
-
-    picture = found.picture;
-    pending = false;
-    return true;
+    library.emplace (lib);
+    // The same pack shows its picture until the lookup has been made again.
+    point (packFolder, currentSize(), packFolder == pack);
 }
 
 void PackTileImage::request()
 {
-    if (pack == juce::File())
+    if (pack == juce::File() || ! library.has_value())
         return;
 
     // A new scale (the window was resized) asks again; the old picture shows until then.
-    const auto now = currentSize();
-    if (now != size)
-    {
-        size = now;
-        const auto keep = picture;
-        pending = false;
-        if (! use (imageFile))
-            picture = keep;
-    }
+    if (const auto now = currentSize(); now != size)
+        point (pack, now, true);
 
-    if (pending || pictures->find (key).made)
+    if (pending || ! lookUpDue)
         return;
+    lookUpDue = false;
     pending = true;
-    pictures->request (key, imageFile, size);
+    pictures->request (key, *library, pack.getFileName(), size);
 }
 
-void PackTileImage::packPictureMade (const juce::String& madeKey)
+void PackTileImage::packPictureMade (const juce::String& madeKey, const PackPictures::Found& found)
 {
     if (madeKey != key)
         return;
     pending = false;
-    if (! use (imageFile))
-        request(); // the default picture, after the pack's own did not decode
-    owner.repaint();
+    // The same picture looked up again (a cell refresh): nothing to draw anew.
+    const auto changed = found.file != imageFile || found.picture.tile != picture.tile || found.picture.strip != picture.strip;
+    imageFile = found.file;
+    picture = found.picture;
+    if (changed)
+        owner.repaint();
+    // Given a file again while this lookup ran: the file may have changed since.
+    if (lookUpDue)
+        request();
 }
 
-void PackTileImage::reload (const PresetLibrary& library, const juce::File& packFolder)
+void PackTileImage::reload (const PresetLibrary& lib, const juce::File& packFolder)
 {
     clear();
-    load (library, packFolder);
+    load (lib, packFolder);
 }
 
 void PackTileImage::clear()
 {
-    pack = lookedUp = imageFile = juce::File();
+    giveUpPending();
+    pack = imageFile = juce::File();
     key = {};
     picture = {};
-    pending = false;
+    lookUpDue = false;
 }
 } // namespace PresetManager

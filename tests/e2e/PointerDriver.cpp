@@ -1,4 +1,5 @@
 #include "PointerDriver.h"
+#include "support/Eventually.h"
 #include <iostream>
 
 namespace e2e
@@ -27,14 +28,7 @@ bool isOrIsInside (const juce::Component* candidate, const juce::Component* c)
 
 bool waitUntil (const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        pump();
-    }
-    return true;
+    return testwait::eventually (condition, pump, timeoutMs);
 }
 
 juce::Point<float> screenPointOf (const juce::Component& c, juce::Point<float> local)

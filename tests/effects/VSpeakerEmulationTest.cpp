@@ -71,8 +71,7 @@ TEST (Speaker, ShelfGainsAndTheirCompensation)
 TEST (Speaker, ToneStageShelvesLowsAndHighs)
 {
     // The stage alone, so the cabinet's own colour does not hide the shelves.
-    constexpr float rate = 48000.0f;
-    const auto levelDb = [&] (float lowGain, float highGain, double hz)
+    const auto levelDb = [] (float rate, float lowGain, float highGain, double hz)
     {
         std::atomic<float> low { lowGain }, high { highGain };
         SpeakerToneStage stage (low, high);
@@ -84,15 +83,23 @@ TEST (Speaker, ToneStageShelvesLowsAndHighs)
 
     // Q 0.1 makes both shelves very broad: the low one lifts 50 Hz well above 15 kHz,
     // the high one the other way round.
-    const auto lowLift50 = levelDb (20.0f, 1.0f, 50.0) - levelDb (0.05f, 1.0f, 50.0);
-    const auto lowLift15k = levelDb (20.0f, 1.0f, 15000.0) - levelDb (0.05f, 1.0f, 15000.0);
+    constexpr float rate = 48000.0f;
+    const auto lowLift50 = levelDb (rate, 20.0f, 1.0f, 50.0) - levelDb (rate, 0.05f, 1.0f, 50.0);
+    const auto lowLift15k = levelDb (rate, 20.0f, 1.0f, 15000.0) - levelDb (rate, 0.05f, 1.0f, 15000.0);
     EXPECT_GT (lowLift50, lowLift15k + 10.0) << lowLift50 << " " << lowLift15k;
-    const auto highLift15k = levelDb (1.0f, 20.0f, 15000.0) - levelDb (1.0f, 0.05f, 15000.0);
-    const auto highLift50 = levelDb (1.0f, 20.0f, 50.0) - levelDb (1.0f, 0.05f, 50.0);
-    EXPECT_GT (highLift15k, highLift50 + 10.0) << highLift15k << " " << highLift50;
+
+    // The high one at 48 kHz, and at the rates whose Nyquist lies below its 5 kHz corner:
+    // held just under Nyquist there, it still lifts the top of the band.
+    struct Case { float rate; double top; };
+    for (const auto& c : { Case { rate, 15000.0 }, Case { 9600.0f, 3600.0 }, Case { 8000.0f, 3000.0 } })
+    {
+        const auto highLift = [&] (double hz) { return levelDb (c.rate, 1.0f, 20.0f, hz) - levelDb (c.rate, 1.0f, 0.05f, hz); };
+        const auto top = highLift (c.top), bottom = highLift (50.0);
+        EXPECT_GT (top, bottom + 10.0) << c.rate << " Hz: " << top << " " << bottom;
+    }
 
     // Both gains at 1: flat, compensation 1.
-    EXPECT_NEAR (levelDb (1.0f, 1.0f, 1000.0), 0.0, 0.01);
+    EXPECT_NEAR (levelDb (rate, 1.0f, 1.0f, 1000.0), 0.0, 0.01);
 }
 
 TEST (Speaker, DecaysToSilenceWithoutDenormals)

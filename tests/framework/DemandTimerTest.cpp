@@ -11,9 +11,16 @@ namespace demand_timer_test
 
 namespace
 {
-void pumpFor (int milliseconds)
+/** Returns once a timer of this period, asked now, has ticked. One asked earlier with
+    the same period, had it been started, is started first and ticks first: a timer
+    that did not tick by then was never started (message thread). */
+void untilALaterTimerTicks (int period)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    bool ticked = false;
+    kelo::DemandTimer later (period, [&] { ticked = true; return false; });
+    later.open();
+    later.request();
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ticked; }));
 }
 } // namespace
 
@@ -24,8 +31,8 @@ TEST (DemandTimer, SleepsUntilAskedTicksWhileBusyThenSleepsAgain)
 
     // Closed while its owner is being built: a request then starts nothing.
     timer.request();
-    pumpFor (40);
     EXPECT_FALSE (timer.isAwake());
+    untilALaterTimerTicks (5);
     EXPECT_EQ (ticks, 0);
 
     timer.open();
@@ -33,18 +40,48 @@ TEST (DemandTimer, SleepsUntilAskedTicksWhileBusyThenSleepsAgain)
     timer.request();
     EXPECT_TRUE (timer.isAwake());
     ASSERT_TRUE (uitest::pumpUntil ([&] { return ! timer.isAwake(); }));
-    // The busy ticks, then the resting ones.
-    EXPECT_EQ (ticks, 6 + kelo::DemandTimer::restingTicks);
+    // The six busy ticks, then three that found nothing to do, and no more.
+    EXPECT_EQ (ticks, 6 + 3);
 
     const auto asleepAfter = ticks;
-    pumpFor (60);
+    untilALaterTimerTicks (5);
     EXPECT_EQ (ticks, asleepAfter);
 
     timer.shutDown();
     timer.request();
-    pumpFor (40);
     EXPECT_FALSE (timer.isAwake());
+    untilALaterTimerTicks (5);
     EXPECT_EQ (ticks, asleepAfter);
+}
+
+TEST (DemandTimer, ARequestDuringAnyTickIsFollowedByAnotherTick)
+{
+    // The ticks one request makes, each a moment for another to land in.
+    int ticksOfOneRequest = 0;
+    {
+        kelo::DemandTimer timer (1, [&] { ++ticksOfOneRequest; return false; });
+        timer.open();
+        timer.request();
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return ! timer.isAwake(); }));
+    }
+
+    // The request lands while the k-th tick runs, after the timer took its requests: on
+    // the tick after which it goes to sleep, nothing but the timer itself sees it.
+    for (int k = 1; k <= ticksOfOneRequest; ++k)
+    {
+        int ticks = 0;
+        kelo::DemandTimer* self = nullptr;
+        kelo::DemandTimer timer (1, [&]
+        {
+            if (++ticks == k)
+                self->request();
+            return false;
+        });
+        self = &timer;
+        timer.open();
+        timer.request();
+        EXPECT_TRUE (uitest::pumpUntil ([&] { return ticks > k && ! timer.isAwake(); })) << "asked during tick " << k << " of " << ticks;
+    }
 }
 
 TEST (DemandTimer, EveryRequestFromAnotherThreadIsFollowedByATick)

@@ -1,7 +1,12 @@
 // JUCE's message queue as a plug-in's host drives it: each call of its run loop
-// must come back, however fast new messages arrive.
+// must come back, however fast new messages arrive, and every message posted
+// is delivered.
+#include "support/Eventually.h"
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
+
+namespace message_queue_test
+{
 
 namespace
 {
@@ -35,21 +40,39 @@ TEST (MessageQueue, ARunLoopCallReturnsWhileMessagesKeepComing)
     EXPECT_GT (handledWhileFlooding, 0);
     EXPECT_LT (handledWhileFlooding, Flood::limit) << "one call handled the whole flood";
 
+    // The one in flight is delivered, and posts no other.
     flood.keepGoing = false;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (testwait::deliverPosted());
     EXPECT_EQ (flood.handled, handledWhileFlooding + 1) << "the last message posted was not delivered";
 }
 
 TEST (MessageQueue, MessagesBeyondTheSocketsByteCountAreAllDelivered)
 {
-    // More messages than the queue's socket keeps bytes for: once a call has
-    // handled its batch the rest still wake the loop.
+    // More messages than the queue's socket keeps bytes for (128): once a call
+    // has handled its batch the rest still wake the loop.
     std::atomic<int> handled { 0 };
     constexpr int count = 1000;
     for (int i = 0; i < count; ++i)
         juce::MessageManager::callAsync ([&handled] { ++handled; });
 
-    for (int round = 0; round < 100 && handled.load() < count; ++round)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (handled.load(), count);
+    EXPECT_TRUE (testwait::pumpUntil ([&] { return handled.load() == count; })) << handled.load() << " of " << count;
 }
+
+TEST (MessageQueue, AMessagePostedLateInABatchIsDelivered)
+{
+    // 200 messages, one batch: the first 128 use up the socket's bytes, the 150th posts
+    // one more, whose byte the 151st takes. The batch ends with that one waiting and no
+    // byte left to wake the loop for it.
+    ASSERT_TRUE (testwait::deliverPosted());
+    std::atomic<bool> lateOneDelivered { false };
+    for (int i = 0; i < 200; ++i)
+        juce::MessageManager::callAsync ([i, &lateOneDelivered]
+        {
+            if (i == 149)
+                juce::MessageManager::callAsync ([&lateOneDelivered] { lateOneDelivered.store (true); });
+        });
+
+    EXPECT_TRUE (testwait::pumpUntil ([&] { return lateOneDelivered.load(); }));
+}
+
+} // namespace message_queue_test

@@ -1,4 +1,5 @@
 #include "TestProcessor.h"
+#include "support/Eventually.h"
 #include <gtest/gtest.h>
 
 TEST (ProcessorBase, LayoutsNeedStereoOutputMatchedByTheInput)
@@ -105,7 +106,15 @@ TEST (ProcessorBase, ValuesReachTheSavedStateWhenTheFlushTimerRunsDuringConstruc
             : kelo::EasyAudioProcessor (Vandrel2::getBuses(), Vandrel2::getStateFormat())
         {
             addParameters (visible, true, false);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+            // A timer of the flush timer's first period, started after it: once this one
+            // has ticked, so has the flush timer, if it runs.
+            struct Witness : juce::Timer
+            {
+                bool ticked = false;
+                void timerCallback() override { ticked = true; stopTimer(); }
+            } witness;
+            witness.startTimer (100);
+            EXPECT_TRUE (testwait::pumpUntil ([&witness] { return witness.ticked; }));
             addParameters (hidden, false, true);
         }
         using kelo::EasyAudioProcessor::processBlock;

@@ -2,6 +2,7 @@
 // finite and sounds, the module reports the chain's latency, and the dry path
 // (bypass) arrives exactly that late, as a host's delay compensation expects.
 #include "StateEditing.h"
+#include "support/Eventually.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
 
@@ -38,13 +39,12 @@ int peakIndex (const Channels& out)
 
 /** The host's copy of the latency follows the plug-in's report through its message
     loop: let it run until the host sees a latency other than the one before the chain
-    changed (the start-up preset's), or 10 s have passed (a loaded machine, or an
+    changed (the start-up preset's), within a generous bound (a loaded machine, or an
     emulator, runs it late). */
 template <typename ReadLatency>
 int latencyOnceReported (ReadLatency&& read, int before)
 {
-    for (int waited = 0; (read() <= 0 || read() == before) && waited < 10000; waited += 20)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    testwait::pumpUntil ([&] { return read() > 0 && read() != before; });
     return read();
 }
 
@@ -99,13 +99,18 @@ TEST_F (Vst2Chain, SevenHeavyEffectsStayFiniteAndReportTheirLatency)
     EXPECT_GT (latency, 0);
 
     plugin->effect->setParameter (plugin->effect, names.indexOf ("4. BYPASS"), 1.0f);
-    // The bypass switch is applied on the message thread: let it run first.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The bypass switch is applied on the plug-in's message thread, a moment later: blocks
+    // until the output shows it, the input delayed by the latency.
     const auto inputs = plugin->effect->numInputs;
-    plugin->process (Channels ((size_t) inputs, std::vector<float> (blockSize * 40, 0.0f)), std::vector<int> (40, blockSize));
-    const auto bypassed = plugin->process (impulseInput (inputs, latency + 4 * blockSize),
-                                           std::vector<int> ((size_t) (latency / blockSize + 4), blockSize));
-    EXPECT_EQ (peakIndex (bypassed), latency);
+    int peak = -1;
+    testwait::eventually ([&]
+    {
+        plugin->process (Channels ((size_t) inputs, std::vector<float> (blockSize * 40, 0.0f)), std::vector<int> (40, blockSize));
+        peak = peakIndex (plugin->process (impulseInput (inputs, latency + 4 * blockSize),
+                                           std::vector<int> ((size_t) (latency / blockSize + 4), blockSize)));
+        return peak == latency;
+    });
+    EXPECT_EQ (peak, latency);
 }
 
 } // namespace chain_test

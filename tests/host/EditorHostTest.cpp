@@ -29,30 +29,6 @@ juce::MemoryBlock withStoredSize (const juce::MemoryBlock& state)
     return withCustomValues (state, { { "Width", juce::String (storedWidth) }, { "Height", juce::String (storedHeight) } });
 }
 
-/** Whether a window of exactly this size lies anywhere below the window. */
-bool hasDescendantOfSize (Display* display, Window window, int width, int height)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int numChildren = 0;
-    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
-        return false;
-
-    bool found = false;
-    for (unsigned int i = 0; i < numChildren && ! found; ++i)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (display, children[i], &attributes) != 0
-            && attributes.width == width && attributes.height == height)
-            found = true;
-        else
-            found = hasDescendantOfSize (display, children[i], width, height);
-    }
-
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
 //==============================================================================
 TEST_F (Vst3Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
 {
@@ -95,17 +71,18 @@ TEST_F (Vst3Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
             EXPECT_EQ (editor->getWidth(), storedWidth);
             EXPECT_EQ (editor->getHeight(), storedHeight);
 
-            // On the desktop the hosting attaches the plug-in's own window, which must have the same size.
+            // On the desktop the hosting attaches the plug-in's own window, which must have the
+            // same size, while blocks go on.
+            const auto blocksBefore = audio.blocks.load();
             editor->addToDesktop (0);
             editor->setVisible (true);
-            pumpMessages (120);
             ASSERT_NE (editor->getPeer(), nullptr);
-            EXPECT_TRUE (hasDescendantOfSize (x.display, (Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(),
-                                              storedWidth, storedHeight));
+            const auto window = (Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+            EXPECT_TRUE (pumpUntil ([&] { return hasDescendantOfSize (x.display, window, storedWidth, storedHeight); }));
+            EXPECT_TRUE (pumpUntil ([&] { return audio.blocks.load() > blocksBefore; }));
             editor.reset();
             pumpMessages (20);
         }
-        EXPECT_GT (audio.blocks.load(), openings);
     }
 
     EXPECT_TRUE (allFinite (process (*instance, makeInput (2, instance->getTotalNumInputChannels() - 2, blockSize, sampleRate), { blockSize })));
@@ -137,7 +114,7 @@ TEST_F (Vst2Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
     // before the state changes.
     EXPECT_EQ (editorSize(), juce::Point<int> (1062, 683));
     plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window));
-    idleEditor (*plugin, 50);
+    EXPECT_TRUE (pumpUntil ([&] { return hasDescendantOfSize (x.display, parent.window, 1062, 683); }, [&] { plugin->call (effEditIdle); }));
     plugin->call (effEditClose);
 
     plugin->setChunk (withStoredSize (plugin->getChunk()));
@@ -150,14 +127,15 @@ TEST_F (Vst2Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)
         {
             SCOPED_TRACE ("opening " + juce::String (i + 1));
             EXPECT_EQ (editorSize(), juce::Point<int> (storedWidth, storedHeight));
+            const auto blocksBefore = audio.blocks.load();
+            const auto idle = [&] { plugin->call (effEditIdle); };
+            const auto shown = [&] { return hasDescendantOfSize (x.display, parent.window, storedWidth, storedHeight); };
             EXPECT_NE (plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window)), 0);
-            idleEditor (*plugin, 120);
-            EXPECT_TRUE (hasDescendantOfSize (x.display, parent.window, storedWidth, storedHeight));
+            EXPECT_TRUE (pumpUntil (shown, idle));
+            EXPECT_TRUE (pumpUntil ([&] { return audio.blocks.load() > blocksBefore; }, idle));
             plugin->call (effEditClose);
-            idleEditor (*plugin, 20);
-            EXPECT_FALSE (hasDescendantOfSize (x.display, parent.window, storedWidth, storedHeight));
+            EXPECT_TRUE (pumpUntil ([&] { return ! shown(); }, idle));
         }
-        EXPECT_GT (audio.blocks.load(), openings);
     }
 }
 } // namespace

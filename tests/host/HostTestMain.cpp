@@ -3,11 +3,13 @@
 // module is loaded, so the plug-in never writes into the user's folders.
 #include "HostTestSupport.h"
 #include "PinnedSession.h"
+#include "support/Eventually.h"
 #include <cstdlib>
 
 #if JUCE_LINUX
  #include <csignal>
  #include <execinfo.h>
+ #include <fstream>
  #include <unistd.h>
 
 namespace
@@ -23,6 +25,27 @@ void reportBrokenPipe (int)
     backtrace_symbols_fd (frames, backtrace (frames, 64), STDERR_FILENO);
     signal (SIGPIPE, SIG_DFL);
     raise (SIGPIPE);
+}
+
+/** The host's own JUCE timer thread goes by another name, so that "JUCE Timer" names
+    the loaded modules' only (host_test::noTimerRuns). Made by a first timer. */
+void renameTheHostsTimerThread()
+{
+    struct Once : juce::Timer
+    {
+        void timerCallback() override { stopTimer(); }
+    } once;
+    once.startTimer (1);
+    testwait::pumpUntil ([]
+    {
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
+            {
+                std::ofstream (task.getChildFile ("comm").getFullPathName().toStdString()) << "host timer";
+                return true;
+            }
+        return false;
+    });
 }
 } // namespace
 #endif
@@ -58,6 +81,9 @@ int main (int argc, char** argv)
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+   #if JUCE_LINUX
+    renameTheHostsTimerThread();
+   #endif
 
     auto& scratch = host_test::scratchFolder();
     scratch = juce::File::createTempFile ("vandrel-host-test");

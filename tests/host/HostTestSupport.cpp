@@ -1,7 +1,11 @@
 #include "HostTestSupport.h"
+#include "support/Eventually.h"
 #include "support/SignalFixtures.h"
 #include <atomic>
 #include <cstring>
+#if JUCE_LINUX
+ #include <sys/syscall.h>
+#endif
 #include <thread>
 
 namespace host_test
@@ -163,11 +167,43 @@ void runOnProcessingThreadWhileIdling (const std::function<void()>& function, co
 
 void waitForNext (const std::atomic<size_t>& count, size_t& seen)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (2);
-    while (count.load() == seen && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    testwait::eventually ([&] { return count.load() != seen; });
     seen = count.load();
 }
+
+#if JUCE_LINUX
+bool noTimerRuns()
+{
+    // A futex call by this build's numbers, or by an x86-64 kernel's under an emulator.
+    const auto isFutex = [] (long call)
+    {
+       #ifdef SYS_futex_time64
+        if (call == SYS_futex_time64)
+            return true;
+       #endif
+        return call == SYS_futex || call == 202;
+    };
+
+    const auto calls = timerThreadCalls();
+    for (const auto& line : calls)
+    {
+        // The call's number, then its arguments: a futex wait's fourth is its timeout.
+        const auto call = juce::StringArray::fromTokens (line, " ", "");
+        if (call.size() < 5 || ! isFutex (call[0].getLargeIntValue()) || call[4].trim() != "0x0")
+            return false;
+    }
+    return ! calls.isEmpty();
+}
+
+juce::StringArray timerThreadCalls()
+{
+    juce::StringArray calls;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == "JUCE Timer")
+            calls.add (task.getChildFile ("syscall").loadFileAsString().trim());
+    return calls;
+}
+#endif
 
 ::testing::AssertionResult readStateBlob (const juce::MemoryBlock& blob, bool allowTrailingData, juce::String& xmlText)
 {

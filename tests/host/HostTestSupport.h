@@ -128,10 +128,20 @@ void runOnProcessingThread (const std::function<void()>& function);
     plug-in window open (message thread). */
 void runOnProcessingThreadWhileIdling (const std::function<void()>& function, const std::function<void()>& idle = {});
 
-/** Waits until count differs from seen (at most 2 s) and takes its value: a block that
+/** Waits until count differs from seen (within a generous bound) and takes its value: a block that
     is to follow the message thread's next step waits for it, however loaded the machine
     (processing thread). */
 void waitForNext (const std::atomic<size_t>& count, size_t& seen);
+
+#if JUCE_LINUX
+/** Whether no timer of the loaded modules runs: there is a module's JUCE timer thread,
+    and every one waits for a timer to be added, with no timeout (the host's own goes
+    by another name). Read from the threads' system calls in /proc (any thread). */
+bool noTimerRuns();
+
+/** The system call each module's JUCE timer thread is in, as /proc shows it, for a failure's message (any thread). */
+juce::StringArray timerThreadCalls();
+#endif
 
 /** The XML text of a state blob in JUCE's binary format: "VC2!", the text
     length in 4 little-endian bytes, the text, a zero byte. A VST3 component

@@ -7,6 +7,7 @@
 #if JUCE_LINUX
 
 #include "Vst2Plugin.h"
+#include "support/Eventually.h"
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <atomic>
@@ -135,6 +136,43 @@ inline void idleEditor (Vst2Effect& plugin, int milliseconds)
         plugin.call (effEditIdle);
         pumpMessages (5);
     }
+}
+
+/** Runs the host's message loop, and idle (a VST2 host's effEditIdle) when given, until
+    the condition holds; false after a generous bound (message thread). */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, const std::function<void()>& idle = {})
+{
+    return testwait::eventually (std::forward<Condition> (condition), [&idle]
+    {
+        if (idle)
+            idle();
+        pumpMessages (5);
+    });
+}
+
+/** Whether a window of exactly this size lies anywhere below the window. */
+inline bool hasDescendantOfSize (Display* display, Window window, int width, int height)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &numChildren) == 0)
+        return false;
+
+    bool found = false;
+    for (unsigned int i = 0; i < numChildren && ! found; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0
+            && attributes.width == width && attributes.height == height)
+            found = true;
+        else
+            found = hasDescendantOfSize (display, children[i], width, height);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+    return found;
 }
 
 } // namespace host_test

@@ -8,6 +8,7 @@
 
 #include "BareVst3Host.h"
 #include "StateEditing.h"
+#include "support/Eventually.h"
 #include <thread>
 
 namespace idle_hand_over_test
@@ -23,27 +24,23 @@ constexpr int blockSize = 512;
 /** The chain ("Proc") of the component's saved state. */
 juce::String savedChain (BareVst3Host& host)
 {
-    const auto xml = parseStateBlob (host.getState());
-    const auto* entry = xml != nullptr ? findStateEntry (*xml, "CPARAMSv2", "Proc") : nullptr;
-    return entry != nullptr ? entry->getStringAttribute ("value") : juce::String();
+    return customValue (host.getState(), "Proc");
 }
 
-/** Polls until the saved chain differs from before, at most 5 s; runs between before each
-    poll (a loaded machine runs the plug-in's message thread late). */
+/** Polls until the saved chain differs from before, running between after each poll
+    (a loaded machine runs the plug-in's message thread late). */
 bool chainChangesFrom (BareVst3Host& host, const juce::String& before, const std::function<void()>& between)
 {
-    for (int waited = 0; waited < 5000; waited += 10)
+    return testwait::eventually ([&] { return savedChain (host) != before; }, [&]
     {
         between();
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        if (savedChain (host) != before)
-            return true;
-    }
-    return false;
+    });
 }
 
-/** Long enough for the plug-in to see its blocks have stopped and let its hand-over rest. */
-void pause() { std::this_thread::sleep_for (std::chrono::milliseconds (800)); }
+/** Waits until the plug-in has seen its blocks stop and let its hand-over rest: no timer
+    runs in the process. */
+bool restsOnceIdle() { return testwait::eventually ([] { return noTimerRuns(); }); }
 } // namespace
 
 TEST (Vst3IdleInstance, HandsOverAfterAPauseAndWithNoAudioRunning)
@@ -65,7 +62,7 @@ TEST (Vst3IdleInstance, HandsOverAfterAPauseAndWithNoAudioRunning)
         block();
 
     // Automation in the first block after the blocks stopped for a while.
-    pause();
+    ASSERT_TRUE (restsOnceIdle()) << "a timer still runs";
     auto before = savedChain (host);
     ASSERT_FALSE (before.isEmpty());
     block ({ { random->id, 1.0 } });
@@ -75,7 +72,7 @@ TEST (Vst3IdleInstance, HandsOverAfterAPauseAndWithNoAudioRunning)
     block ({ { random->id, 0.0 } }, false);
 
     // The controller on the host's thread, no block at all.
-    pause();
+    ASSERT_TRUE (restsOnceIdle()) << "a timer still runs";
     before = savedChain (host);
     host.setParamNormalized (random->id, 1.0);
     EXPECT_TRUE (chainChangesFrom (host, before, [] {}));

@@ -2,6 +2,7 @@
 // runs as many threads as with one (the module's own message thread, if any, is shared).
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
+#include "support/Eventually.h"
 #include <thread>
 
 namespace instance_threads_test
@@ -17,30 +18,33 @@ int threadsOfThisProcess()
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
-/** The thread count once it has held for 100 ms (at most 5 s): a thread that the
-    module's message thread starts a moment after the first instance is counted with
-    it, on a loaded machine too. */
-int settledThreadCount()
+int threadsNamed (const juce::String& name)
 {
-    auto last = threadsOfThisProcess();
-    for (int held = 0, waited = 0; held < 10 && waited < 500; ++waited)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        const auto now = threadsOfThisProcess();
-        held = now == last ? held + 1 : 0;
-        last = now;
-    }
-    return last;
+    int n = 0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        n += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
+    return n;
+}
+
+/** The thread count once the module has started its threads and rests: its message
+    thread starts JUCE's timer thread a moment after the first instance, and the
+    instances' timers stop once they have nothing to do. */
+int settledThreadCount (int timerThreadsWithoutTheModule)
+{
+    EXPECT_TRUE (testwait::eventually ([&] { return threadsNamed ("JUCE Timer") > timerThreadsWithoutTheModule && noTimerRuns(); }))
+        << "the module's timer thread never started, or a timer still runs";
+    return threadsOfThisProcess();
 }
 
 /** Threads that four more instances add to a process that has one (made by add). */
 int threadsAddedByFourMore (const std::function<void()>& add)
 {
+    const auto timerThreads = threadsNamed ("JUCE Timer");
     add();
-    const auto withOne = settledThreadCount();
+    const auto withOne = settledThreadCount (timerThreads);
     for (int i = 0; i < 4; ++i)
         add();
-    return settledThreadCount() - withOne;
+    return settledThreadCount (timerThreads) - withOne;
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // restored chain's, in either order of the two calls, at every rate, and a
 // restore into a running instance must also tell the host that it changed.
 #include "StateEditing.h"
+#include "support/Eventually.h"
 #include "Vst2Plugin.h"
 
 #if JUCE_LINUX
@@ -63,21 +64,6 @@ juce::String describe (const LatencyCase& c)
     return juce::String (c.sampleRate) + " Hz, chain " + c.chain + (c.speakerOn ? "" : ", speaker off");
 }
 
-/** Polls until the condition holds or 10 s have passed (a loaded machine, or an emulator, runs late). */
-template <typename Condition>
-bool eventually (Condition&& condition, const std::function<void()>& serve = {})
-{
-    for (int waited = 0; waited < 10000; waited += 5)
-    {
-        if (condition())
-            return true;
-        if (serve)
-            serve();
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-    return condition();
-}
-
 class Vst2Latency : public Vst2Module {};
 } // namespace
 
@@ -110,7 +96,7 @@ TEST (Vst3Latency, IsTheRestoredChainsAsSoonAsRestoreAndPrepareReturn)
         host.takeRestartFlags();
         ASSERT_TRUE (host.setState (state));
         EXPECT_EQ (host.getLatencySamples(), c.expected) << "restored while active";
-        EXPECT_TRUE (eventually ([&host] { return (host.takeRestartFlags() & Steinberg::Vst::kLatencyChanged) != 0; }))
+        EXPECT_TRUE (testwait::eventually ([&host] { return (host.takeRestartFlags() & Steinberg::Vst::kLatencyChanged) != 0; }))
             << "the host never heard that the latency changed";
 
         // Processing changes nothing: the audio thread runs the same chain.
@@ -150,7 +136,11 @@ TEST_F (Vst2Latency, IsTheRestoredChainsAsSoonAsRestoreAndPrepareReturn)
         // console host here does not drive). Built on the FST headers, which do not
         // know that opcode's number, it passes their placeholder, so hosts rely on
         // initialDelay, checked above.
-        EXPECT_TRUE (eventually ([] { return takeIoChangedCalls() > 0; }, [&plugin] { plugin->call (effEditIdle); }))
+        EXPECT_TRUE (testwait::eventually ([] { return takeIoChangedCalls() > 0; }, [&plugin]
+        {
+            plugin->call (effEditIdle);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }))
             << "the host never heard that the latency changed";
        #endif
     }

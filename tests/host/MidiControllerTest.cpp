@@ -10,6 +10,7 @@
 
 #include "BareVst3Host.h"
 #include "StateEditing.h"
+#include "support/Eventually.h"
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -51,9 +52,7 @@ std::optional<double> reportedValue (BareVst3Host& host, const std::vector<BareC
 /** The stored controller mappings' text, as the saved state holds it (JSON text). */
 juce::String storedMappings (BareVst3Host& host)
 {
-    auto xml = parseStateBlob (host.getState());
-    auto* entry = xml != nullptr ? findStateEntry (*xml, "CPARAMSv2", "MidiCCs") : nullptr;
-    return entry != nullptr ? entry->getStringAttribute ("value") : juce::String();
+    return customValue (host.getState(), "MidiCCs");
 }
 } // namespace
 
@@ -114,8 +113,7 @@ TEST (Vst3MidiControllers, AControlChangeFromTheHostIsLearnedAndThenMovesItsPara
 
     // The message thread stores the learned pair in the state.
     const auto expectedText = "\"Amount : " + juce::String (learnedController) + " ; \"";
-    for (int waited = 0; storedMappings (*host) != expectedText && waited < 10000; waited += 20)
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    testwait::eventually ([&] { return storedMappings (*host) == expectedText; });
     ASSERT_EQ (storedMappings (*host), expectedText);
 
     // Learning off: the stored mapping moves the macro (0.25 is 32, 32 / 128).

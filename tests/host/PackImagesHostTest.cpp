@@ -1,10 +1,14 @@
 // Pack pictures too large to decode, in the real VST3 module: ten packs whose
 // picture is a 45 KB GIF with an 8192 x 8192 frame behind a 16 x 16 screen, and
 // packs with PNG, JPEG and GIF pictures whose declared or real size is past the
-// limit. The browser is opened by a click on the plug-in's window, its lists
-// scrolled through by the wheel: the host stays up, no such picture is decoded
-// (the process's peak grows by far less than one of them would take), and the browser
-// is there. Linux only: the window is an X11 window, clicked through xdotool.
+// limit, beside packs of progressive JPEGs, the slowest pictures to decode.
+// The browser is opened by a click on the plug-in's window, its lists
+// scrolled through by the wheel: the host stays up, no too large picture is
+// decoded (the process's peak grows by far less than one of them would take),
+// and the browser is there. The editor then closes while pictures are being
+// made, and once the module's last instance has gone none of its picture
+// workers is left running. Linux only: the window is an X11 window, clicked
+// through xdotool.
 #include "HostTestSupport.h"
 
 #if JUCE_LINUX
@@ -14,6 +18,7 @@
 #include "StateEditing.h"
 #include "support/OversizedPictures.h"
 #include "support/ProcessProbes.h"
+#include "support/ProgressiveJpeg.h"
 #include <X11/Xutil.h>
 
 namespace pack_images_host_test
@@ -48,6 +53,15 @@ double darkShare (Display* display, Window window, juce::Rectangle<int> size)
     return all > 0 ? (double) dark / all : -1.0;
 }
 
+/** The threads of this process with this name. */
+int threadsNamed (const juce::String& name)
+{
+    int count = 0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        count += task.getChildFile ("comm").loadFileAsString().trim() == name ? 1 : 0;
+    return count;
+}
+
 /** Packs with one preset each and a custom picture, below the module's data folder; removed again at the end. */
 struct OversizedPacks
 {
@@ -65,6 +79,9 @@ struct OversizedPacks
         const auto others = testimages::oversizedPictures();
         for (const auto& p : others)
             wanted.push_back ({ juce::String ("Huge ") + p.name, &p.bytes });
+        const auto progressive = testimages::progressiveJpeg (testimages::detailedPicture (2048, 2048), 90, true);
+        for (int i = 1; i <= 6; ++i)
+            wanted.push_back ({ "Slow " + juce::String (i) + ".jpg", &progressive });
 
         for (const auto& [name, bytes] : wanted)
         {
@@ -108,55 +125,57 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     if (! xdotool ({ "version" }))
         GTEST_SKIP() << "no xdotool to click with";
 
-    BareVst3Host host (modulePaths().vst3);
-    ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
-    const IgnoredXErrors ignored;
-
-    // A first opening decodes the editor's own pictures, which the process keeps:
-    // what the second one adds is the browser's.
-    ASSERT_TRUE (host.openEditor (x.display));
-    host.runEventLoop (300);
-    host.closeEditor();
-
-    const OversizedPacks packs;
-    const auto state = withCustomValues (host.getState(), { { "Packs", packs.selection() } });
-    ASSERT_TRUE (host.setState (state));
-    host.setComponentState (state);
-
-    const auto residentBefore = statusBytes ("VmRSS");
-    resetPeak();
-    ASSERT_TRUE (host.openEditor (x.display));
-    host.runEventLoop (300);
-    const auto window = (Window) host.getEditorWindow();
-    const auto size = host.getEditorSize();
-    ASSERT_GT (size.getWidth(), 0);
-    const auto scale = (float) size.getWidth() / designWidth;
-    // The window is black until the editor's first paint, which a loaded machine delays.
-    for (const auto painted = juce::Time::getMillisecondCounter() + 10000;
-         darkShare (x.display, window, size) > 0.8 && juce::Time::getMillisecondCounter() < painted;)
-        host.runEventLoop (50);
-    const auto darkBefore = darkShare (x.display, window, size);
-    ASSERT_LT (darkBefore, 0.8) << "the editor did not paint";
-
-    ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
-    // The browser's dark frame and shade cover the editor.
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-    while (darkShare (x.display, window, size) < darkBefore + 0.15 && juce::Time::getMillisecondCounter() < end)
-        host.runEventLoop (50);
-    EXPECT_GT (darkShare (x.display, window, size), darkBefore + 0.15) << "the browser did not open";
-
-    // Down through every pack tile, and through the preset list with its pack rows.
-    for (const auto& where : { packList, presetList })
     {
-        const auto p = (where * scale).roundToInt();
-        ASSERT_TRUE (xdotool ({ "mousemove", "--sync", "--window", juce::String ((juce::int64) window), juce::String (p.x), juce::String (p.y),
-                                "click", "--repeat", "25", "--delay", "10", "5" }));
-        host.runEventLoop (600);
-    }
+        BareVst3Host host (modulePaths().vst3);
+        ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
+        const IgnoredXErrors ignored;
 
-    EXPECT_LT (statusBytes ("VmHWM") - residentBefore, (juce::int64) 96 << 20) << "one such picture decoded takes 192 MiB or more";
-    EXPECT_TRUE (host.isEditorOpen());
-    host.closeEditor();
+        // A first opening decodes the editor's own pictures, which the process keeps:
+        // what the second one adds is the browser's.
+        ASSERT_TRUE (host.openEditor (x.display));
+        host.runEventLoop (300);
+        host.closeEditor();
+
+        const OversizedPacks packs;
+        const auto state = withCustomValues (host.getState(), { { "Packs", packs.selection() } });
+        ASSERT_TRUE (host.setState (state));
+        host.setComponentState (state);
+
+        const auto residentBefore = statusBytes ("VmRSS");
+        resetPeak();
+        ASSERT_TRUE (host.openEditor (x.display));
+        host.runEventLoop (300);
+        const auto window = (Window) host.getEditorWindow();
+        const auto size = host.getEditorSize();
+        ASSERT_GT (size.getWidth(), 0);
+        const auto scale = (float) size.getWidth() / designWidth;
+        // The window is black until the editor's first paint, which a loaded machine delays.
+        testwait::eventually ([&] { return darkShare (x.display, window, size) <= 0.8; }, [&] { host.runEventLoop (50); });
+        const auto darkBefore = darkShare (x.display, window, size);
+        ASSERT_LT (darkBefore, 0.8) << "the editor did not paint";
+
+        ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
+        // The browser's dark frame and shade cover the editor.
+        testwait::eventually ([&] { return darkShare (x.display, window, size) >= darkBefore + 0.15; }, [&] { host.runEventLoop (50); });
+        EXPECT_GT (darkShare (x.display, window, size), darkBefore + 0.15) << "the browser did not open";
+
+        // Down through every pack tile, and through the preset list with its pack rows.
+        for (const auto& where : { packList, presetList })
+        {
+            const auto p = (where * scale).roundToInt();
+            ASSERT_TRUE (xdotool ({ "mousemove", "--sync", "--window", juce::String ((juce::int64) window), juce::String (p.x), juce::String (p.y),
+                                    "click", "--repeat", "25", "--delay", "10", "5" }));
+            host.runEventLoop (600);
+        }
+
+        EXPECT_LT (statusBytes ("VmHWM") - residentBefore, (juce::int64) 96 << 20) << "one such picture decoded takes 192 MiB or more";
+        EXPECT_TRUE (host.isEditorOpen());
+        EXPECT_GT (threadsNamed ("pack pictures"), 0);
+        host.closeEditor();
+    }
+    // The module's last instance went, and with it JUCE in the module: its
+    // picture workers ended then, before the module was unloaded.
+    EXPECT_EQ (threadsNamed ("pack pictures"), 0);
 }
 } // namespace
 

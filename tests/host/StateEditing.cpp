@@ -63,6 +63,13 @@ juce::MemoryBlock withCustomValues (const juce::MemoryBlock& blob,
     return withStateXml (blob, *xml);
 }
 
+juce::String customValue (const juce::MemoryBlock& blob, const juce::String& id)
+{
+    const auto xml = parseStateBlob (blob);
+    const auto* entry = xml != nullptr ? findStateEntry (*xml, "CPARAMSv2", id) : nullptr;
+    return entry != nullptr ? entry->getStringAttribute ("value") : juce::String();
+}
+
 juce::String withoutStatus (const juce::MemoryBlock& blob)
 {
     auto xml = parseStateBlob (blob);

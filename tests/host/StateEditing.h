@@ -25,6 +25,9 @@ juce::MemoryBlock withStateText (const juce::MemoryBlock& blob, const juce::Stri
 /** The entry of this id in one section ("PARAMSv2", "HPARAMSv2" or "CPARAMSv2"), or null. */
 juce::XmlElement* findStateEntry (juce::XmlElement& state, const juce::String& section, const juce::String& id);
 
+/** A custom value ("CPARAMSv2" entry) as its JSON text; empty when the blob is no state or lacks it. */
+juce::String customValue (const juce::MemoryBlock& blob, const juce::String& id);
+
 /** The blob with custom values ("CPARAMSv2" entries, JSON text) replaced, as a
     session editor would; empty when the blob is not a state. */
 juce::MemoryBlock withCustomValues (const juce::MemoryBlock& blob,

@@ -5,6 +5,7 @@
 #include "StateEditing.h"
 #include "Vst2Plugin.h"
 #include "Vst3Plugin.h"
+#include "support/Eventually.h"
 #include "support/StateEntries.h"
 
 namespace state_round_trip_test
@@ -101,26 +102,15 @@ void roundTripRandomStates (const SessionFactory& createSession, int part)
     }
 }
 
-/** The saved value of one custom key. */
-juce::String customText (const juce::MemoryBlock& blob, const char* id)
-{
-    auto xml = parseStateBlob (blob);
-    const auto* entry = xml != nullptr ? findStateEntry (*xml, "CPARAMSv2", id) : nullptr;
-    return entry != nullptr ? entry->getStringAttribute ("value") : juce::String();
-}
-
 /** The plug-in's timer hands what the blocks computed to the session's state: blocks
     with the message loop running until the key reads as given (message thread). */
 bool processUntil (Session& session, const char* id, const juce::String& text)
 {
-    for (int i = 0; i < 1000; ++i) // a generous limit: a loaded machine may be slow to run timers
+    return testwait::eventually ([&] { return customValue (session.save(), id) == text; }, [&]
     {
-        if (customText (session.save(), id) == text)
-            return true;
         session.processBlock();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return false;
+    });
 }
 
 /** In a host that gives no transport, nothing but the user changes the state: what
@@ -131,7 +121,7 @@ void statusStaysPut (const SessionFactory& createSession)
     const auto session = createSession();
     ASSERT_NE (session, nullptr);
     const auto first = session->save();
-    EXPECT_EQ (customText (first, "isStopped"), "true") << "no transport is a stopped one";
+    EXPECT_EQ (customValue (first, "isStopped"), "true") << "no transport is a stopped one";
 
     // A chain with Pitch+ in it and smoothing on: the status timer has run once the
     // state reports Pitch+ (the effect's id in the chain is 21).
@@ -147,6 +137,10 @@ void statusStaysPut (const SessionFactory& createSession)
         session->processBlock();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
+   #if JUCE_LINUX
+    // The plug-in's timer rests only once it has seen the blocks stop: it ran after the last one.
+    ASSERT_TRUE (testwait::eventually ([] { return noTimerRuns(); })) << timerThreadCalls().joinIntoString ("\n");
+   #endif
     EXPECT_TRUE (sameEntries (published, session->save()));
 }
 

@@ -221,11 +221,13 @@ TEST_F (Vst2HeapCalls, NoneWithTheEditorOpenWhileTheHostAutomates)
     count();
     const auto closed = count();
 
+    const auto idle = [&] { plugin->call (effEditIdle); };
+    const auto shown = [&] { return hasDescendantOfSize (x.display, parent.window, 1062, 683); };
     ASSERT_NE (plugin->call (effEditOpen, 0, 0, reinterpret_cast<void*> (parent.window)), 0);
-    idleEditor (*plugin, 200);
+    ASSERT_TRUE (pumpUntil (shown, idle)) << "the window never showed";
     const auto open = count();
     plugin->call (effEditClose);
-    idleEditor (*plugin, 20);
+    EXPECT_TRUE (pumpUntil ([&] { return ! shown(); }, idle));
 
     EXPECT_TRUE (noHeapCalls (open));
     EXPECT_TRUE (noMoreLocks (open, closed));

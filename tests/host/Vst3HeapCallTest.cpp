@@ -239,8 +239,10 @@ TEST_F (Vst3HeapCalls, NoneWithTheEditorOpenWhileTheHostAutomates)
     ASSERT_NE (editor, nullptr);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    pumpMessages (200);
     ASSERT_NE (editor->getPeer(), nullptr);
+    const auto window = (Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle();
+    ASSERT_TRUE (pumpUntil ([&] { return hasDescendantOfSize (x.display, window, editor->getWidth(), editor->getHeight()); }))
+        << "the window never showed";
 
     const auto open = count();
     EXPECT_TRUE (noHeapCalls (open));

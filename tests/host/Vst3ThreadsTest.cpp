@@ -184,13 +184,14 @@ TEST (Vst3Threads, ProcessingAutomationStatesAndTheEditorAtOnceRaceNothing)
         });
 
         // The GUI thread: the window open for a second, then closed for a second;
-        // a slow machine (an emulator) gets another minute for the first one.
+        // a slow machine (an emulator) gets another minute for the first opening
+        // and the first restore.
         int openings = 0, restoresSeen = 0, latencyChanges = 0;
         std::set<int> latencies;
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) threadTestSeconds() * 1000;
         const auto latest = end + 60000;
         auto nextToggle = juce::Time::getMillisecondCounter();
-        for (auto now = nextToggle; now < end || (openings == 0 && now < latest); now = juce::Time::getMillisecondCounter())
+        for (auto now = nextToggle; now < end || ((openings == 0 || restoresSeen == 0) && now < latest); now = juce::Time::getMillisecondCounter())
         {
             if (now >= nextToggle)
             {

@@ -3,6 +3,7 @@
 // tag written meanwhile by anyone else is never replaced.
 #include "LibraryFixture.h"
 #include "PresetManager/StartupTagging.h"
+#include "support/Eventually.h"
 
 namespace startup_tagging_test
 {
@@ -14,9 +15,7 @@ namespace
 /** Waits until the condition holds; false after a generous bound. */
 bool waitFor (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 1000 && ! condition(); ++i)
-        juce::Thread::sleep (10);
-    return condition();
+    return testwait::eventually (condition);
 }
 } // namespace
 

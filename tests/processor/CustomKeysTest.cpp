@@ -1,4 +1,5 @@
 #include "VandrelFixture.h"
+#include "support/Eventually.h"
 
 TEST_F (VandrelFixture, CurvesOfTheModesComeFromTheCurveMapping)
 {
@@ -57,11 +58,9 @@ TEST_F (VandrelFixture, BypassMirrorsBothWaysAndSettlesOnTheLastValue)
     setKey ("Byp", false);
     setKey ("Byp", true);
     setKey ("Byp", false);
-    // Polled, not a fixed wait: a loaded machine may run the message thread late.
-    for (int tries = 0; tries < 200 && map.getValue ("Byp") != 0.0f; ++tries)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_TRUE (testwait::pumpUntil ([&] { return map.getValue ("Byp") == 0.0f; }));
+    // Still there once the hand-over has nothing left to do and rests.
+    EXPECT_TRUE (testwait::pumpUntil ([&] { return ! processor.isStatusHandOverAwake(); }));
     EXPECT_FLOAT_EQ (map.getValue ("Byp"), 0.0f);
     EXPECT_FALSE ((bool) state.getValue ("Byp"));
     runBlocks (1);

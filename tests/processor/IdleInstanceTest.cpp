@@ -14,14 +14,15 @@ struct IdleInstance : VandrelFixture
 {
     bool asleep() { return ! processor.isStatusHandOverAwake() && ! processor.getLfoSource().areBoundsRunning(); }
 
-    /** Blocks for about this long, the message loop running between them as a host's does. */
-    void play (int milliseconds)
+    /** Blocks, the message loop running between them as a host's does, until the
+        condition holds; false once the bound is up. */
+    bool playUntil (const std::function<bool()>& condition)
     {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += 10)
+        return testwait::eventually (condition, [this]
         {
             runBlocks (1);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
+        });
     }
 };
 } // namespace
@@ -32,9 +33,7 @@ TEST_F (IdleInstance, SleepsUntilBlocksComeAndAgainOnceTheyStop)
     EXPECT_TRUE (uitest::pumpUntil ([&] { return asleep(); }));
 
     prepare();
-    play (200);
-    EXPECT_TRUE (processor.isStatusHandOverAwake());
-    EXPECT_TRUE (processor.getLfoSource().areBoundsRunning());
+    EXPECT_TRUE (playUntil ([&] { return processor.isStatusHandOverAwake() && processor.getLfoSource().areBoundsRunning(); }));
 
     // The blocks stop: once the fade has seen it, a preset load applies at once again.
     EXPECT_TRUE (uitest::pumpUntil ([&] { return asleep(); }));
@@ -62,7 +61,7 @@ TEST_F (IdleInstance, AChangeFromAnotherThreadIsHandedOverWhileNoAudioRuns)
 TEST_F (IdleInstance, TheLfoBoundsFollowAWaveChangedWhileTheyRested)
 {
     // The random wave's bounds, drawn last while audio ran, then a sine chosen with none
-    // running: by the hand-over's first tick it plays between 0 and 1 again.
+    // running: once blocks have started them again it plays between 0 and 1.
     ASSERT_TRUE (uitest::pumpUntil ([&] { return asleep(); }));
     set ("LFOModeWave", 3.0f);
     processor.getLfoSource().timerCallback();
@@ -70,7 +69,7 @@ TEST_F (IdleInstance, TheLfoBoundsFollowAWaveChangedWhileTheyRested)
     set ("LFOModeWave", 0.0f);
 
     prepare();
-    play (60);
+    ASSERT_TRUE (playUntil ([&] { return processor.getLfoSource().areBoundsRunning(); }));
     EXPECT_EQ (processor.getLfoSource().getLow(), 0.0f);
     EXPECT_EQ (processor.getLfoSource().getHigh(), 1.0f);
 }

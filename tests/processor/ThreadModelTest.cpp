@@ -4,6 +4,7 @@
 #include "Source/PluginProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
+#include "support/Eventually.h"
 #include "support/SignalFixtures.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -137,6 +138,51 @@ TEST_F (ThreadModel, MessageThreadSettersChangedOnTheAudioThreadWaitForTheMessag
     EXPECT_EQ (processor.getRandomisationCount(), before);
     processor.publishStatus();
     EXPECT_EQ (processor.getRandomisationCount(), before + 1);
+}
+
+TEST_F (ThreadModel, AThreadThatOnceRanTheMessageLoopHandsSettersOverWithoutALock)
+{
+    // A host's processing thread may carry the id of a thread that ran the message
+    // loop once: ids of ended threads are reused, and JUCE's own plug-in message
+    // thread ends when a VST3 host starts driving the loop. Finding out that it is
+    // not the message thread any more must take no lock.
+    if (! testing_support::ScopedLockCounter::isAvailable())
+        GTEST_SKIP() << "locks are not counted in this build";
+    const auto locksToChange = [this] (float v)
+    {
+        const testing_support::ScopedLockCounter locks;
+        setNormalised ("Byp", v);
+        return locks.count();
+    };
+
+    size_t onAnyThread = 0;
+    std::thread any ([&] { onAnyThread = locksToChange (1.0f); });
+    any.join();
+    processor.publishStatus();
+    ASSERT_TRUE ((bool) state.getValue ("Byp"));
+
+    auto& messageManager = *juce::MessageManager::getInstance();
+    std::atomic<int> step { 0 };
+    size_t onTheFormerOne = 0;
+    std::thread former ([&]
+    {
+        messageManager.setCurrentThreadAsMessageThread();
+        processor.publishStatus();
+        step = 1;
+        if (testwait::eventually ([&] { return step.load() == 2; }))
+            onTheFormerOne = locksToChange (0.0f);
+    });
+    const auto ranTheLoop = testwait::eventually ([&] { return step.load() == 1; });
+    messageManager.setCurrentThreadAsMessageThread();
+    step = 2;
+    former.join();
+    ASSERT_TRUE (ranTheLoop);
+
+    EXPECT_EQ (onTheFormerOne, onAnyThread);
+    // It was handed over, not run there.
+    EXPECT_TRUE ((bool) state.getValue ("Byp"));
+    processor.publishStatus();
+    EXPECT_FALSE ((bool) state.getValue ("Byp"));
 }
 
 TEST_F (ThreadModel, RestoredTriggersStayQuietWhenAppliedLater)

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <time.h>
@@ -39,6 +40,7 @@ static size_t rootLength;
 static Rule rules[maxRules];
 static int ruleCount;
 static long delayNs;
+static int delayOffMainThread; /* the process's first thread (a host's GUI thread) is never delayed */
 static long counts[kKinds];
 
 /* Per descriptor: 1 opened under the folder, 2 also for writing. */
@@ -102,7 +104,7 @@ static void markFd (int fd, int under, int writable)
 static void slowDown (void)
 {
     count (kStatus);
-    if (delayNs > 0)
+    if (delayNs > 0 && ! (delayOffMainThread && syscall (SYS_gettid) == getpid()))
     {
         struct timespec t = { delayNs / 1000000000L, delayNs % 1000000000L };
         while (nanosleep (&t, &t) != 0 && errno == EINTR) {}
@@ -225,6 +227,7 @@ void vandrel_file_shim_reset_counts (void)
 __attribute__ ((constructor)) static void configureFromEnvironment (void)
 {
     const char* delay = getenv ("VANDREL_SHIM_DELAY_MS");
+    delayOffMainThread = getenv ("VANDREL_SHIM_DELAY_OFF_MAIN") != NULL;
     if (getenv ("VANDREL_SHIM_ROOT") != NULL
         && vandrel_file_shim_configure (getenv ("VANDREL_SHIM_ROOT"), getenv ("VANDREL_SHIM_FAULTS"),
                                         delay != NULL ? atof (delay) : 0.0) != 0)

@@ -29,7 +29,10 @@
                         call under the folder (opens, the stat family, statx,
                         and each directory read that would ask the kernel for
                         entries), as a network share or a synced cloud folder
-                        answers them. */
+                        answers them.
+   VANDREL_SHIM_DELAY_OFF_MAIN  when set, the delay spares the process's first
+                        thread (a host's GUI thread): only the threads a
+                        plug-in starts wait for the disk. */
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,6 +11,7 @@
 #include "PresetManager/PackOperations.h"
 #include "tests/support/OversizedPictures.h"
 #include "tests/support/ProcessProbes.h"
+#include "tests/support/Sanitizers.h"
 #include <sys/resource.h>
 
 namespace oversized_image_test
@@ -20,31 +21,30 @@ using namespace PresetManager;
 
 namespace
 {
+/** The address space this process may have with room for everything but the
+    pixels: 160 MiB to spare, less than the smallest of them takes (an RGB JPEG,
+    192 MiB). Zero when a hard limit already set (ulimit -v) is below it. */
+rlim_t roomForAllButThePixels()
+{
+    rlimit current {};
+    const auto wanted = (rlim_t) (probes::statusBytes ("VmSize") + (160 << 20));
+    if (getrlimit (RLIMIT_AS, &current) != 0 || (current.rlim_max != RLIM_INFINITY && current.rlim_max < wanted))
+        return 0;
+    return wanted;
+}
+
 /** Decodes a picture of 2^26 pixels with room for everything but its pixels;
     exits with 0 when it gave no image (a child process). */
 [[noreturn]] void decodeWithoutRoomForThePixels (const juce::MemoryBlock& picture)
 {
-    // 160 MiB to spare: less than the smallest of them takes (an RGB JPEG, 192 MiB).
-    const rlimit limit { (rlim_t) (probes::statusBytes ("VmSize") + (160 << 20)), RLIM_INFINITY };
-    if (setrlimit (RLIMIT_AS, &limit) != 0)
+    rlimit limit {};
+    getrlimit (RLIMIT_AS, &limit);
+    limit.rlim_cur = roomForAllButThePixels();
+    if (limit.rlim_cur == 0 || setrlimit (RLIMIT_AS, &limit) != 0)
         std::_Exit (3);
     std::_Exit (juce::ImageFileFormat::loadFrom (picture.getData(), picture.getSize()).isNull() ? 0 : 1);
 }
 
-bool builtWithAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-  #if __has_feature(address_sanitizer)
-    return true;
-  #else
-    return false;
-  #endif
-#else
-    return false;
-#endif
-}
 } // namespace
 
 TEST (OversizedImages, AreRefusedByTheSizeTheDecoderWouldAllocate)
@@ -131,8 +131,10 @@ TEST_F (OversizedLibraryFixture, TheImagePromptAndAnArchiveRefuseThem)
 // decoder must give no image, never write through the memory it did not get.
 TEST (OversizedImages, APictureWhosePixelMemoryCannotBeHadReadsAsNoImage)
 {
-    if (builtWithAddressSanitizer())
+    if (sanitizers::address)
         GTEST_SKIP() << "AddressSanitizer ends a process whose allocation fails";
+    if (roomForAllButThePixels() == 0)
+        GTEST_SKIP() << "the address space is limited below this process's size and 160 MiB (ulimit -v)";
 
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     using namespace testimages;

@@ -1,12 +1,17 @@
 // Pack pictures as the browser shows them: made row by row at the size they
-// are drawn, from PNG (plain and interlaced), JPEG (reduced while decoded) and
-// GIF files, looking as the full-size picture scaled down does; asked for only
-// by the tiles and rows that are painted, made away from the message thread
-// (the workers of a juce::ThreadPool), and given up cleanly when the browser
-// goes while one is being made.
+// are drawn, from PNG (plain and interlaced), JPEG (baseline and progressive,
+// reduced while decoded) and GIF files, looking as the full-size picture
+// scaled down does; asked for only by the tiles and rows that are painted,
+// made away from the message thread (PackPictureWorkers), kept within their
+// memory budget, and given up when the browser goes while one is being made
+// without anything waiting for it. The workers' work is slowed through their
+// check seam, as a loaded machine or a slow disk slows it.
 #include "BrowserTestSupport.h"
 #include "PresetManager/PackPicture.h"
+#include "PresetManager/PackPictureWorkers.h"
+#include "PresetManager/PictureRows.h"
 #include "PresetManager/browser/PresetWindowMenu.h"
+#include "tests/support/ProgressiveJpeg.h"
 #include "tests/support/TinyGif.h"
 #include <png.h>
 
@@ -131,6 +136,7 @@ TEST (PackPictures, AreMadeSmallAndLookLikeTheFullPictureScaledDown)
         { "interlaced PNG", interlacedPng (portrait), portrait, 6 },
         { "JPEG", encoded (juce::JPEGImageFormat(), landscape), landscape, 10 },
         { "JPEG reduced to an eighth as decoded", encoded (juce::JPEGImageFormat(), big), big, 10 },
+        { "progressive JPEG reduced to an eighth", testimages::progressiveJpeg (big, 90), big, 10 },
     };
     for (const auto& c : cases)
     {
@@ -225,6 +231,199 @@ TEST_F (PictureFilesFixture, TheLastBrowserGoingStopsAPictureBeingMade)
     const juce::SharedResourcePointer<PackPictures> fresh;
     EXPECT_EQ (fresh->getRequestCount(), 0);
     EXPECT_FALSE (fresh->isBusy());
+}
+
+} // namespace pack_pictures_test
+
+namespace pack_pictures_test
+{
+namespace
+{
+/** Counts the checks for the stop, and turns true from the stopAt-th on (never when 0). */
+struct CountedStop
+{
+    int stopAt = 0;
+    int calls = 0;
+    std::function<bool()> function() { return [this] { return ++calls >= stopAt && stopAt > 0; }; }
+};
+
+/** Takes every row, noting how many checks came before the first. */
+struct CheckedSink : PictureRows::Sink
+{
+    explicit CheckedSink (const CountedStop& s) : stop (s) {}
+    bool begin (juce::Point<int>, int, int) override { checksBeforeRows = stop.calls; return true; }
+    bool wantsRow (int) const override { return true; }
+    void row (int, const juce::PixelARGB*) override { ++rows; }
+
+    const CountedStop& stop;
+    int checksBeforeRows = -1, rows = 0;
+};
+
+/** Logs of JUCE's, where a thread killed by force would show. */
+struct KillWatch : juce::Logger
+{
+    KillWatch() { juce::Logger::setCurrentLogger (this); }
+    ~KillWatch() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override
+    {
+        if (message.contains ("killing thread by force"))
+            ++kills;
+    }
+    std::atomic<int> kills { 0 };
+};
+
+/** The workers' check seam: each look for the stop is counted, and waits for
+    the test while held, or sleeps while slow (a machine so loaded that a
+    picture takes many seconds). */
+struct SlowedChecks
+{
+    std::atomic<int> checks { 0 };
+    std::atomic<bool> inside { false }, slow { false };
+    juce::WaitableEvent entered, released { true };
+
+    std::function<void()> seam()
+    {
+        return [this]
+        {
+            ++checks;
+            inside = true;
+            entered.signal();
+            released.wait (30000);
+            if (slow)
+                juce::Thread::sleep (20);
+            inside = false;
+        };
+    }
+};
+} // namespace
+
+TEST (PackPictures, ADecodeEndsAtTheCheckThatAsksItToStop)
+{
+    const auto picture = smoothPicture (1024, 1024, false), small = smoothPicture (256, 256, true);
+    // What decodes a whole picture before its first row (JUCE's decoders, and
+    // libjpeg taking in a progressive file) looks for the stop all along that.
+    struct Case { const char* name; juce::MemoryBlock bytes; int checksBeforeRows; };
+    const Case cases[] = {
+        { "PNG", encoded (juce::PNGImageFormat(), picture), 0 },
+        { "interlaced PNG (JUCE's decoder)", interlacedPng (small), 10 },
+        { "JPEG", encoded (juce::JPEGImageFormat(), picture), 0 },
+        { "progressive JPEG", testimages::progressiveJpeg (testimages::detailedPicture (1024, 1024), 90, true), 500 },
+        { "GIF (JUCE's decoder)", testimages::gif (512, 512, { { 512, 512, [] (int x, int y) { return (x / 3 + y / 5) % 4; } } }), 10 },
+    };
+    const auto full = [] (int w, int h) { return juce::Point<int> { w, h }; };
+    for (const auto& c : cases)
+    {
+        CountedStop never;
+        CheckedSink whole (never);
+        ASSERT_TRUE (PictureRows::decode (c.bytes.getData(), c.bytes.getSize(), whole, full, never.function())) << c.name;
+        EXPECT_GE (whole.checksBeforeRows, c.checksBeforeRows) << c.name;
+
+        for (const auto stopAt : { 1, juce::jmax (2, c.checksBeforeRows / 2), never.calls / 2 })
+        {
+            CountedStop stop { stopAt };
+            CheckedSink sink (stop);
+            EXPECT_FALSE (PictureRows::decode (c.bytes.getData(), c.bytes.getSize(), sink, full, stop.function())) << c.name << " at " << stopAt;
+            // Ended there, not at the end of the picture.
+            EXPECT_LE (stop.calls, stopAt + 2) << c.name << " at " << stopAt;
+            EXPECT_LT (sink.rows, whole.rows) << c.name << " at " << stopAt;
+        }
+    }
+}
+
+TEST_F (PictureFilesFixture, NoPictureBeingMadeIsWaitedForAndTheWorkersEndAtTheirNextCheck)
+{
+    const auto folder = packWithPicture ("Slow", testimages::progressiveJpeg (testimages::detailedPicture (1024, 1024), 90, true));
+    const auto size = PackPictureSize::forScale (1.0f);
+    const auto key = PackPictures::packKeyFor (folder, size);
+
+    const KillWatch killed;
+    SlowedChecks seam;
+    auto workers = std::make_unique<PackPictureWorkers> (seam.seam());
+
+    // The browser goes while its picture's work waits in a check: nothing waits for it.
+    seam.released.reset();
+    auto pictures = std::make_unique<PackPictures> (*workers);
+    pictures->request (key, library, "Slow", size);
+    ASSERT_TRUE (seam.entered.wait (30000));
+    pictures.reset();
+    EXPECT_TRUE (seam.inside) << "the browser waited for the picture being made";
+    const auto checksWhenGone = seam.checks.load();
+    seam.released.signal();
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! workers->isBusy(); }, 30000));
+    EXPECT_LE (seam.checks - checksWhenGone, 1) << "the work went on after its browser went";
+
+    // The workers end while every check is slow, as on a loaded machine: the
+    // picture would take half a minute; the end waits for one check.
+    seam.slow = true;
+    pictures = std::make_unique<PackPictures> (*workers);
+    pictures->request (key, library, "Slow", size);
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return seam.checks - checksWhenGone > 20; }, 30000));
+    const auto checksAtEnd = seam.checks.load();
+    workers.reset();
+    EXPECT_LE (seam.checks - checksAtEnd, 2) << "the workers waited for more than the next check";
+    EXPECT_FALSE (pictures->find (key).made);
+    pictures.reset();
+    uitest::deliverPostedCalls();
+    EXPECT_EQ (killed.kills, 0);
+}
+
+TEST_F (PictureFilesFixture, APictureNoTileWantsAnyMoreIsNotMade)
+{
+    const auto bytes = encoded (juce::PNGImageFormat(), smoothPicture (64, 64, false));
+    const auto size = PackPictureSize::forScale (1.0f);
+    const juce::StringArray names { "Kept", "Given up" };
+    juce::StringArray keys;
+    for (const auto& name : names)
+        keys.add (PackPictures::packKeyFor (packWithPicture (name, bytes), size));
+
+    SlowedChecks seam;
+    PackPictureWorkers workers (seam.seam());
+    PackPictures pictures (workers);
+    seam.released.reset();
+    // Two tiles want the first, one the second; one of each gives up before the work starts.
+    pictures.request (keys[0], library, names[0], size);
+    pictures.request (keys[0], library, names[0], size);
+    pictures.request (keys[1], library, names[1], size);
+    pictures.withdraw (keys[0]);
+    pictures.withdraw (keys[1]);
+    EXPECT_EQ (pictures.getRequestCount(), 2);
+    seam.released.signal();
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return ! workers.isBusy() && ! pictures.isBusy(); }));
+    // Whatever the workers handed over is delivered by now.
+    uitest::deliverPostedCalls();
+
+    EXPECT_TRUE (pictures.find (keys[0]).picture.isValid());
+    EXPECT_FALSE (pictures.find (keys[1]).made);
+}
+
+TEST_F (PicturesFixture, KeptPicturesTakeAtMostTwentyFourMegabytes)
+{
+    // At the largest scale a picture takes 2.6 MB: twenty take twice what may be kept.
+    const auto size = PackPictureSize::forScale (4.0f);
+    const auto bytes = encoded (juce::PNGImageFormat(), smoothPicture (600, 600, false));
+    juce::StringArray keys;
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto name = "Budget " + juce::String (i);
+        keys.add (PackPictures::packKeyFor (packWithPicture (name, bytes), size));
+        pictures->request (keys[i], library, name, size);
+        // One at a time, so that the order they were made in is the order asked.
+        ASSERT_TRUE (uitest::pumpUntil ([&] { return ! pictures->isBusy(); }));
+    }
+
+    // The most recent are kept, as many as fit, and none older than those.
+    size_t kept = 0, each = 0;
+    int newestKept = 20;
+    while (newestKept > 0 && pictures->find (keys[newestKept - 1]).made)
+    {
+        each = pictures->find (keys[--newestKept]).picture.getBytes();
+        kept += each;
+    }
+    for (int i = 0; i < newestKept; ++i)
+        EXPECT_FALSE (pictures->find (keys[i]).made) << i;
+    EXPECT_LT (newestKept, 19);
+    EXPECT_LE (kept, (size_t) 24 << 20);
+    EXPECT_GT (kept + each, (size_t) 24 << 20);
 }
 
 } // namespace pack_pictures_test

@@ -4,6 +4,7 @@
 // delivery of posted calls, pixel probes and a one-parameter processor.
 #include "kelo/ParameterAttachment.h"
 #include "kelo/ProductFiles.h"
+#include "support/Eventually.h"
 #include <JuceHeader.h>
 #include <functional>
 #include <memory>
@@ -63,12 +64,9 @@ inline void asUserWhoSawTheTour()
 /** Runs the message loop until the condition holds; false once the bound is
     up. A loaded machine runs a timer late, never early: wait for what the timer
     does, never for its interval. */
-inline bool pumpUntil (const std::function<bool()>& condition, int boundMilliseconds = 10000)
+inline bool pumpUntil (const std::function<bool()>& condition, int boundMilliseconds = testwait::generousMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMilliseconds;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return condition();
+    return testwait::pumpUntil (condition, boundMilliseconds);
 }
 
 /** Delivers the calls posted to the message thread so far, with the editor's
@@ -76,11 +74,7 @@ inline bool pumpUntil (const std::function<bool()>& condition, int boundMillisec
 inline void deliverPostedCalls()
 {
     kelo::ParameterAttachment::pollAll();
-    // The queue is delivered in order: once a call posted now has run, so have all before it.
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    pumpUntil ([delivered] { return *delivered; });
+    testwait::deliverPosted();
     kelo::ParameterAttachment::pollAll();
 }
 
