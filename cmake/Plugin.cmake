@@ -27,6 +27,11 @@ file (GLOB_RECURSE VANDREL_SOURCES CONFIGURE_DEPENDS
 # The module's carried factory library is not shared code (cmake/FactoryLibrary.cmake).
 list (FILTER VANDREL_SOURCES EXCLUDE REGEX "/Source/carried/")
 target_sources (Vandrel PRIVATE ${VANDREL_SOURCES})
+# It asks the window system itself, through Xlib's headers: they must come
+# before the first JUCE header (so no precompiled one), and their macros (None,
+# Status...) would reach every file after it in its unity batch.
+set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/WindowOnScreen.cpp" PROPERTIES
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 include (cmake/Resources.cmake)
 target_include_directories (Vandrel PUBLIC "${CMAKE_SOURCE_DIR}")
 

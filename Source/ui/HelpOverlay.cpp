@@ -4,6 +4,7 @@
 #include "kelo/FileWrites.h"
 #include "kelo/MessageThreadCall.h"
 #include "kelo/TextBytes.h"
+#include "kelo/WindowOnScreen.h"
 #include "Source/Parameters.h"
 
 namespace
@@ -30,6 +31,9 @@ const juce::Rectangle<int> closeButtonArea { 300, 270, 396, 40 };
 
 // A marker holds one character; anything much larger is not one and is not read whole.
 constexpr juce::int64 maxMarkerBytes = 64;
+
+// How often the first-run check looks whether the editor is on screen yet.
+constexpr int firstRunPollMs = 200;
 } // namespace
 
 HelpOverlay::HelpOverlay (kelo::CustomState& state) : customState (state)
@@ -43,6 +47,10 @@ HelpOverlay::~HelpOverlay()
 {
     customState.removeListener (this, {});
     stopTimer();
+
+    // Closed before the next check: a tour that reached the screen was seen.
+    if (firstRun == FirstRun::waitingForPaint && paintedOnScreen)
+        markTourShown();
 
     // Closing the editor in the middle of the tour must not leave the light theme
     // behind, nor "Help" true: the next editor could then never start the tour,
@@ -202,6 +210,10 @@ void HelpOverlay::mouseDown (const juce::MouseEvent& e)
 
 void HelpOverlay::paint (juce::Graphics& g)
 {
+    // Asked here, not at the next check: a window hidden meanwhile would not have shown this paint.
+    if (firstRun == FirstRun::waitingForPaint && ! paintedOnScreen)
+        paintedOnScreen = isEditorOnScreen();
+
     const auto& picture = pagePictures()[(size_t) page];
     if (picture.isValid() && ! g.getClipBounds().isEmpty())
         g.drawImageAt (picture, 0, 0);
@@ -234,12 +246,67 @@ void HelpOverlay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+void HelpOverlay::startFirstRunCheck()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    firstRun = FirstRun::waitingForScreen;
+    paintedOnScreen = false;
+    startTimer (firstRunPollMs);
+}
+
 void HelpOverlay::timerCallback()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    // Once per editor: stopped first, so a nested message loop cannot run it twice.
-    stopTimer();
+    if (firstRun == FirstRun::done)
+    {
+        stopTimer();
+        return;
+    }
 
+    // A host may make an editor only to ask whether there is one, hold it through
+    // a session load or embed it in a window it never maps; on a busy machine this
+    // timer gets to run meanwhile. Only an editor a person can see counts.
+    if (firstRun == FirstRun::waitingForScreen)
+    {
+        if (! isEditorOnScreen())
+            return;
+
+        if (! markerAsksForTheTour())
+        {
+            firstRun = FirstRun::done;
+            stopTimer();
+            return;
+        }
+
+        // Set before the tour starts: what runs meanwhile must find this step taken.
+        firstRun = FirstRun::waitingForPaint;
+        paintedOnScreen = false;
+        showHelp();
+        repaint();
+        return;
+    }
+
+    if (paintedOnScreen)
+    {
+        firstRun = FirstRun::done;
+        stopTimer();
+        markTourShown();
+    }
+    else if (! isVisible())
+    {
+        // Ended before it ever reached the screen: the marker still asks for it.
+        firstRun = FirstRun::waitingForScreen;
+    }
+}
+
+bool HelpOverlay::isEditorOnScreen() const
+{
+    auto* editorArea = getParentComponent();
+    return editorArea != nullptr && kelo::isOnScreen (*editorArea);
+}
+
+bool HelpOverlay::markerAsksForTheTour() const
+{
     // Installers may leave the folder or the marker read-only; the marker must become writable.
     auto folder = Vandrel2::getSettingsFolder();
     if (folder.isDirectory() && ! folder.hasWriteAccess())
@@ -248,10 +315,12 @@ void HelpOverlay::timerCallback()
     if (marker.existsAsFile() && ! marker.hasWriteAccess())
         marker.setReadOnly (false);
 
-    if (kelo::readTextFile (marker, maxMarkerBytes) != "0")
-        return;
+    return kelo::readTextFile (marker, maxMarkerBytes) == "0";
+}
 
-    customState.setValue (ParamIds::Help, true);
+void HelpOverlay::markTourShown()
+{
+    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::helpTourFlagFile);
     // Written beside the marker, then moved over it: a failed write leaves the old
     // content, and the tour simply shows again next time.
     kelo::replaceFileWithText (marker, "1");

@@ -13,8 +13,12 @@
     The tour shows while custom state "Help" is true. Its pictures are drawn
     for the light theme, so it switches "Dark" off while it shows and puts the
     theme back when it ends, also when the editor closes in the middle of it.
-    Once per editor, a timer the root panel starts looks at the marker file
-    "quick.kelo" in the settings folder: "0" starts the tour and becomes "1".
+    Once per editor, a check the root panel starts looks at the marker file
+    "quick.kelo" in the settings folder as soon as the editor is on screen: "0"
+    starts the tour, and becomes "1" once the tour has been painted on screen.
+    Hosts make editors that nobody sees (a view made only to ask whether there
+    is one, one held through a session load, a window never mapped): those
+    leave the marker alone, so the first editor a person sees shows the tour.
 
     Threads: message thread, except customStateChanged, which carries its work there. */
 class HelpOverlay : public juce::Component,
@@ -47,7 +51,11 @@ public:
     /** Shows or ends the tour on "Help"; posted to the message thread when written elsewhere (any thread). */
     void customStateChanged (const juce::String& id, const juce::var& value) override;
 
-    /** The first-run check: runs once, then stops its timer (message thread). */
+    /** Starts the first-run check: every 200 ms until the editor is on screen,
+        then the marker is read once; a tour it starts is marked as shown once it
+        has been painted on screen (message thread). */
+    void startFirstRunCheck();
+    /** One step of the first-run check; the timer stops once it is done (message thread). */
     void timerCallback() override;
 
     /** The page shown, 0 to 6 (message thread). */
@@ -62,6 +70,11 @@ public:
 private:
     enum class Hover { none, back, next, end };
 
+    enum class FirstRun { done, waitingForScreen, waitingForPaint };
+
+    bool isEditorOnScreen() const;
+    bool markerAsksForTheTour() const;
+    void markTourShown();
     void react (bool show);
     void start();
     void finish();
@@ -85,6 +98,9 @@ private:
     } };
     juce::Rectangle<int> backArea, nextArea, endArea;
     Hover hover = Hover::none;
+    FirstRun firstRun = FirstRun::done;
+    // Set by the first paint of the tour while the editor is on screen.
+    bool paintedOnScreen = false;
 
     // Made here on the message thread: copies of it may be taken on any thread.
     const juce::Component::SafePointer<HelpOverlay> self { this };

@@ -115,8 +115,8 @@ TopLevelComponent::TopLevelComponent (Vandrel& processor)
 
     for (auto* overlay : std::initializer_list<juce::Component*> { &lockOverlay, &bypassOverlay, &helpOverlay })
         addChildComponent (*overlay);
-    // The help tour's first-run check looks at its marker once, a moment after start-up.
-    helpOverlay.startTimer (200);
+    // The help tour's first-run check looks at its marker once the editor is on screen.
+    helpOverlay.startFirstRunCheck();
 
     addChildComponent (tooltip);
     tooltip.setAlwaysOnTop (true);

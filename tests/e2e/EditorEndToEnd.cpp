@@ -151,8 +151,11 @@ private:
     {
         auto& tour = root().helpOverlay;
         const auto clickEnd = [&] { return driver.clickAt (tour, tour.getEndArea().toFloat().getCentre()); };
+        const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::helpTourFlagFile);
         return step ("a new user's first editor shows the help tour",
                      e2e::waitUntil ([&] { return tour.isVisible() && tour.getPage() == 0; }))
+            && step ("the tour on screen is marked as seen",
+                     e2e::waitUntil ([&] { return marker.loadFileAsString() == "1"; }))
             && step ("the tour's strip skips to its last page",
                      clickEnd() && e2e::waitUntil ([&] { return tour.getPage() == HelpOverlay::lastPage; }))
             && step ("the last page's button ends the tour", clickEnd() && e2e::waitUntil ([&] { return ! tour.isVisible(); }));

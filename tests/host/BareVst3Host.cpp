@@ -37,6 +37,7 @@ struct BareVst3Host::Objects
     Steinberg::Vst::IConnectionPoint* componentPoint = nullptr;
     Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
     Steinberg::IPlugView* view = nullptr;
+    bool attached = false;
 
     bare_vst3_objects::HostApplication hostApplication;
     bare_vst3_objects::ComponentHandler handler;
@@ -367,18 +368,22 @@ int BareVst3Host::takeRestartFlags() noexcept
 }
 
 //==============================================================================
-bool BareVst3Host::openEditor (void* xDisplay)
+bool BareVst3Host::createView()
+{
+    auto& o = *objects;
+    if (o.view == nullptr)
+        o.view = o.controller->createView (Steinberg::Vst::ViewType::kEditor);
+    return o.view != nullptr;
+}
+
+bool BareVst3Host::openEditor (void* xDisplay, bool mapWindow)
 {
     using namespace Steinberg;
     using namespace bare_vst3_objects;
 
     auto& o = *objects;
     auto* display = static_cast<Display*> (xDisplay);
-    if (display == nullptr || o.view != nullptr)
-        return false;
-
-    o.view = o.controller->createView (Vst::ViewType::kEditor);
-    if (o.view == nullptr)
+    if (display == nullptr || o.frame.window != 0 || ! createView())
         return false;
 
     ViewRect size {};
@@ -392,7 +397,8 @@ bool BareVst3Host::openEditor (void* xDisplay)
     o.frame.display = display;
     o.frame.window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0,
                                           (unsigned) juce::jmax (1, size.getWidth()), (unsigned) juce::jmax (1, size.getHeight()), 0, 0, 0);
-    XMapWindow (display, o.frame.window);
+    if (mapWindow)
+        XMapWindow (display, o.frame.window);
     XFlush (display);
 
     if (o.view->attached (reinterpret_cast<void*> (o.frame.window), kPlatformTypeX11EmbedWindowID) != kResultTrue)
@@ -400,7 +406,18 @@ bool BareVst3Host::openEditor (void* xDisplay)
         closeEditor();
         return false;
     }
+    o.attached = true;
     return true;
+}
+
+void BareVst3Host::mapEditorWindow()
+{
+    auto& o = *objects;
+    if (o.frame.display != nullptr && o.frame.window != 0)
+    {
+        XMapWindow (o.frame.display, o.frame.window);
+        XFlush (o.frame.display);
+    }
 }
 
 void BareVst3Host::closeEditor()
@@ -408,10 +425,12 @@ void BareVst3Host::closeEditor()
     auto& o = *objects;
     if (o.view != nullptr)
     {
-        o.view->removed();
+        if (o.attached)
+            o.view->removed();
         o.view->setFrame (nullptr);
         o.view->release();
         o.view = nullptr;
+        o.attached = false;
     }
 
     if (o.frame.display != nullptr && o.frame.window != 0)
@@ -425,7 +444,7 @@ void BareVst3Host::closeEditor()
 
 bool BareVst3Host::isEditorOpen() const noexcept
 {
-    return objects->view != nullptr;
+    return objects->attached;
 }
 
 unsigned long BareVst3Host::getEditorWindow() const noexcept

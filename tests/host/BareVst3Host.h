@@ -106,9 +106,16 @@ public:
     int takeRestartFlags() noexcept;
 
     //==============================================================================
-    /** Creates the plug-in's view and attaches it to a window of its size below
-        the root window of this X display; false when there is none (GUI thread). */
-    bool openEditor (void* xDisplay);
+    /** Creates the plug-in's view and keeps it, attached to no window, as a host
+        does that asks whether there is an editor or holds one it shows later;
+        false when there is none (GUI thread). */
+    bool createView();
+    /** Creates the plug-in's view unless one was kept, and attaches it to a window
+        of its size below the root window of this X display, mapped or left for
+        mapEditorWindow; false when there is none (GUI thread). */
+    bool openEditor (void* xDisplay, bool mapWindow = true);
+    /** Maps the window the view is attached to (GUI thread). */
+    void mapEditorWindow();
     /** Detaches and releases the view and destroys its window (GUI thread). */
     void closeEditor();
     /** Whether a view is attached (GUI thread). */

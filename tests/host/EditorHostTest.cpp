@@ -9,8 +9,6 @@
 #include "StateEditing.h"
 #include "Vst3Plugin.h"
 #include "HostWindows.h"
-#include <atomic>
-#include <thread>
 
 namespace editor_host_test
 {
@@ -30,36 +28,6 @@ juce::MemoryBlock withStoredSize (const juce::MemoryBlock& state)
 {
     return withCustomValues (state, { { "Width", juce::String (storedWidth) }, { "Height", juce::String (storedHeight) } });
 }
-
-/** Calls one block again and again on a thread of its own, at about the pace of real time. */
-class AudioThread
-{
-public:
-    explicit AudioThread (std::function<void()> processOneBlock)
-        : thread ([this, block = std::move (processOneBlock)]
-          {
-              while (running.load())
-              {
-                  block();
-                  ++blocks;
-                  std::this_thread::sleep_for (std::chrono::milliseconds (5));
-              }
-          })
-    {
-    }
-
-    ~AudioThread()
-    {
-        running = false;
-        thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 //==============================================================================
 TEST_F (Vst3Module, EditorOpensAtTheStoredSizeTwentyTimesWhileAudioRuns)

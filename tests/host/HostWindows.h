@@ -9,6 +9,9 @@
 #include "Vst2Plugin.h"
 #include "support/Eventually.h"
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <atomic>
+#include <thread>
 
 namespace host_test
 {
@@ -43,12 +46,20 @@ struct IgnoredXErrors
     XErrorHandler previous;
 };
 
-/** A window of the host's own for the plug-in's window to live in. */
+/** A window of the host's own for the plug-in's window to live in; shown at
+    once, or later by map() as a host that builds its window hidden. */
 struct ParentWindow
 {
-    explicit ParentWindow (Display* d) : display (d)
+    explicit ParentWindow (Display* d, bool mapped = true) : display (d)
     {
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1040, 0, 0, 0);
+        if (mapped)
+            map();
+        XFlush (display);
+    }
+
+    void map()
+    {
         XMapWindow (display, window);
         XFlush (display);
     }
@@ -62,6 +73,70 @@ struct ParentWindow
     Display* const display;
     Window window = 0;
 };
+
+/** What the X server shows of an area of a window (its children included);
+    invalid while the window is not viewable. Wants IgnoredXErrors. */
+inline juce::Image windowPixels (Display* display, Window window, juce::Rectangle<int> area)
+{
+    if (area.isEmpty())
+        return {};
+    XSync (display, False);
+    auto* shown = XGetImage (display, window, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (shown == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto p = XGetPixel (shown, x, y);
+            pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xFF), (juce::uint8) ((p >> 8) & 0xFF), (juce::uint8) (p & 0xFF)));
+        }
+    XDestroyImage (shown);
+    return image;
+}
+
+/** Calls one block again and again on a thread of its own, at about the pace of real time. */
+class AudioThread
+{
+public:
+    explicit AudioThread (std::function<void()> processOneBlock)
+        : thread ([this, block = std::move (processOneBlock)]
+          {
+              while (running.load())
+              {
+                  block();
+                  ++blocks;
+                  std::this_thread::sleep_for (std::chrono::milliseconds (5));
+              }
+          })
+    {
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** What a VST2 host does while a window is open: call effEditIdle now and then. */
+inline void idleEditor (Vst2Effect& plugin, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        plugin.call (effEditIdle);
+        pumpMessages (5);
+    }
+}
 
 /** Runs the host's message loop, and idle (a VST2 host's effEditIdle) when given, until
     the condition holds; false after a generous bound (message thread). */

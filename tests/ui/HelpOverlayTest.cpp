@@ -5,6 +5,7 @@
 #include "ContactSheet.h"
 #include "EditorFixture.h"
 #include "Source/ui/HelpOverlay.h"
+#include "XErrors.h"
 #include "support/SpecialFiles.h"
 
 namespace help_overlay_test
@@ -29,11 +30,7 @@ void writeMarker (const juce::String& text)
     ASSERT_TRUE (marker().replaceWithText (text, false, false, nullptr));
 }
 
-/** Runs the message loop until the condition holds or the time is up. */
-bool pumpUntil (const std::function<bool()>& condition)
-{
-    return testwait::pumpUntil (condition);
-}
+using uitest::pumpUntil;
 
 void savePng (const juce::Image& image, const juce::String& name)
 {
@@ -62,6 +59,14 @@ struct HelpOverlayTest : EditorFixture
         editor.reset();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         ASSERT_NE (editor, nullptr);
+    }
+
+    /** The editor in a window of its own on the X server, shown (message thread). */
+    void putOnScreen()
+    {
+        uitest::answerXErrors();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
     }
 
     juce::Image snapshot() { return root().createComponentSnapshot (root().getLocalBounds(), true, 1.0f); }
@@ -202,45 +207,88 @@ TEST_F (HelpOverlayTest, ClosingTheEditorMidTourGivesTheThemeBackAndTheTourCanSh
     EXPECT_TRUE (showing());
 }
 
-TEST_F (HelpOverlayTest, AMarkerHoldingZeroShowsTheTourOnceShortlyAfterTheEditorOpens)
+TEST_F (HelpOverlayTest, AMarkerHoldingZeroShowsTheTourInTheFirstEditorOnScreenAndMarksItOncePainted)
 {
     writeMarker ("0");
     open();
     EXPECT_FALSE (showing()); // the check waits for the root panel's timer
+    putOnScreen();
 
     EXPECT_TRUE (pumpUntil ([this] { return showing(); }));
     EXPECT_EQ (overlay().getPage(), 0);
     EXPECT_TRUE ((bool) state().getValue ("Help"));
-    EXPECT_EQ (marker().loadFileAsString(), "1");
-    EXPECT_FALSE (overlay().isTimerRunning());
+    EXPECT_TRUE (pumpUntil ([] { return marker().loadFileAsString() == "1"; }));
+    EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }));
 
     // The next opening checks again and finds the tour shown.
     state().setValue ("Help", false);
     reopen();
+    putOnScreen();
     EXPECT_TRUE (overlay().isTimerRunning());
     EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }));
     EXPECT_FALSE (showing());
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }
 
-TEST_F (HelpOverlayTest, ANewUsersFirstEditorShowsTheTourOnceAndTheNextNone)
+TEST_F (HelpOverlayTest, ANewUsersFirstEditorOnScreenShowsTheTourOnceAndTheNextNone)
 {
     // An empty data folder: the first-run install asks for the tour.
     newUser = true;
     open();
+    putOnScreen();
     EXPECT_TRUE (pumpUntil ([this] { return showing(); }));
-    EXPECT_EQ (marker().loadFileAsString(), "1");
+    EXPECT_TRUE (pumpUntil ([] { return marker().loadFileAsString() == "1"; }));
 
     state().setValue ("Help", false);
     reopen();
+    putOnScreen();
     EXPECT_TRUE (pumpUntil ([this] { return ! overlay().isTimerRunning(); }));
     EXPECT_FALSE (showing());
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }
 
+TEST_F (HelpOverlayTest, AnEditorNobodySeesLeavesTheTourToTheFirstOneOnScreen)
+{
+    writeMarker ("0");
+    // Each check runs while the editor is not to be seen: the marker waits, and so does the check.
+    struct Case { const char* name; std::function<void (VandrelEditor&)> place; };
+    for (const auto& c : { Case { "never on the desktop", [] (VandrelEditor&) {} },
+                           Case { "on the desktop, hidden", [] (VandrelEditor& e) { e.addToDesktop (0); e.setVisible (false); } },
+                           Case { "shown, then hidden again", [] (VandrelEditor& e) { e.addToDesktop (0); e.setVisible (true); e.setVisible (false); } } })
+    {
+        SCOPED_TRACE (c.name);
+        open();
+        uitest::answerXErrors();
+        c.place (*editor);
+        overlay().timerCallback();
+        EXPECT_FALSE (showing());
+        EXPECT_TRUE (overlay().isTimerRunning());
+        EXPECT_EQ (marker().loadFileAsString(), "0");
+        editor.reset();
+        EXPECT_EQ (marker().loadFileAsString(), "0");
+    }
+
+    // On screen the check starts the tour, yet the marker turns only once it was painted there:
+    // closed before that, the tour is still to come; closed after it, it was seen.
+    for (const bool painted : { false, true })
+    {
+        SCOPED_TRACE (painted ? "painted" : "not painted");
+        open();
+        putOnScreen();
+        overlay().timerCallback();
+        EXPECT_TRUE (showing());
+        EXPECT_EQ (marker().loadFileAsString(), "0");
+        if (painted)
+            editor->getPeer()->performAnyPendingRepaintsNow();
+        editor.reset();
+        EXPECT_EQ (marker().loadFileAsString(), painted ? "1" : "0");
+    }
+}
+
 TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
 {
     open();
+    putOnScreen();
     struct Case { const char* name; const char* content; };
     for (const auto& c : { Case { "shown", "1" }, Case { "empty", "" }, Case { "with a line end", "0\n" },
                            Case { "with a space", " 0" }, Case { "two zeros", "00" }, Case { "missing", nullptr } })
@@ -250,8 +298,10 @@ TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
         if (c.content != nullptr)
             writeMarker (c.content);
 
+        overlay().startFirstRunCheck();
         overlay().timerCallback();
         EXPECT_FALSE (showing());
+        EXPECT_FALSE (overlay().isTimerRunning());
         EXPECT_FALSE ((bool) state().getValue ("Help"));
         EXPECT_EQ (marker().existsAsFile(), c.content != nullptr);
         if (c.content != nullptr)
@@ -264,6 +314,7 @@ TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
     for (auto kind : special_files::allKinds())
     {
         special_files::make (kind, marker());
+        overlay().startFirstRunCheck();
         overlay().timerCallback();
         EXPECT_FALSE (showing()) << special_files::describe (kind);
         EXPECT_TRUE (marker().exists() || marker().isSymbolicLink()) << special_files::describe (kind);
