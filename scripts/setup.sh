@@ -39,7 +39,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev libx11-dev libxext-dev
     libxrandr-dev libxinerama-dev libxcursor-dev libjpeg-dev libpng-dev zlib1g-dev
     libfftw3-dev libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool fonts-inter
+    xvfb xauth xdotool openbox fonts-inter
 )
 
 i386=0
