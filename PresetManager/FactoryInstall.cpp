@@ -2,9 +2,10 @@
 #include "FactoryLibrary.h"
 #include "FirstRunContent.h"
 #include "InstallLeftovers.h"
-#include "PackArchive.h"
+#include "WriteLeftovers.h"
 #include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
+#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 #include <map>
@@ -60,7 +61,7 @@ namespace
         root->setProperty ("files", files);
         const auto text = juce::JSON::toString (juce::var (root));
         return file.getParentDirectory().createDirectory()
-               && PackArchive::writeThroughTemporary (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+               && kelo::replaceFileWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
     /** Where an archive entry goes, or nothing for a path that would leave its folder. */
@@ -99,19 +100,33 @@ namespace
         return file.exists() || file.isSymbolicLink();
     }
 
+    constexpr juce::int64 maxInstalledBytes = 64 * 1024 * 1024;
+
     juce::String hashOfFile (const juce::File& file)
     {
         juce::MemoryBlock bytes;
         // A FIFO, a device or a folder has no hash, so it never counts as unchanged.
-        if (! kelo::readFileBytes (file, 64 * 1024 * 1024, bytes))
+        if (! kelo::readFileBytes (file, maxInstalledBytes, bytes))
             return {};
         return FactoryLibrary::hashOf (bytes.getData(), bytes.getSize());
+    }
+
+    /** A file cut short on its way in, by a full disk or a crash under an earlier
+        version that wrote in place: empty, or the start of the content alone.
+        Nobody makes one of those by hand, so it is installed again. */
+    bool isCutShortCopyOf (const juce::File& file, const juce::MemoryBlock& data)
+    {
+        if (! kelo::isRegularFile (file) || file.isSymbolicLink() || file.getSize() >= (juce::int64) data.getSize())
+            return false;
+        juce::MemoryBlock bytes;
+        return kelo::readFileBytes (file, (juce::int64) data.getSize(), bytes) && bytes.getSize() < data.getSize()
+               && (bytes.isEmpty() || memcmp (bytes.getData(), data.getData(), bytes.getSize()) == 0);
     }
 
     bool writeEntry (const juce::File& target, const juce::MemoryBlock& data)
     {
         return target.getParentDirectory().createDirectory()
-               && PackArchive::writeThroughTemporary (target, data.getData(), data.getSize());
+               && kelo::replaceFileWithData (target, data.getData(), data.getSize());
     }
 }
 
@@ -146,7 +161,8 @@ int installArchive (const PresetLibrary& library, const void* archive, size_t ar
         if (const auto known = record.files.find (entry.path); known != record.files.end())
         {
             // Installed before: only a file still exactly as installed takes a newer content.
-            if (known->second.hash != hash && target.existsAsFile() && hashOfFile (target) == known->second.hash)
+            const bool unchanged = known->second.hash != hash && target.existsAsFile() && hashOfFile (target) == known->second.hash;
+            if (unchanged || isCutShortCopyOf (target, entry.data))
             {
                 if (writeEntry (target, entry.data))
                 {
@@ -159,7 +175,7 @@ int installArchive (const PresetLibrary& library, const void* archive, size_t ar
             continue;
         }
 
-        if (! somethingAt (target))
+        if (! somethingAt (target) || isCutShortCopyOf (target, entry.data))
         {
             if (! writeEntry (target, entry.data))
             {
@@ -195,7 +211,7 @@ int removeLeftovers (const PresetLibrary& library, const void* archive, size_t a
         return 0;
 
     auto targets = FirstRunContent::getFilesWritten (library);
-    targets.add (getRecordFile (library));
+    targets.addArray (WriteLeftovers::getFixedFiles (library));
     for (const auto& path : FactoryLibrary::readEntryPaths (archive, archiveSize))
         targets.add (targetOf (library, path));
     return InstallLeftovers::remove (targets);
@@ -215,7 +231,11 @@ int installCarried (const PresetLibrary& library)
         static std::set<juce::String> cleaned;
         const std::lock_guard<std::mutex> lock (mutex);
         if (library.isUsable() && cleaned.insert (library.getSettingsRoot().getFullPathName()).second)
+        {
             removeLeftovers (library, archive.data, archive.size);
+            // The folders of every other write, packs and tags of any number among them.
+            WriteLeftovers::removeInFoldersInBackground (library);
+        }
     }
     return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }

@@ -13,6 +13,10 @@ namespace PresetManager
     - a file the record does not name is written when nothing is at its place;
       whatever is there (the user's own file of that name) stays, and is recorded
       so it is never touched later;
+    - a file at its place that is empty or only the start of its content (cut
+      short by an earlier version's write in place) is written again;
+    - a file whose write fails is not recorded, and the record stays incomplete,
+      so the next start tries again;
     - a file the record names is left alone when missing (the user deleted it) or
       changed (its hash differs from the recorded one), and replaced by a newer
       version's content only while it still holds exactly what was installed.
@@ -28,11 +32,14 @@ namespace FactoryInstall
 
     /** The module's own archive at the module's version. The first call of a
         process for a library removes the leftovers of an install killed before
-        (removeLeftovers) (any thread but the audio thread). */
+        (removeLeftovers), and starts the removal of every other write's
+        leftovers on a thread of its own (WriteLeftovers) (any thread but the
+        audio thread). */
     int installCarried (const PresetLibrary& library);
 
     /** Removes what an install killed half way left: the temporary files of the
-        archive's files, of the record and of the first-run content, old enough
+        archive's files, of the record, of the first-run content and of the
+        library's other fixed files (WriteLeftovers::getFixedFiles), old enough
         to be no write in progress (InstallLeftovers), and nothing else. Returns
         how many (any thread but the audio thread). */
     int removeLeftovers (const PresetLibrary& library, const void* archive, size_t archiveSize);

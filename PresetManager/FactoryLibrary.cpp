@@ -1,4 +1,5 @@
 #include "FactoryLibrary.h"
+#include "kelo/FileWrites.h"
 #include <atomic>
 
 namespace PresetManager::FactoryLibrary
@@ -79,13 +80,7 @@ bool writeArchive (const std::vector<Entry>& entries, const juce::File& target)
     for (const auto& entry : entries)
         builder.addEntry (new juce::MemoryInputStream (entry.data, true), 9, entry.path, entryTime);
 
-    juce::TemporaryFile temporary (target);
-    {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return kelo::writeFile (target, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); }).wasOk();
 }
 
 juce::String hashOf (const void* data, size_t size)

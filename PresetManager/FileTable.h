@@ -18,6 +18,8 @@ public:
     std::function<void (const juce::File&)> onFileClicked;
     std::function<void()> onRowDoubleClicked;
     std::function<void()> onTagPanelToggle;
+    /** The list's view moved or changed size: scrolled, refilled or laid out again. */
+    std::function<void()> onListScrolled;
     bool tagPanelWasOpen = false;
     juce::Array<int> packRowPositions;
     juce::String tagPanelRowName;
@@ -45,6 +47,7 @@ public:
     int getNumRows() override { return rows.size(); }
     void paintRowBackground (juce::Graphics& g, int, int, int, bool) override { g.fillAll (juce::Colour (rowColour)); }
     void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
+    void listWasScrolled() override { if (onListScrolled) onListScrolled(); }
 
 private:
     /** Keeps the pack rows (the given paths) and the presets that carry the filter's letter. */

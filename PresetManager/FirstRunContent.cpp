@@ -1,6 +1,6 @@
 #include "FirstRunContent.h"
 #include "FactoryInstall.h"
-#include "PackArchive.h"
+#include "kelo/FileWrites.h"
 #include "kelo/ProductFiles.h"
 
 namespace PresetManager::FirstRunContent
@@ -13,7 +13,7 @@ namespace
         juce::PNGImageFormat png;
         if (! png.writeImageToStream (image, bytes))
             return false;
-        return PackArchive::writeThroughTemporary (target, bytes.getData(), bytes.getDataSize());
+        return kelo::replaceFileWithData (target, bytes.getData(), bytes.getDataSize()).wasOk();
     }
 
     juce::File stockImageFile (const PresetLibrary& library, int index)
@@ -37,7 +37,7 @@ namespace
 
         const auto marker = settings.getChildFile (Vandrel2::helpTourFlagFile);
         if (! marker.exists() && settings.createDirectory())
-            PackArchive::writeThroughTemporary (marker, "0", 1);
+            kelo::replaceFileWithData (marker, "0", 1, kelo::Placement::onlyWhereNothingIs);
     }
 }
 
@@ -95,9 +95,10 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
     if (! library.isUsable())
         return;
 
+    // An empty INIT is what an earlier version's write in place left on a full disk: no preset.
     const auto init = library.getInitPreset();
-    if (! init.existsAsFile() && initPresetText.isNotEmpty() && library.getPresetsRoot().createDirectory())
-        PackArchive::writeThroughTemporary (init, initPresetText.toRawUTF8(), initPresetText.getNumBytesAsUTF8());
+    if ((! init.existsAsFile() || init.getSize() == 0) && initPresetText.isNotEmpty() && library.getPresetsRoot().createDirectory())
+        kelo::replaceFileWithData (init, initPresetText.toRawUTF8(), initPresetText.getNumBytesAsUTF8());
 
     const auto thumbnails = library.getThumbnailsFolder();
     if (! library.getDefaultThumbnail().existsAsFile() && thumbnails.createDirectory())

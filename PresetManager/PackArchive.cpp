@@ -4,6 +4,7 @@
 #include "PresetNames.h"
 #include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
+#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 
 namespace PresetManager::PackArchive
@@ -50,21 +51,6 @@ namespace
     };
 }
 
-bool writeThroughTemporary (const juce::File& target, const void* data, size_t size)
-{
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk() || ! out.write (data, size))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
-
-//==============================================================================
 juce::Result exportPack (const PresetLibrary& library, const juce::File& pack, const juce::File& destinationFolder)
 {
     if (! library.isUsable() || ! library.isListedPack (pack))
@@ -95,19 +81,10 @@ juce::Result exportPack (const PresetLibrary& library, const juce::File& pack, c
             return juce::Result::fail ("a folder of the archive's name is in the way");
     }
 
-    // Written beside the target and moved over it only when complete: a failed
-    // write leaves an older archive as it was.
-    juce::TemporaryFile temp (archive, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk() || ! builder.writeToStream (out, nullptr))
-            return juce::Result::fail ("the archive could not be written");
-        out.flush();
-        if (out.getStatus().failed())
-            return juce::Result::fail ("the archive could not be written");
-    }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("the archive could not be written");
+    // A failed write leaves an older archive as it was.
+    const auto written = kelo::writeFile (archive, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); });
+    if (! written)
+        return juce::Result::fail ("the archive could not be written: " + written.describe());
     return juce::Result::ok();
 }
 
@@ -206,10 +183,10 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
             continue;
 
         const auto file = unpack.getChildFile (a.name);
-        if (! writeThroughTemporary (file, data.getData(), data.getSize()))
+        if (const auto written = kelo::replaceFileWithData (file, data.getData(), data.getSize()); ! written)
         {
             unpack.deleteRecursively();
-            return fail ("was not imported: the import folder cannot be written");
+            return fail ("was not imported: the import folder cannot be written (" + written.describe() + ")");
         }
         staged.emplace_back (file, a.isPreset);
     }
@@ -230,25 +207,24 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         return fail ("was not imported: the pack folder cannot be created");
     }
 
-    // All presets go in, or none: a failure takes back what was moved (a move between
-    // volumes may have left part of a copy) and the folder made for them.
+    // All presets go in, or none: a failure takes back what was moved and the
+    // folder made for them. A move only ever lands where nothing is.
     juce::Array<juce::File> installed;
     for (const auto& [file, isPreset] : staged)
     {
         if (! isPreset)
             continue;
         const auto target = pack.getChildFile (file.getFileName());
-        const bool free = ! target.exists();
-        if (free)
-            installed.add (target);
-        if (! free || ! file.moveFileTo (target))
+        const auto moved = kelo::moveFile (file, target, limits.maxEntryBytes, kelo::Placement::onlyWhereNothingIs);
+        if (! moved)
         {
             for (const auto& f : installed)
                 f.deleteFile();
             pack.deleteFile();
             cleanUp();
-            return fail ("was not imported: the pack folder cannot be written");
+            return fail ("was not imported: the pack folder cannot be written (" + moved.describe() + ")");
         }
+        installed.add (target);
     }
 
     for (const auto& target : installed)
@@ -262,7 +238,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
             continue;
         const auto custom = library.getCustomImagesFolder();
         const auto target = custom.getChildFile (pack.getFileName() + extensionOf (file.getFileName()));
-        if (custom.createDirectory() && ! target.exists() && file.moveFileTo (target))
+        if (custom.createDirectory() && kelo::moveFile (file, target, limits.maxEntryBytes, kelo::Placement::onlyWhereNothingIs))
             r.imageInstalled = true;
     }
 

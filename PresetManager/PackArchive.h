@@ -47,9 +47,6 @@ namespace PackArchive
         file name in quotes (message thread). */
     juce::Array<juce::File> importArchives (const PresetLibrary& library, const juce::Array<juce::File>& archives,
                                             juce::StringArray& errors, juce::StringArray& notes, const Limits& limits = {});
-
-    /** Writes bytes to the target through a temporary file beside it (message thread). */
-    bool writeThroughTemporary (const juce::File& target, const void* data, size_t size);
 }
 
 } // namespace PresetManager

@@ -2,14 +2,18 @@
 #include "PackImage.h"
 #include <filesystem>
 #include "kelo/FileBytes.h"
+#include "kelo/FileWrites.h"
 
 namespace PresetManager::PackOperations
 {
 namespace
 {
+    /** No file of a pack is anywhere near this; a larger one is not the pack's. */
+    constexpr juce::int64 maxCopiedFileBytes = 1024 * 1024 * 1024;
+
     // A folder copy that never follows a link, so a link inside a pack can neither
     // pull outside files in nor loop; a FIFO or device is left behind, since
-    // reading one would wait or never end.
+    // reading one would wait or never end. Each file is written whole and checked.
     bool copyFolder (const juce::File& from, const juce::File& to)
     {
         if (! to.createDirectory())
@@ -20,7 +24,7 @@ namespace
             if (f.isSymbolicLink() || (kind != kelo::FileKind::folder && kind != kelo::FileKind::regularFile))
                 continue;
             const auto target = to.getChildFile (f.getFileName());
-            if (kind == kelo::FileKind::folder ? ! copyFolder (f, target) : ! f.copyFileTo (target))
+            if (kind == kelo::FileKind::folder ? ! copyFolder (f, target) : ! kelo::replaceFileWithCopy (target, f, maxCopiedFileBytes))
                 return false;
         }
         return true;
@@ -54,6 +58,11 @@ namespace
             for (const auto& f : listEntries (folder, false, true))
                 taken.add (getBaseName (f));
         return taken;
+    }
+
+    juce::String describedReason (const kelo::WriteResult& r)
+    {
+        return r.getStep() == kelo::WriteResult::Step::place ? ": " + r.describe() : juce::String();
     }
 
     // Fails when anything is at the path already, so a folder of someone else's is never taken over.
@@ -168,12 +177,13 @@ Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const 
         return { juce::Result::fail (taken), {} };
 
     const auto oldName = pack.getFileName();
-    if (! pack.moveFileTo (target))
+    if (const auto renamed = kelo::renameEntry (pack, target, kelo::Placement::onlyWhereNothingIs); ! renamed)
     {
-        // A rename can fail where a copy works; a partial copy is taken back. Never
-        // for a change of case alone, where the copy would land on the pack itself.
-        if (samePath (target, pack) || ! createNewDirectory (target))
-            return { juce::Result::fail ("the pack could not be renamed"), {} };
+        // Only a pack on a volume of its own (a mount point) is copied over, and a
+        // partial copy taken back. Never for a change of case alone, where the
+        // copy would land on the pack itself.
+        if (! renamed.crossedVolumes() || samePath (target, pack) || ! createNewDirectory (target))
+            return { juce::Result::fail ("the pack could not be renamed" + describedReason (renamed)), {} };
         if (! copyFolder (pack, target))
         {
             target.deleteRecursively (false);
@@ -182,9 +192,10 @@ Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const 
         pack.deleteRecursively (false);
     }
 
+    // A side file that cannot be moved stays under the old name, where it was.
     for (const auto& folder : { library.getThumbnailsFolder(), library.getCustomImagesFolder() })
         for (const auto& f : filesWithBaseName (folder, oldName))
-            f.moveFileTo (folder.getChildFile (check.name + f.getFileExtension()));
+            kelo::renameEntry (f, folder.getChildFile (check.name + f.getFileExtension()), kelo::Placement::replace);
 
     // Tags and markers are named by pack and file name: each follows its preset.
     // One that cannot be moved stays under the old name, where it was.
@@ -193,7 +204,7 @@ Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const 
         {
             const auto from = folder.getChildFile (oldName + " " + preset.getFileName());
             if (kelo::isRegularFile (from) && ! from.isSymbolicLink())
-                from.moveFileTo (folder.getChildFile (check.name + " " + preset.getFileName()));
+                kelo::renameEntry (from, folder.getChildFile (check.name + " " + preset.getFileName()), kelo::Placement::replace);
         }
 
     return { juce::Result::ok(), target };
@@ -225,17 +236,14 @@ juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File&
     if (! folder.createDirectory())
         return juce::Result::fail (somethingWentWrong);
 
-    // The new image is safely beside its place before the old ones go.
-    juce::TemporaryFile temp (destination, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().replaceWithData (bytes.getData(), bytes.getSize()))
+    // The new image takes its place whole before the pack's other images go: a
+    // failed write leaves the pack with the image it had.
+    if (! kelo::replaceFileWithData (destination, bytes.getData(), bytes.getSize()))
         return juce::Result::fail (somethingWentWrong);
 
     for (const auto& f : filesWithBaseName (folder, pack.getFileName()))
         if (f != destination)
             f.deleteFile();
-
-    if (! temp.overwriteTargetFileWithTemporary())
-        return juce::Result::fail (somethingWentWrong);
     return juce::Result::ok();
 }
 

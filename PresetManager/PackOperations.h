@@ -43,9 +43,10 @@ namespace PackOperations
     /** Deletes a listed pack with its presets and its thumbnails (same base name). */
     juce::Result deletePack (const PresetLibrary& library, const juce::File& pack);
 
-    /** Moves the pack to the typed name ("." and "'" removed), then its thumbnail,
-        custom image and its presets' tag and marker files, whose names hold the
-        pack's name; the old folder goes only once the new one holds everything.
+    /** Moves the pack to the typed name ("." and "'" removed) by a rename, then its
+        thumbnail, custom image and its presets' tag and marker files, whose names
+        hold the pack's name. Only a pack on a volume of its own is copied instead,
+        and the old folder goes only once the new one holds everything.
         A name another pack has (see whyNameIsTaken) is refused: a rename never
         merges into a pack nor replaces its presets (message thread). */
     Outcome renamePack (const PresetLibrary& library, const juce::File& pack, const juce::String& typedName);
@@ -58,9 +59,10 @@ namespace PackOperations
     };
     ImageChoice choosePackImage (const juce::File& chosen);
 
-    /** Makes the chosen image the pack's custom image: copied first, then the pack's
-        other custom images removed, then moved in place. The image the pack already
-        has changes nothing. */
+    /** Makes the chosen image the pack's custom image: written whole into its place
+        first, and only then the pack's other custom images removed, so a failed
+        write leaves the pack the image it had. The image the pack already has
+        changes nothing. */
     juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File& pack, const juce::File& chosenImage);
 
     inline const juce::String somethingWentWrong { ": something went wrong" };

@@ -56,7 +56,8 @@ PresetManager::PresetManager (PresetManagerProcessor& p)
         if (current.existsAsFile() || current.getFileNameWithoutExtension() == "00 INIT")
             presetWindow->setCurrentFile (current);
     }
-    shownName = getDisplayName (currentFile);
+    shownName = getNameToShow (currentFile);
+    checkedFile = currentFile;
 
     syncPackSelection();
 
@@ -131,24 +132,43 @@ bool PresetManager::choosePreset (const juce::File& file)
 
     currentFile = file;
     processor.setCurrentPreset (file.getFullPathName());
-    shownName = getDisplayName (currentFile);
+    shownName = getNameToShow (currentFile);
+    checkedFile = currentFile;
+    ticksSinceCheck = 0;
     repaint();
     return true;
 }
 
+juce::String PresetManager::getNameToShow (const juce::File& preset)
+{
+    // A preset whose file is gone is named no more: the sound stays as it is,
+    // but no file holds it. INIT is the built-in reset, file or not.
+    const auto name = getDisplayName (preset);
+    const auto isInit = name == "INIT" && preset.getFileName().startsWith ("00 INIT");
+    return isInit || preset.existsAsFile() ? name : juce::String();
+}
+
 void PresetManager::timerCallback()
 {
+    // The browser empties currentFile when it deleted the preset.
+    const auto windowChangedIt = currentFile != checkedFile;
     currentFile = processor.getCurrentPresetFile();
     if (isBrowserOpen())
         presetWindow->pollWhileOpen();
 
-    // Repainting only on a change keeps the bar idle; the poll still follows
-    // every change within 50 ms.
-    const auto name = getDisplayName (currentFile);
-    if (name != shownName)
+    // Whether the file still exists is asked when the preset changes, and once a
+    // second for a file deleted elsewhere; not at every tick, as a slow disk
+    // would hold the message thread.
+    if (windowChangedIt || currentFile != checkedFile || ++ticksSinceCheck >= ticksPerFileCheck)
     {
-        shownName = name;
-        repaint();
+        checkedFile = currentFile;
+        ticksSinceCheck = 0;
+        // Repainting only on a change keeps the bar idle.
+        if (const auto name = getNameToShow (currentFile); name != shownName)
+        {
+            shownName = name;
+            repaint();
+        }
     }
 }
 

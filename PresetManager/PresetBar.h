@@ -56,6 +56,9 @@ public:
     /** The name a preset file shows as: its file name without the last extension,
         "INIT" for "00 INIT" (any thread). */
     static juce::String getDisplayName (const juce::File& preset);
+    /** What the bar names for a preset: its display name while its file exists, and
+        "INIT" for INIT with or without a file; nothing for a deleted preset (message thread). */
+    static juce::String getNameToShow (const juce::File& preset);
     /** A name cut for the bar: over 32 characters, the first 27 and ".." (any thread). */
     static juce::String shortenForBar (const juce::String& name);
     /** The name's font: height 25.2, smaller when the text would not fit the name area (message thread). */
@@ -66,7 +69,8 @@ public:
     void openBrowser();
     void closeBrowser();
     bool isBrowserOpen() const { return presetWindow->isVisible(); }
-    /** The name the bar draws now, before shortening (message thread). */
+    /** The name the bar draws now, before shortening; empty while the current
+        preset's file is gone (message thread). */
     const juce::String& getShownName() const noexcept { return shownName; }
 
     /** The frame, the separators and the preset's name (message thread). */
@@ -80,6 +84,10 @@ private:
     void syncPackSelection();
 
     juce::String shownName;
+    /** The file whose existence shownName reflects, and the ticks since it was asked. */
+    juce::File checkedFile;
+    int ticksSinceCheck = 0;
+    static constexpr int ticksPerFileCheck = 20;
     /** Last, so it stops first. */
     std::unique_ptr<StartupTagging> tagging;
 

@@ -2,6 +2,7 @@
 
 #include "PresetLibrary.h"
 #include "PresetManagerProcessor.h"
+#include "kelo/TooltipClient.h"
 
 namespace PresetManager
 {
@@ -11,8 +12,12 @@ namespace PresetManager
     bar's own buttons press, and whose chosen presets the bar loads. Every
     file it hands back comes from its own listing of the library.
 
+    It covers the editor, so the bubbles of its parts keep only its own
+    things uncovered.
+
     Threads: message thread only. */
-class PresetBrowserLink : public juce::Component
+class PresetBrowserLink : public juce::Component,
+                          public kelo::TooltipScope
 {
 public:
     ~PresetBrowserLink() override = default;

@@ -1,6 +1,8 @@
 #include "PresetLibrary.h"
+#include "PackImage.h"
 #include "kelo/ProductFiles.h"
 #include "kelo/FileBytes.h"
+#include "kelo/FileWrites.h"
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
 #include <filesystem>
@@ -392,7 +394,7 @@ void PresetLibrary::assignStockImage (const juce::String& packName) const
     {
         const auto& image = stock.getReference (n);
         if (kelo::isRegularFile (image) && image.getFileExtension() == ".png" && getThumbnailsFolder().isDirectory())
-            image.copyFileTo (getThumbnailsFolder().getChildFile (packName + ".png"));
+            kelo::replaceFileWithCopy (getThumbnailsFolder().getChildFile (packName + ".png"), image, PackImage::maxBytes);
     }
 
     writeSideFile (counter, juce::String ((n + 1) % stock.size()));
@@ -444,7 +446,7 @@ bool PresetLibrary::writeSideFile (const juce::File& file, const juce::String& t
         return false;
     if (! file.getParentDirectory().createDirectory())
         return false;
-    return file.replaceWithText (text, false, false, "\r\n");
+    return kelo::replaceFileWithText (file, text).wasOk();
 }
 
 bool PresetLibrary::writeSideFileIfAbsent (const juce::File& file, const juce::String& text) const
@@ -453,21 +455,8 @@ bool PresetLibrary::writeSideFileIfAbsent (const juce::File& file, const juce::S
         return false;
     if (! file.getParentDirectory().createDirectory())
         return false;
-
-    // Written beside it under the temporary name a replacing write uses, then
-    // linked into place: the link is made only where nothing stands.
-    const juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().appendText (text, false, false, "\r\n"))
-        return false;
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::create_hard_link (fs::u8path (temp.getFile().getFullPathName().toStdString()), fs::u8path (file.getFullPathName().toStdString()), error);
-    if (! error)
-        return true;
-    if (error == std::errc::file_exists)
-        return false;
-    // A file system without links: moved over, unless something came meanwhile.
-    return ! file.exists() && temp.overwriteTargetFileWithTemporary();
+    // Put in place only where nothing stands by then.
+    return kelo::replaceFileWithText (file, text, "\r\n", kelo::Placement::onlyWhereNothingIs).wasOk();
 }
 
 juce::String PresetLibrary::readSideFile (const juce::File& file)

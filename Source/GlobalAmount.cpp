@@ -40,7 +40,11 @@ void Vandrel::updateHostInfo() noexcept
         if (std::isfinite (*ppq))
         {
             // Far beyond any real session, but a huge position must not overflow the bar index.
-            hostInfo.ppq = juce::jlimit (0.0, 1.0e15, *ppq);
+            // The position stays at 0 or above for the bar index and the Sequencer; how far
+            // it lies before 0 is kept beside it for the synced cycles.
+            const auto reported = juce::jlimit (-1.0e15, 1.0e15, *ppq);
+            hostInfo.ppq = juce::jmax (0.0, reported);
+            hostInfo.leadIn = juce::jmax (0.0, -reported);
             beats = (juce::int64) hostInfo.ppq;
         }
     }

@@ -26,4 +26,9 @@ struct HostInfo
     bool fxActive = false;
     bool fxActiveChanged = false;
     bool alwaysOn = false;
+    double leadIn = 0.0;       // how far the host's position lies before 0 (a count-in, a pre-roll)
+
+    /** The position as the host reports it, negative before 0: synced cycles count from
+        it, so that one started in a count-in or a pre-roll meets the host's grid at 0. */
+    double position() const noexcept { return ppq - leadIn; }
 };

@@ -4,6 +4,7 @@
 #include "ProcessorId.h"
 #include "PresetManager/FactoryInstall.h"
 #include "PresetManager/FirstRunContent.h"
+#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 
@@ -48,10 +49,10 @@ bool Vandrel::savePreset (juce::String path)
     const juce::File file (path);
     const auto xml = createPresetState().createXml();
 
-    // Writes through a temporary file beside the target. Only a file that was
-    // really written may be applied: otherwise an older file of that name, or
-    // none, would replace the sound the user just meant to keep.
-    if (xml == nullptr || ! xml->writeTo (file))
+    // Only a file that was really written may be applied: otherwise an older file
+    // of that name, or none, would replace the sound the user just meant to keep.
+    // A failed write leaves that older file as it was.
+    if (xml == nullptr || ! kelo::replaceFileWithXml (file, *xml))
         return false;
 
     loadPresetFile (file);

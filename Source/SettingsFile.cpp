@@ -2,6 +2,7 @@
 #include "SettingsFile.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
+#include "kelo/FileWrites.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
 #include <charconv>
@@ -154,5 +155,5 @@ bool Vandrel::saveSettings()
     if (! file.getParentDirectory().createDirectory())
         return false;
 
-    return SettingsFile::createDocument (current)->writeTo (file);
+    return kelo::replaceFileWithXml (file, *SettingsFile::createDocument (current)).wasOk();
 }

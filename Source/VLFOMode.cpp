@@ -47,7 +47,7 @@ void VLFOMode::updateRate() noexcept
     {
         rateHz = hostInfo->bpm / ((double) syncBeats * 60.0);
         phaseIncrement = rateHz / lfoSampleRate;
-        const auto d = hostInfo->ppq / (double) syncBeats;
+        const auto d = hostInfo->position() / (double) syncBeats;
         phase = juce::jlimit (0.0, std::nextafter (1.0, 0.0), d - std::floor (d));
         return;
     }

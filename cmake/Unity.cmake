@@ -52,6 +52,7 @@ if (VANDREL_UNITY_BUILD)
         # They include <windows.h>, whose macros (min, max, ERROR...) would reach
         # every file after them in their batch.
         set_source_files_properties ("${CMAKE_SOURCE_DIR}/kelo/Platform.cpp" "${CMAKE_SOURCE_DIR}/kelo/FileBytes.cpp"
+                                     "${CMAKE_SOURCE_DIR}/kelo/FileWrites.cpp"
                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
 

@@ -5,9 +5,11 @@
 # signal and compares it with the processor's output, checks that Ardour
 # steps its switches and choices as such, changes a parameter,
 # saves, and a fresh Ardour reloads the session and must render the same.
-# Last, the saved session is given a chain (the Reverser and the effects whose
+# Then the saved session is given a chain (the Reverser and the effects whose
 # phase follows the host) that must render the same twice, and the same, also
-# with the macro automated, through both formats.
+# with the macro automated, through both formats; last, Ardour's export, which
+# starts the transport after a pre-roll, must give both formats the same samples
+# (and, for a chain with a latency, synced LFOs on the host's grid in both).
 # Installs ardour when it is missing. Every folder Ardour and the plug-in write
 # is under one temporary folder.
 set -euo pipefail
@@ -47,15 +49,19 @@ trap '[ "$keep" -eq 1 ] || rm -rf "$tmp"' EXIT
 passed=0
 failed=0
 
-# Runs one Lua step; a run that dies before writing its results is tried
-# again, at most three times: Ardour 7.3's session tool sometimes dies of a
-# corrupted heap while closing, with no plug-in loaded too. (Its exports crash
-# far more often with a VST plug-in, so the steps render by bouncing the track:
-# tests/daw/common.lua.)
+# run_step STEP [CASE]: runs tests/daw/STEP.lua, for one of its cases when CASE
+# is given (the results are then the case's own); a run that dies before
+# writing its results is tried again, at most five times: Ardour 7.3's session
+# tool sometimes dies of a corrupted heap while closing, with no plug-in loaded
+# too, often when it frees an exporter, and in about one export in ten at its
+# end (the steps before the export step render by bouncing the track:
+# tests/daw/common.lua).
 run_step() {
-    local step="$1" try rc results="$DAW_WORK/$1.results" log
-    for try in 1 2 3; do
-        log="$DAW_WORK/$step.$try.log"
+    local step="$1" try rc results log
+    DAW_CASE="${2:-$1}"
+    results="$DAW_WORK/$DAW_CASE.results"
+    for try in 1 2 3 4 5; do
+        log="$DAW_WORK/$DAW_CASE.$try.log"
         if [ "$step" = setup ]; then
             rm -rf "$DAW_WORK/daw-test"
         elif [ "$step" = render ]; then
@@ -65,7 +71,7 @@ run_step() {
         rc=0
         in_work_env timeout 300 "$lua_tool" "$root/tests/daw/$step.lua" >"$log" 2>&1 || rc=$?
         grep -q '^end ' "$results" 2>/dev/null && break
-        echo "daw-test: $DAW_FORMAT $step: Ardour stopped (exit $rc) before its results were written (try $try of 3)"
+        echo "daw-test: $DAW_FORMAT $DAW_CASE: Ardour stopped (exit $rc) before its results were written (try $try of 5)"
     done
 
     if [ -f "$results" ]; then
@@ -76,20 +82,22 @@ run_step() {
     if ! grep -q '^end 0$' "$results" 2>/dev/null; then
         if ! grep -q '^end ' "$results" 2>/dev/null; then
             failed=$((failed + 1))
-            echo "daw-test: $DAW_FORMAT $step: no results after three tries; end of $log:"
+            echo "daw-test: $DAW_FORMAT $DAW_CASE: no results after five tries; end of $log:"
             tail -n 20 "$log"
         fi
         return 1
     fi
-    [ "$rc" -eq 0 ] || echo "daw-test: $DAW_FORMAT $step: Ardour exited with $rc after writing its results"
+    [ "$rc" -eq 0 ] || echo "daw-test: $DAW_FORMAT $DAW_CASE: Ardour exited with $rc after writing its results"
 }
 
 # Runs a command with every folder Ardour and the plug-in write redirected
-# into this format's work folder, and no display.
+# into this format's work folder, and no display: a display name that opens
+# none, since without one JUCE takes the X server at :0.0, whose end (another
+# program's Xvfb stopping) would end the session tool.
 in_work_env() {
-    env -u DISPLAY -u WAYLAND_DISPLAY \
+    env -u WAYLAND_DISPLAY DISPLAY=none \
         HOME="$DAW_WORK/home" XDG_CONFIG_HOME="$DAW_WORK/config" XDG_CACHE_HOME="$DAW_WORK/cache" \
-        XDG_DATA_HOME="$DAW_WORK/data" DAW_FORMAT="$DAW_FORMAT" DAW_WORK="$DAW_WORK" \
+        XDG_DATA_HOME="$DAW_WORK/data" DAW_FORMAT="$DAW_FORMAT" DAW_WORK="$DAW_WORK" DAW_CASE="${DAW_CASE:-}" \
         DAW_VST3_WORK="$tmp/VST3" DAW_LUA_DIR="$root/tests/daw" "$@"
 }
 
@@ -131,6 +139,8 @@ EOF
     run_step render || return 0
     run_step reload || true
     run_step formats || true
+    run_step export export-chain || true
+    run_step export export-latent || true
 }
 
 run_format VST3 "$vst3"

@@ -25,8 +25,10 @@ private:
     name a new one (the only way while the user has no pack of their own). The
     save flow (the library's) holds the name, the chosen pack, the overwrite
     warning and why a step was refused; this panel draws them and forwards tile
-    clicks (message thread only). */
-class ConfirmActionPanel2 : public juce::Component
+    clicks. While it is open the bubbles of its tiles keep its own things
+    uncovered, not the lists it is drawn over (message thread only). */
+class ConfirmActionPanel2 : public juce::Component,
+                            public kelo::TooltipScope
 {
 public:
     ConfirmActionPanel2 (const PresetLibrary& library, SaveFlow& flow);

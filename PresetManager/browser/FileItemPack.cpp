@@ -4,6 +4,11 @@
 
 namespace PresetManager
 {
+namespace
+{
+juce::Font packTileNameFont() { return mediumFont (19.0f); }
+} // namespace
+
 FileItemPack::FileItemPack (const PresetLibrary& lib) : library (lib)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -71,10 +76,19 @@ void FileItemPack::paint (juce::Graphics& g)
     if (findPresetLook (*this) != nullptr)
     {
         g.setColour (juce::Colours::white);
-        g.setFont (mediumFont (19.0f));
-        drawPackName (g, file.getFileName(), { PackTilePainting::pictureLeft (getWidth()) + 8, getHeight() - 30, 95, 27 },
-                      juce::Justification::centredLeft);
+        g.setFont (packTileNameFont());
+        drawPackName (g, file.getFileName(), getNameArea(), juce::Justification::centredLeft);
     }
+}
+
+juce::Rectangle<int> FileItemPack::getNameArea() const
+{
+    return { PackTilePainting::pictureLeft (getWidth()) + 8, getHeight() - 30, 95, 27 };
+}
+
+juce::String FileItemPack::getTooltip()
+{
+    return fullNameWhenCut (file.getFileName(), packTileNameFont(), (float) getNameArea().getWidth());
 }
 
 void FileItemPack::paintOverChildren (juce::Graphics& g)

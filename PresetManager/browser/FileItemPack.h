@@ -2,12 +2,15 @@
 
 #include "ColourPanels.h"
 #include "PackTileImage.h"
+#include "kelo/TooltipClient.h"
 
 namespace PresetManager
 {
 /** One tile of the pack list: picture, name, the show/hide eye (seen while the
-    pointer is on the tile) and the edit menu (message thread only). */
-class FileItemPack : public juce::Component
+    pointer is on the tile) and the edit menu. A name cut to fit shows whole in
+    the editor's bubble (message thread only). */
+class FileItemPack : public juce::Component,
+                     public kelo::TooltipClient
 {
 public:
     explicit FileItemPack (const PresetLibrary& library);
@@ -33,6 +36,9 @@ public:
     bool isPackShown() const noexcept                { return isShown; }
     const PackTileImage& getPicture() const noexcept { return picture; }
 
+    /** The pack's whole name when the tile shows it cut, else empty (message thread). */
+    juce::String getTooltip() override;
+
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
@@ -40,6 +46,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
 private:
+    juce::Rectangle<int> getNameArea() const;
+
     const PresetLibrary& library;
     juce::File file;
     bool isShown = false;

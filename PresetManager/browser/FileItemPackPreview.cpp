@@ -4,6 +4,11 @@
 
 namespace PresetManager
 {
+namespace
+{
+juce::Font chooserTileNameFont() { return regularFont (17.0f); }
+} // namespace
+
 namespace PackTilePainting
 {
 void paintPicture (juce::Graphics& g, juce::Rectangle<int> tile, const PackTileImage& picture, bool shown, bool editing)
@@ -83,10 +88,19 @@ void FileItemPackPreview::paint (juce::Graphics& g)
     if (findPresetLook (*this) != nullptr)
     {
         g.setColour (juce::Colours::white);
-        g.setFont (regularFont (17.0f));
-        drawPackName (g, file.getFileName(), { PackTilePainting::pictureLeft (getWidth()) + 12, getHeight() - 29, 93, 27 },
-                      juce::Justification::centredLeft);
+        g.setFont (chooserTileNameFont());
+        drawPackName (g, file.getFileName(), getNameArea(), juce::Justification::centredLeft);
     }
+}
+
+juce::Rectangle<int> FileItemPackPreview::getNameArea() const
+{
+    return { PackTilePainting::pictureLeft (getWidth()) + 12, getHeight() - 29, 93, 27 };
+}
+
+juce::String FileItemPackPreview::getTooltip()
+{
+    return fullNameWhenCut (file.getFileName(), chooserTileNameFont(), (float) getNameArea().getWidth());
 }
 
 void FileItemPackPreview::paintOverChildren (juce::Graphics& g)

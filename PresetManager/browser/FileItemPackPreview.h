@@ -1,13 +1,16 @@
 #pragma once
 
 #include "PackTileImage.h"
+#include "kelo/TooltipClient.h"
 
 namespace PresetManager
 {
 /** One tile of the save dialog's pack chooser: the pack's picture and name, a
     white frame on the chosen pack. An empty cell (no folder) draws nothing and
-    ignores presses (message thread only). */
-class FileItemPackPreview : public juce::Component
+    ignores presses. A name cut to fit shows whole in the editor's bubble
+    (message thread only). */
+class FileItemPackPreview : public juce::Component,
+                            public kelo::TooltipClient
 {
 public:
     explicit FileItemPackPreview (const PresetLibrary& library);
@@ -25,6 +28,9 @@ public:
     bool isSelected() const noexcept                     { return isShown; }
     const PackTileImage& getPicture() const noexcept     { return picture; }
 
+    /** The pack's whole name when the tile shows it cut, else empty (message thread). */
+    juce::String getTooltip() override;
+
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -33,6 +39,8 @@ public:
     void mouseExit (const juce::MouseEvent&) override  { repaint(); }
 
 private:
+    juce::Rectangle<int> getNameArea() const;
+
     const PresetLibrary& library;
     juce::File file;
     bool isShown = false;

@@ -1,7 +1,13 @@
 #include "FileItemPreset.h"
+#include "PackNameText.h"
 
 namespace PresetManager
 {
+namespace
+{
+juce::Font packRowNameFont (int rowHeight) { return regularFont (juce::jlimit (0.1f, 10000.0f, (float) rowHeight - 6.0f)); }
+} // namespace
+
 FileItemPreset::FileItemPreset (const PresetLibrary& lib)
     : mpeBadge (PresetManagerLookAndFeel::makeDrawable ("pm-mpe.svg")), library (lib)
 {
@@ -103,8 +109,14 @@ void FileItemPreset::paintOverChildren (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     if (findPresetLook (*this) != nullptr)
-        g.setFont (regularFont (juce::jlimit (0.1f, 10000.0f, (float) h - 6.0f)));
-    g.drawText (file.getFileName(), 0, 7, w, juce::jmax (0, h - 14), juce::Justification::centredLeft, true);
+        g.setFont (packRowNameFont (h));
+    // Cut in the middle like the tiles' names, so packs that begin alike read apart.
+    drawPackName (g, file.getFileName(), { 0, 7, w, juce::jmax (0, h - 14) }, juce::Justification::centredLeft);
+}
+
+juce::String FileItemPreset::getTooltip()
+{
+    return isPackRow() ? fullNameWhenCut (file.getFileName(), packRowNameFont (getHeight()), (float) getWidth()) : juce::String();
 }
 
 void FileItemPreset::resized()

@@ -2,13 +2,15 @@
 
 #include "ColourPanels.h"
 #include "PackTileImage.h"
+#include "kelo/TooltipClient.h"
 
 namespace PresetManager
 {
 /** One line of the preset list: a preset (name, tag swatch, tag picker, MPE
-    badge) or, for a pack folder, a banner with a strip of the pack picture
-    (message thread only). */
-class FileItemPreset : public juce::Component
+    badge) or, for a pack folder, a banner with a strip of the pack picture and
+    the pack's name, whole in the editor's bubble when cut (message thread only). */
+class FileItemPreset : public juce::Component,
+                       public kelo::TooltipClient
 {
 public:
     explicit FileItemPreset (const PresetLibrary& library);
@@ -41,6 +43,9 @@ public:
     bool usesMpe() const noexcept { return mpe; }
     /** The name the row shows: "INIT" for the INIT preset, two spaces in front. */
     juce::String getShownName() const;
+
+    /** A pack row's whole name when the row shows it cut; empty otherwise (message thread). */
+    juce::String getTooltip() override;
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;

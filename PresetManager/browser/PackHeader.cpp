@@ -2,11 +2,22 @@
 
 namespace PresetManager
 {
-PackHeader::PackHeader (const PresetLibrary& lib, juce::TableListBox& l, const FileTable& m)
-    : banner (lib), library (lib), list (l), model (m)
+PackBanner::PackBanner (const PresetLibrary& lib, juce::Component& l) : FileItemPreset (lib), list (l)
 {
-    // The list under it takes the wheel and the clicks; a pack banner loads nothing anyway.
-    banner.setInterceptsMouseClicks (false, false);
+    // The banner itself is hovered, not the swatch it paints over; a pack loads nothing, so no hand.
+    setInterceptsMouseClicks (true, false);
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void PackBanner::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    list.mouseWheelMove (e.getEventRelativeTo (&list), wheel);
+}
+
+//==============================================================================
+PackHeader::PackHeader (const PresetLibrary& lib, juce::TableListBox& l, const FileTable& m)
+    : banner (lib, l), library (lib), list (l), model (m)
+{
     banner.setVisible (false);
 }
 
@@ -21,31 +32,63 @@ void PackHeader::invalidate()
     shownImageStamp = 0;
 }
 
+void PackHeader::update()
+{
+    follow (false);
+}
+
 void PackHeader::poll()
 {
+    follow (true);
+}
+
+void PackHeader::follow (bool lookUpPicture)
+{
     jassert (juce::MessageManager::existsAndIsCurrentThread());
+    // Showing or hiding the banner lays the list out again, which may scroll it
+    // and call back here: that call is taken up once this one is done.
+    if (following)
+    {
+        followAgain = true;
+        return;
+    }
+    const juce::ScopedValueSetter<bool> busy (following, true);
+
+    // Settles in a round or two; the bound only keeps a layout that went on moving from looping.
+    for (int round = 0; round < 4; ++round)
+    {
+        followAgain = false;
+        const auto packRow = findPackRow();
+        if (packRow >= 0)
+            show (model.rows.getReference (packRow), lookUpPicture);
+        else
+            hide();
+        if (! followAgain)
+            break;
+    }
+}
+
+int PackHeader::findPackRow() const
+{
     const auto rowHeight = juce::jmax (1, list.getRowHeight());
     const auto& view = *list.getViewport();
-    auto packRow = FileTable::getHeaderPackRow (model.packRowPositions, view.getViewPositionY() / rowHeight);
+    const auto first = view.getViewPositionY() / rowHeight;
+    auto packRow = FileTable::getHeaderPackRow (model.packRowPositions, first);
 
     // At the list's end the banner's room is the last row's: taking it back would
     // pull the view up by a row, onto a row that calls for the banner again, and
     // the last row could never be scrolled into view. The banner stays there,
-    // for the pack the pulled-up view would show.
-    if (! juce::isPositiveAndBelow (packRow, model.rows.size()) && banner.isVisible() && list.getHeaderHeight() > 0)
+    // naming the pack whose own row is the first below it.
+    if (packRow < 0 && banner.isVisible() && list.getHeaderHeight() > 0 && model.packRowPositions.contains (first))
     {
         const auto endWithoutBanner = juce::jmax (0, getContentHeight() - (view.getViewHeight() + list.getHeaderHeight()));
         if (view.getViewPositionY() > endWithoutBanner)
-            packRow = FileTable::getHeaderPackRow (model.packRowPositions, endWithoutBanner / rowHeight);
+            packRow = first;
     }
-
-    if (juce::isPositiveAndBelow (packRow, model.rows.size()) && model.rows.getReference (packRow).isDirectory())
-        show (model.rows.getReference (packRow));
-    else
-        hide();
+    return juce::isPositiveAndBelow (packRow, model.rows.size()) ? packRow : -1;
 }
 
-void PackHeader::show (const juce::File& pack)
+void PackHeader::show (const juce::File& pack, bool lookUpPicture)
 {
     if (list.getHeaderHeight() == 0)
     {
@@ -61,7 +104,10 @@ void PackHeader::show (const juce::File& pack)
 
     // Keyed by the pack, not by its row: after a refresh another pack may sit at
     // the same row and must not keep this one's picture. The lookup itself is a
-    // few file checks; only a changed file is decoded again.
+    // few file checks, made when the pack changes and at the poll; only a changed
+    // file is decoded again.
+    if (pack == shownPack && ! lookUpPicture)
+        return;
     const auto image = library.findPackImage (pack.getFileName());
     const auto stamp = getModificationStamp (image);
     if (pack == shownPack && image == shownImage && stamp == shownImageStamp)

@@ -21,6 +21,11 @@ juce::String cutNameInMiddle (const juce::String& name, const juce::Font& font, 
     return font.getStringWidthFloat (ellipsis) <= width ? ellipsis : juce::String();
 }
 
+juce::String fullNameWhenCut (const juce::String& name, const juce::Font& font, float width)
+{
+    return font.getStringWidthFloat (name) <= width ? juce::String() : name;
+}
+
 void drawPackName (juce::Graphics& g, const juce::String& name, juce::Rectangle<int> area, juce::Justification justification)
 {
     g.drawText (cutNameInMiddle (name, g.getCurrentFont(), (float) area.getWidth()), area, justification, false);

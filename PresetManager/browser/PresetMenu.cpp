@@ -33,6 +33,8 @@ PresetMenu::PresetMenu (const PresetLibrary& lib)
     presetList.getHeader().setAlpha (0.0f);
     presetList.getHeader().setInterceptsMouseClicks (false, false);
     addChildComponent (packHeader.banner);
+    // The banner follows every move of the list at once, never a frame behind it.
+    presetModel.onListScrolled = [this] { packHeader.update(); };
     presetList.getCurrentRow = [this] { return presetModel.rows.indexOf (juce::File (presetModel.currentPresetPath)); };
 
     onEntryChosen = [this] (const juce::File& f)
@@ -91,6 +93,8 @@ void PresetMenu::refreshPresetRows()
     presetModel.refreshFromPacks (getShownPacks());
     presetList.updateContent();
     presetRowsDue = false;
+    // New rows under an unmoved view: the banner names the pack now under it.
+    packHeader.update();
 }
 
 void PresetMenu::ensurePresetRows()

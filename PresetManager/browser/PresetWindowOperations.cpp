@@ -450,7 +450,16 @@ void PresetWindowMenu::showExportPackPrompt()
                                      return;
                                  const auto pack = safe->listedPack (safe->subjectPack);
                                  if (! folders.isEmpty() && folders.getFirst().isDirectory() && pack != juce::File())
-                                     PackArchive::exportPack (safe->library, pack, folders.getFirst());
+                                 {
+                                     // A prompt that closes reads as an archive written: a failure
+                                     // stays, says why, and takes a click to close.
+                                     if (const auto exported = PackArchive::exportPack (safe->library, pack, folders.getFirst()); exported.failed())
+                                     {
+                                         safe->exportPrompt.cancelButton.setVisible (true);
+                                         safe->exportPrompt.showRefusal (exported.getErrorMessage());
+                                         return;
+                                     }
+                                 }
                                  safe->exportPrompt.setVisible (false);
                              });
 }

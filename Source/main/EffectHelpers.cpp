@@ -189,7 +189,7 @@ void TempoSync::update (double sampleRate) noexcept
         {
             rate = hz;
             increment = perSample (hz);
-            phase = syncedPhase (host->ppq, beats);
+            phase = syncedPhase (host->position(), beats);
             aligned = true;
             return;
         }

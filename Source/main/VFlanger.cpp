@@ -42,7 +42,7 @@ void VFlanger::updateRate() noexcept
         // before the first good one the rate is 0, which stops the LFO.
         const auto r = (float) syncedRate (tempo.tempo(), tempo.beats);
         engine.setRate (r > 0.0f ? r : lfoOff);
-        engine.setPhase ((float) syncedPhase (tempo.host->ppq, tempo.beats));
+        engine.setPhase ((float) syncedPhase (tempo.host->position(), tempo.beats));
         return;
     }
 

@@ -80,7 +80,7 @@ void VPhaser::updateRate() noexcept
     {
         const auto r = (float) EffectHelpers::syncedRate (tempo.tempo(), tempo.beats);
         engine.setRate (r); // not positive: the LFO stops
-        engine.setPhase ((float) EffectHelpers::syncedPhase (tempo.host->ppq, tempo.beats));
+        engine.setPhase ((float) EffectHelpers::syncedPhase (tempo.host->position(), tempo.beats));
         return;
     }
 

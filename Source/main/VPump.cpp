@@ -86,7 +86,7 @@ void VPump::updateRate() noexcept
         return;
 
     // A tempo of 0, below 0 or not finite never reaches the engine: the last good one runs.
-    engine.syncToTempo (timing.tempo(), timing.beats, timing.host->ppq);
+    engine.syncToTempo (timing.tempo(), timing.beats, timing.host->position());
 }
 
 //==============================================================================

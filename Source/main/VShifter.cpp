@@ -88,7 +88,7 @@ void VShifter::updateRate() noexcept
         if (const auto r = (float) EffectHelpers::syncedRate (tempo.tempo(), tempo.beats); r > 0.0f)
         {
             engine.setLfoRate (r);
-            engine.setLfoPhase ((float) EffectHelpers::syncedPhase (tempo.host->ppq, tempo.beats));
+            engine.setLfoPhase ((float) EffectHelpers::syncedPhase (tempo.host->position(), tempo.beats));
             return;
         }
     }

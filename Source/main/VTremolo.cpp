@@ -141,7 +141,7 @@ void VTremolo::setSyncedLength (float beats) noexcept
 
     // The phase glides from where it is to the new alignment, the short way round the
     // cycle, so that a note-value sweep does not jump.
-    auto target = syncedPhase (lfo.host->ppq, beats);
+    auto target = syncedPhase (lfo.host->position(), beats);
     if (target - lfo.phase > 0.5)
         target -= 1.0;
     else if (lfo.phase - target > 0.5)

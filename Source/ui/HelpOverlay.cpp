@@ -1,6 +1,7 @@
 #include "HelpOverlay.h"
 #include "EditorResources.h"
 #include "VandrelLookAndFeel.h"
+#include "kelo/FileWrites.h"
 #include "kelo/MessageThreadCall.h"
 #include "kelo/TextBytes.h"
 #include "Source/Parameters.h"
@@ -253,5 +254,5 @@ void HelpOverlay::timerCallback()
     customState.setValue (ParamIds::Help, true);
     // Written beside the marker, then moved over it: a failed write leaves the old
     // content, and the tour simply shows again next time.
-    marker.replaceWithText ("1");
+    kelo::replaceFileWithText (marker, "1");
 }

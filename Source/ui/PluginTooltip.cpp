@@ -81,7 +81,7 @@ void PluginTooltip::timerCallback()
     const auto isDragging = dragging ? dragging() : mouse.isDragging() && mouse.isLongPressOrDrag();
     auto* under = isDragging ? nullptr : componentUnderMouse ? componentUnderMouse() : findComponentUnderMainMouse();
 
-    if (auto* client = dynamic_cast<PluginTooltipClient*> (under))
+    if (auto* client = dynamic_cast<kelo::TooltipClient*> (under))
     {
         if (under == target.getComponent())
         {
@@ -125,7 +125,7 @@ void PluginTooltip::timerCallback()
 void PluginTooltip::updateBounds()
 {
     auto* parent = getParentComponent();
-    auto* client = dynamic_cast<PluginTooltipClient*> (target.getComponent());
+    auto* client = dynamic_cast<kelo::TooltipClient*> (target.getComponent());
 
     if (dynamic_cast<VandrelLookAndFeel*> (&getLookAndFeel()) == nullptr || parent == nullptr || client == nullptr)
         return;
@@ -218,8 +218,9 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
 {
     std::vector<juce::Rectangle<int>> result;
 
-    // A control as large as this is a click catcher over a whole panel, not a thing a bubble could hide.
-    constexpr int largestWidth = 600, largestHeight = 400;
+    // A control as large as this is a click catcher over a whole panel, not a
+    // thing a bubble could hide; a row of the preset list (622 wide) is a thing.
+    constexpr int largestWidth = 640, largestHeight = 400;
     // Each child is seen only inside its parents (a scrolled menu's items below its view are not).
     std::function<void (juce::Component&, juce::Rectangle<int>)> walk = [&] (juce::Component& c, juce::Rectangle<int> seen)
     {
@@ -239,7 +240,7 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
                         result.push_back (shown);
 
             const auto isThing = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
-                                 || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<PluginTooltipClient*> (child) != nullptr
+                                 || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<kelo::TooltipClient*> (child) != nullptr
                                  || dynamic_cast<BubbleObstacle*> (child) != nullptr;
             if (isThing && area.getWidth() <= largestWidth && area.getHeight() <= largestHeight
                 && ! child->isParentOf (target))
@@ -248,7 +249,22 @@ std::vector<juce::Rectangle<int>> PluginTooltip::findObstacles (juce::Component&
             walk (*child, area);
         }
     };
-    walk (parent, parent.getLocalBounds());
+
+    // Inside a panel drawn over the editor only the panel's own things count.
+    auto* scope = &parent;
+    for (auto* c = target != nullptr ? target->getParentComponent() : nullptr; c != nullptr && c != &parent; c = c->getParentComponent())
+        if (dynamic_cast<const kelo::TooltipScope*> (c) != nullptr)
+        {
+            scope = c;
+            break;
+        }
+
+    const auto scopeArea = parent.getLocalArea (scope, scope->getLocalBounds()).getIntersection (parent.getLocalBounds());
+    if (auto* painted = dynamic_cast<PaintedTextSource*> (scope); painted != nullptr && scope != &parent)
+        for (const auto& a : painted->getPaintedTextAreas())
+            if (const auto shown = parent.getLocalArea (scope, a).getIntersection (scopeArea); ! shown.isEmpty())
+                result.push_back (shown);
+    walk (*scope, scopeArea);
     return result;
 }
 

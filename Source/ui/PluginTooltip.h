@@ -1,17 +1,13 @@
 #pragma once
 
+#include "kelo/TooltipClient.h"
 #include <JuceHeader.h>
 #include <functional>
 
-/** A component with a hover text for the editor's tooltip bubble. */
-class PluginTooltipClient
+/** A component of the editor with a hover text for the editor's tooltip bubble;
+    the bubble asks any kelo::TooltipClient, the preset browser's parts too. */
+class PluginTooltipClient : public kelo::TooltipClient
 {
-public:
-    virtual ~PluginTooltipClient() = default;
-
-    /** The text while the mouse is over the component: empty hides the bubble,
-        "cappero" keeps it alive without drawing (message thread). */
-    virtual juce::String getTooltip() { return {}; }
 };
 
 /** A component a bubble must leave uncovered though it is no button, knob,
@@ -34,7 +30,7 @@ public:
 };
 
 /** The editor's one tooltip bubble: black with white text, placed below the
-    PluginTooltipClient under the mouse, polled every 50 ms. Only the component
+    kelo::TooltipClient under the mouse, polled every 50 ms. Only the component
     under the mouse itself is asked (its parents are not searched). The owner
     adds it as a hidden, always-on-top child of the editor's root panel.
 
@@ -78,7 +74,8 @@ public:
                                              const std::vector<juce::Rectangle<int>>& obstacles, int verticalShift);
     /** What a bubble over the parent must leave uncovered, in the parent's
         coordinates: every showing button, knob, label, client and open menu
-        below it (but the target and the bubbles), and the painted texts (message thread). */
+        below it (but the target and the bubbles), and the painted texts; for a
+        target inside a kelo::TooltipScope, only those of that panel (message thread). */
     static std::vector<juce::Rectangle<int>> findObstacles (juce::Component& parent, const juce::Component* target);
 
     /** One poll: follows the client under the mouse and its text (message thread). */

@@ -119,7 +119,12 @@ void Pump::syncToTempo (double bpm, double beatsPerCycle, double positionInQuart
 
     const auto cycles = positionInQuarterNotes / beatsPerCycle;
     if (std::isfinite (cycles))
+    {
         wrapPhase (cycles, phase);
+        // Just below a whole cycle before 0 (a count-in) the fraction rounds up to 1.
+        if (phase >= 1.0)
+            phase = 0.0;
+    }
 }
 
 float Pump::curveAt (double p, double skew, float morph) const noexcept

@@ -1,4 +1,4 @@
--- Shared by setup.lua, render.lua, reload.lua and formats.lua, which ardour7-lua runs headless.
+-- Shared by setup.lua, render.lua, reload.lua, formats.lua and export.lua, which ardour7-lua runs headless.
 -- Everything comes in through the environment that scripts/daw-test.sh sets.
 
 local M = {}
@@ -287,9 +287,9 @@ end
 -- bounce, as "Bounce with processing" does), keeps each channel in
 -- DAW_WORK/renders/<name>-<channel>.wav for a later step and returns the
 -- channels, or nil after a failed check. Not an export: Ardour 7.3's session
--- tool corrupts its heap in a large share of exports once any VST plug-in is
--- on the track (seen with other makers' plug-ins as much as with ours), and
--- crashes in its export graph; a bounce runs the same inserts without it.
+-- tool dies in a large share of runs that export, with no plug-in in the
+-- session too (when it frees the exporter); a bounce runs the same inserts
+-- without it. The export step exports once per run (M.export).
 function M.render (name, start, length)
     local track = M.track()
     local region = track:bounce_range (start, start + length, ARDOUR.InterThreadInfo(), track:main_outs(), false, name)
@@ -312,6 +312,59 @@ function M.render (name, start, length)
     return render
 end
 
+-- Ardour's export of [start, start + length) of the session, as a user's export
+-- runs it: the transport started by the export after its pre-roll, into a
+-- 32-bit float WAV at the session's rate without normalising, dither or
+-- trimming (Ardour's own "BWAV 32float Export" format). Keeps the channels as
+-- render does, under the same name, and returns them, or nil after a failed check.
+local exportPreset = "5b0e7c61-5e0d-4d4c-9a43-7a1f0f5e2c01"
+
+local function writeExportPreset()
+    -- Ardour reads the presets of the configuration folder when an export is set up.
+    local folder = os.getenv ("XDG_CONFIG_HOME") .. "/ardour7/export"
+    os.execute ("mkdir -p '" .. folder .. "' '" .. M.work .. "/exports'")
+    local f = assert (io.open (folder .. "/vandrel-float.preset", "w"))
+    f:write ([[<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="]] .. exportPreset .. [[" name="Vandrel test float WAV">
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
+  <ExportFilename>
+    <Folder relative="0" path="]] .. M.work .. [[/exports"/>
+    <Field name="label" enabled="0"/>
+    <Field name="session" enabled="0"/>
+    <Field name="snapshot" enabled="0"/>
+    <Field name="timespan" enabled="1"/>
+    <Field name="revision" enabled="0"/>
+    <Field name="time" enabled="0" value="T_None"/>
+    <Field name="date" enabled="0" value="D_None"/>
+  </ExportFilename>
+</ExportPreset>
+]])
+    f:close()
+end
+
+local exporters = {}
+
+function M.export (name, start, length)
+    writeExportPreset()
+    local folder = M.work .. "/exports"
+    local exporter = Session:simple_export()
+    if not M.check (exporter:set_preset (exportPreset), "Ardour takes the float WAV export preset") then return nil end
+    exporter:set_folder (folder)
+    exporter:set_name (name)
+    exporter:set_range (start, start + length)
+    -- Ardour 7.3's session tool often dies when it frees an exporter (with no plug-in in
+    -- the session too): each stays until the process ends, after the results are written.
+    exporters[#exporters + 1] = exporter
+    if not M.check (exporter:run_export(), "Ardour exports " .. name) then return nil end
+
+    local render, err = M.readWav (folder .. "/" .. name .. ".wav")
+    if not M.check (render ~= nil and #render == 2 and #render[1] == length, name .. ": exported, stereo, full length", err) then
+        return nil
+    end
+    for ch = 1, 2 do M.writeWav (renderPath (name, ch), render[ch]) end
+    return render
+end
+
 -- A render an earlier step kept: { channel1, channel2 }, or nil and a reason.
 function M.readRender (name)
     return M.readRenderFrom (M.work, name)
@@ -326,6 +379,53 @@ function M.readRenderFrom (work, name)
         render[ch] = wav[1]
     end
     return render
+end
+
+--============================================================================
+-- The chain that the formats and export steps render: the Reverser and the
+-- effects whose phase follows the host (Tremolo, Autopan and Phaser synced,
+-- Pump), with Distortion where a chain is to report a latency (its
+-- oversampling), and knobs in motion under the macro.
+
+-- Gives the saved session's plug-in state the chain (a "Proc" list) and the
+-- custom state that only the session file carries: the macro mode, the
+-- Distortion's drive and the Reverser's mix in motion. True when it was changed.
+function M.giveChain (chain)
+    local custom = { Proc = chain, ROn = "0", DstDrvM = "true", VerMixM = "true" }
+    return M.editPluginState (function (xml)
+        for id, value in pairs (custom) do
+            xml = xml:gsub ('<PARAM id="' .. id .. '" value="[^"]*"/>', '<PARAM id="' .. id .. '" value="' .. value .. '"/>')
+        end
+        return xml
+    end)
+end
+
+-- Sets the chain's host parameters (normalised) as a user sets them.
+function M.setChainParameters (proc, insert)
+    local settings = {
+        { "Tremolo Amount Start", 0.95 }, { "Tremolo Amount End", 0.95 }, { "Tremolo Amount Static", 0.95 },
+        { "Autopan Sync", 1 }, { "Autopan Amount Start", 0.9 }, { "Autopan Amount End", 0.9 },
+        { "Phaser Sync", 1 }, { "Distortion Drive Start", 0.1 }, { "Distortion Drive End", 0.6 },
+        { "1. MACRO CONTROL", 0.5 },
+    }
+    for _, s in ipairs (settings) do
+        local index = M.findParameter (insert, s[1])
+        M.require (index ~= nil, "the host sees parameter \"" .. s[1] .. "\"")
+        ARDOUR.LuaAPI.set_processor_param (proc, index, s[2])
+    end
+end
+
+-- Gives the saved session the chain, starts the engine, loads the session and
+-- sets the chain's parameters; returns the insert's processor and insert.
+function M.loadChainSession (chain)
+    M.require (M.giveChain (chain), "the saved session's plug-in state is given the chain")
+    M.startEngine()
+    M.require (load_session (M.sessionDir, M.sessionName) ~= nil, "the session with the chain loads")
+    local proc, insert = M.findInsert (M.track())
+    M.require (proc ~= nil, "the " .. M.format .. " insert is restored")
+    M.setChainParameters (proc, insert)
+    M.settle()
+    return proc, insert
 end
 
 --============================================================================

@@ -9,34 +9,7 @@ local c = require ("common")
 
 c.openResults ("formats")
 
--- Custom state only the session file carries: the chain, the macro mode, the
--- Distortion's drive and the Reverser's mix in motion.
-local custom = { Proc = "[22, 16, 0, 11, 13, 4, -1]", ROn = "0", DstDrvM = "true", VerMixM = "true" }
-c.require (c.editPluginState (function (xml)
-    for id, value in pairs (custom) do
-        xml = xml:gsub ('<PARAM id="' .. id .. '" value="[^"]*"/>', '<PARAM id="' .. id .. '" value="' .. value .. '"/>')
-    end
-    return xml
-end), "the saved session's plug-in state is given the chain")
-
-c.startEngine()
-c.require (load_session (c.sessionDir, c.sessionName) ~= nil, "the session with the chain loads")
-local proc, insert = c.findInsert (c.track())
-c.require (proc ~= nil, "the " .. c.format .. " insert is restored")
-
--- Host parameters (normalised), as a user sets them.
-local settings = {
-    { "Tremolo Amount Start", 0.95 }, { "Tremolo Amount End", 0.95 }, { "Tremolo Amount Static", 0.95 },
-    { "Autopan Sync", 1 }, { "Autopan Amount Start", 0.9 }, { "Autopan Amount End", 0.9 },
-    { "Phaser Sync", 1 }, { "Distortion Drive Start", 0.1 }, { "Distortion Drive End", 0.6 },
-    { "1. MACRO CONTROL", 0.5 },
-}
-for _, s in ipairs (settings) do
-    local index = c.findParameter (insert, s[1])
-    c.require (index ~= nil, "the host sees parameter \"" .. s[1] .. "\"")
-    ARDOUR.LuaAPI.set_processor_param (proc, index, s[2])
-end
-c.settle()
+local proc, insert = c.loadChainSession ("[22, 16, 0, 11, 13, 4, -1]")
 
 local first = c.render ("chain-1", 0, c.quietSamples)
 c.settle()

@@ -1,9 +1,10 @@
 // Effects whose phase follows the host's position: rendered from a transport
 // start at one position, they give the same output however long the transport
-// stood before, while their LFOs, smoothing and cycles ran on silence. The
-// Reverser, whose fade follows the tempo, gives the same output whether its
-// smoothing was set before or after the host first told the tempo. (The effects
-// that run free by design are listed in the README.)
+// stood before, while their LFOs, smoothing and cycles ran on silence; and the
+// synced LFOs started before 0 (a count-in, a host's pre-roll of any length)
+// meet the host's grid there. The Reverser, whose fade follows the tempo, gives
+// the same output whether its smoothing was set before or after the host first
+// told the tempo. (The effects that run free by design are listed in the README.)
 #include "EffectTestKit.h"
 #include "Source/main/VReverser.h"
 
@@ -54,14 +55,22 @@ const std::vector<Case>& positionFollowers()
                                          << *parted.first << " against " << *parted.second;
 }
 
+/** Quarter notes in a number of samples at the test's tempo. */
+double beatsIn (double samples)
+{
+    return samples / rate * bpm / 60.0;
+}
+
 /** The effect with its settings settled, then standing stopped at the start position for
-    idleSamples more of silence, then started there and fed noise as the processor does:
-    the host record handed over at the start and at every new bar. */
-std::vector<float> renderFromStart (const Case& c, int idleSamples)
+    idleSamples more of silence, then started leadInSamples before it (the lead-in's
+    silence with the record at 0 or above and the lead-in beside it, as the processor
+    keeps it) and fed noise from the start position on as the processor does: the host
+    record handed over at the start and at every new bar. */
+std::vector<float> renderFromStart (const Case& c, int idleSamples, double from = startPosition, int leadInSamples = 0)
 {
     EffectHarness h (c.id);
     h.host.bpm = bpm;
-    h.host.ppq = startPosition;
+    h.host.ppq = from;
     h.prepare (rate, blockSize);
     for (const auto& [id, value] : c.settings)
         h.set (id, value);
@@ -72,10 +81,24 @@ std::vector<float> renderFromStart (const Case& c, int idleSamples)
     auto idle = constant (settleSamples + idleSamples, 0.0f);
     h.processInBlocks (idle, blockSize);
 
+    const auto placeAt = [&h] (double ppq)
+    {
+        h.host.ppq = std::max (0.0, ppq);
+        h.host.leadIn = std::max (0.0, -ppq);
+    };
+    placeAt (from - beatsIn (leadInSamples));
     h.host.isPlaying = true;
     h.host.playingChanged = true;
     h.hostChanged();
     h.host.playingChanged = false;
+
+    // A host splits the lead-in's last block where the position reaches the start.
+    for (int done = 0; done < leadInSamples; done += blockSize)
+    {
+        placeAt (from - beatsIn (leadInSamples - done));
+        auto silence = constant (std::min (blockSize, leadInSamples - done), 0.0f);
+        h.process (silence);
+    }
 
     const auto in = fixtures::noise (renderLength, 11);
     auto out = stereo (in);
@@ -83,7 +106,7 @@ std::vector<float> renderFromStart (const Case& c, int idleSamples)
     {
         juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), 2, start, blockSize);
         const auto bar = (int) (h.host.ppq / 4.0);
-        h.host.ppq = startPosition + (double) start / rate * bpm / 60.0;
+        placeAt (from + beatsIn (start));
         if ((int) (h.host.ppq / 4.0) != bar)
             h.hostChanged();
         h.process (view);
@@ -92,6 +115,16 @@ std::vector<float> renderFromStart (const Case& c, int idleSamples)
     std::vector<float> samples (out.getReadPointer (0), out.getReadPointer (0) + renderLength);
     samples.insert (samples.end(), out.getReadPointer (1), out.getReadPointer (1) + renderLength);
     return samples;
+}
+
+/** The largest difference of two renders from sample `from` of each channel on. */
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b, int from)
+{
+    float worst = 0.0f;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if ((int) (i % (size_t) renderLength) >= from)
+            worst = std::max (worst, std::abs (a[i] - b[i]));
+    return worst;
 }
 } // namespace
 
@@ -104,6 +137,30 @@ TEST (TransportStart, PositionFollowersRenderTheSameWhateverRanBefore)
         // An odd stretch: the LFOs stand at other phases, the smoothing on other gains.
         EXPECT_TRUE (sameSamples (first, renderFromStart (c, 17 * blockSize + 301)));
         EXPECT_TRUE (sameSamples (first, renderFromStart (c, 1)));
+    }
+}
+
+TEST (TransportStart, SyncedLfosStartedBeforeZeroMeetTheGridThere)
+{
+    // A start sets the smoothing as if the gain had long rested at its phase; after a
+    // lead-in it follows the LFO's own path, and the two meet within 5 ms.
+    constexpr int settled = 240;
+    // The Phaser and the Flanger keep their phases in single precision, which drift
+    // apart by about 6e-4 of output over a bar; a lead-in's length of phase lead gives
+    // 2.4e-2 and more.
+    constexpr float tolerance = 2.0e-3f;
+
+    // The Delay's time and the Reverser's cycle count from the transport start itself.
+    for (const auto& c : positionFollowers())
+    {
+        if (c.id == ProcessorId::Delay || c.id == ProcessorId::Reverser)
+            continue;
+        SCOPED_TRACE (c.what);
+        const auto fromZero = renderFromStart (c, 0, 0.0);
+        // One engine cycle of a host's pre-roll, a few blocks, a count-in of a bar and a bit.
+        for (const int leadIn : { 256, 4 * blockSize + 3, (int) (rate * 60.0 / bpm * 4.0) + 301 })
+            EXPECT_LT (largestDifference (fromZero, renderFromStart (c, 0, 0.0, leadIn), settled), tolerance)
+                << leadIn << " samples before 0";
     }
 }
 

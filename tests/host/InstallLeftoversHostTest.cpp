@@ -1,7 +1,8 @@
 // A first-run install killed half way (a host's scanner timing out while the
-// module makes its first instance) leaves the hidden temporary files of the
-// writes it was in. Through the real module: the next instance removes them,
-// once they are a minute old, and nothing else.
+// module makes its first instance), or a host killed in the middle of a save,
+// leaves the hidden temporary files of the writes it was in. Through the real
+// module: the next instance removes them, once they are a minute old, and
+// nothing else.
 #include "Vst3Plugin.h"
 
 #if JUCE_LINUX
@@ -59,18 +60,34 @@ TEST_F (Vst3InstallLeftovers, ANewInstanceRemovesAKilledInstallsLeftoversAndNoth
         write (data.settings ("generic/.stock 01_temp7e.png"), 600),
         write (data.settings (".factory_temp77.kelo"), 600),
     };
-    // A write of the last seconds, a name the install never writes, a user's pack.
-    const juce::File kept[] = {
-        write (data.presets ("1 - Essentials/.A Fold Before It Starts_temp2.kelo"), 5),
-        write (data.presets ("1 - Essentials/.Not Ours_temp1a.kelo"), 600),
+    // The other writes' leftovers: a save in a user's pack, its tag, a preset of
+    // that name in a factory pack, a pack picture (the folder swept last).
+    const juce::File writeLeftovers[] = {
         write (data.presets ("Mine/.00 INIT_temp1a.kelo"), 600),
         write (data.settings ("custom_tags/.Mine Lead_temp1a.kelo"), 600),
+        write (data.presets ("1 - Essentials/.Not Ours_temp1a.kelo"), 600),
+        write (data.settings ("custom/.Mine_tempbeef.png"), 600),
+    };
+    // A write of the last seconds, names no temporary file of ours has.
+    const juce::File kept[] = {
+        write (data.presets ("1 - Essentials/.A Fold Before It Starts_temp2.kelo"), 5),
+        write (data.presets ("1 - Essentials/.Not Ours_temp1a.txt"), 600),
+        write (data.presets ("Mine/.Lead_temp123456789abc.kelo"), 600),
+        write (data.settings ("custom_tags/Mine Lead_temp1a.kelo"), 600),
+        write (data.settings ("custom/.Mine_tempbeef.gif"), 600),
     };
 
     scan();
     const auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
+    // The install's own go before it starts.
     for (const auto& f : leftovers)
+        EXPECT_FALSE (f.exists()) << f.getFullPathName();
+    // The others on a thread of the module's, folder by folder; the last one gone, all are.
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    while (writeLeftovers[3].exists() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (10);
+    for (const auto& f : writeLeftovers)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
     for (const auto& f : kept)
         EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();

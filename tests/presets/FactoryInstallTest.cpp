@@ -127,6 +127,24 @@ TEST_F (FactoryInstallFixture, AUsersOwnFileOfAFactoryNameIsNeverReplaced)
     EXPECT_EQ (text ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=\"1\"/>");
 }
 
+TEST_F (FactoryInstallFixture, AFileCutShortOnItsWayInIsInstalledAgain)
+{
+    // What an earlier version's write in place left on a full disk: an empty
+    // file, or the start of one. Not recorded yet, or recorded as installed.
+    const auto warm = at ("presets/1 - Essentials/Warm.kelo");
+    ASSERT_TRUE (warm.getParentDirectory().createDirectory());
+    ASSERT_TRUE (warm.create());
+    install (first);
+    EXPECT_EQ (text ("presets/1 - Essentials/Warm.kelo"), "<Vandrel2 a=\"1\"/>");
+
+    write (at ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=");
+    write (warm, "<Vandrel2 mine=\"1\"/>");
+    install (second);
+    EXPECT_EQ (text ("presets/2 - Motion/Drift.kelo"), "<Vandrel2 b=\"1\"/>");
+    // The user's own edit is no copy cut short: it stays.
+    EXPECT_EQ (text ("presets/1 - Essentials/Warm.kelo"), "<Vandrel2 mine=\"1\"/>");
+}
+
 TEST_F (FactoryInstallFixture, ADamagedRecordKeepsExistingFilesAndInstallsMissingOnes)
 {
     const juce::StringArray damaged { "", "not json", "[1, 2, 3]", "{\"files\": 7}", "{\"files\": [1, \"x\", {\"path\": 3}]}",
@@ -250,6 +268,15 @@ TEST (InstallLeftovers, TheTemporaryNamesOfATargetsWritesAndNoOthers)
                               ".Warm Pad_temp1a_2x.kelo", ".Warm Pad_temp 1a.kelo", ".Warm_temp1a.kelo", "..Warm Pad_temp1a.kelo",
                               ".warm pad_temp1a.kelo", ".Warm Pad_temp1a2b.KELO" })
         EXPECT_FALSE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+
+    // JUCE's random part is one int: never more than eight hex digits before the
+    // number, and the number comes after "_" only when the hex ends in a digit.
+    for (const auto* name : { ".Warm Pad_temp123456789.kelo", ".Warm Pad_temp123456789abc.kelo", ".Warm Pad_temp0123456789abcdef.kelo",
+                              ".Warm Pad_tempdeadbeef_2.kelo", ".Warm Pad_temp12345678_02.kelo" })
+    {
+        EXPECT_FALSE (InstallLeftovers::isTemporaryNameOf (name, target)) << name;
+        EXPECT_FALSE (InstallLeftovers::isTemporaryNameFor (name, ".kelo")) << name;
+    }
 
     const juce::File tag ("/settings/custom_tags/1 - Essentials Warm Pad.kelo"), image ("/settings/thumbnails/_DEFAULT.png");
     EXPECT_TRUE (InstallLeftovers::isTemporaryNameOf (".1 - Essentials Warm Pad_temp3f.kelo", tag));

@@ -131,6 +131,9 @@ TEST_F (AmountFixture, TransportFieldsAreGuarded)
     playHead.bpm = 0.0;
     runBlock();
     EXPECT_EQ (processor.getHostInfo().ppq, 0.0);
+    // How far before 0 the count-in stands is kept for the synced cycles.
+    EXPECT_EQ (processor.getHostInfo().leadIn, 3.0);
+    EXPECT_EQ (processor.getHostInfo().position(), -3.0);
     EXPECT_EQ (processor.getHostInfo().bpm, 100.0); // the first good tempo has not come yet
     EXPECT_TRUE (processor.getHostInfo().playingChanged);
     EXPECT_TRUE (processor.getHostInfo().newBar);
@@ -140,6 +143,7 @@ TEST_F (AmountFixture, TransportFieldsAreGuarded)
     playHead.numerator = 0;
     runBlock();
     EXPECT_EQ (processor.getHostInfo().bpm, 100.0);
+    EXPECT_EQ (processor.getHostInfo().leadIn, 0.0);
     EXPECT_EQ (processor.getTimeSignatureNumerator(), 4);
     EXPECT_GE (processor.getHostInfo().bar, 0);
 

@@ -169,6 +169,56 @@ TEST_F (EditorFixture, APresetThatDoesNotLoadIsNeitherCurrentNorShownAndStepping
     EXPECT_EQ (bar.currentFile, init);
 }
 
+TEST_F (EditorFixture, ADeletedPresetIsNamedNoMoreAndTheSoundStays)
+{
+    const auto lead = writePreset ("Mine/Lead.kelo");
+    open();
+    auto& bar = root().presetBar;
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&root().presetBrowser);
+    ASSERT_NE (window, nullptr);
+    // The name's pixels: the bar draws nothing else between its separators.
+    const auto inkedPixels = [&bar]
+    {
+        const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+        int inked = 0;
+        for (int x = 101; x < 439; ++x)
+            for (int y = 4; y < 28; ++y)
+                inked += image.getPixelAt (x, y).getAlpha() > 0x40 ? 1 : 0;
+        return inked;
+    };
+
+    // The only preset of the list, loaded and then deleted in the browser: no other row loads after it.
+    bar.openBrowser();
+    ASSERT_TRUE (window->loadPreset (lead));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "Lead"; }));
+    EXPECT_GT (inkedPixels(), 40);
+    const auto mix = processor->getParameterMap().getValue ("Mix");
+    uitest::click (window->deleteButton);
+    uitest::click (window->deletePresetPrompt.confirmButton);
+    ASSERT_FALSE (lead.existsAsFile());
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName().isEmpty(); }));
+    EXPECT_EQ (inkedPixels(), 0) << "the bar still names a deleted preset";
+    contactsheet::save (root().createComponentSnapshot ({ 440, 0, 720, 60 }, true, 2.0f), "preset-bar-deleted.png");
+    // The state sounds as before and still records what it came from; only the bar names no file.
+    EXPECT_FLOAT_EQ (processor->getParameterMap().getValue ("Mix"), mix);
+    EXPECT_EQ (processor->getCurrentPresetFile(), lead);
+
+    // Deleted elsewhere (a file manager, another instance): the bar follows within a second or so.
+    const auto pad = writePreset ("Mine/Pad.kelo");
+    ASSERT_TRUE (window->loadPreset (pad));
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "Pad"; }));
+    ASSERT_TRUE (pad.deleteFile());
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName().isEmpty(); }));
+    // Put back, it is named again.
+    writePreset ("Mine/Pad.kelo");
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "Pad"; }));
+
+    // INIT is the built-in reset: named with or without its file.
+    ASSERT_TRUE (PresetLibrary::fromPlatform().getInitPreset().deleteFile());
+    processor->loadInitPreset();
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return bar.getShownName() == "INIT"; }));
+}
+
 TEST_F (EditorFixture, PresetBarOpensAndClosesItsBrowser)
 {
     open();

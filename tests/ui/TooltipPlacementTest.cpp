@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 #include "Source/EffectCatalogue.h"
 #include "Source/ui/header/MenuBarTooltip.h"
+#include "PresetManager/browser/PresetWindowMenu.h"
 
 namespace tooltip_placement_test
 {
@@ -262,6 +263,159 @@ TEST_F (EditorFixture, ABubbleStepsAsideForWhatOpensUnderIt)
             EXPECT_FALSE (bubble.intersects (area)) << what;
         }
     }
+
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
+/** What the issue saw in a real window: clicking one settings row after
+    another, each row's bubble must stand beside that row, not stay at the row
+    of "Fx on at 0%"; a click on a row's text leaves no bubble behind. */
+TEST_F (EditorFixture, ASettingsBubbleFollowsTheRowClicked)
+{
+    open();
+    auto& r = root();
+    auto& m = r.settingsMenu;
+    r.settingsMenu.setVisible (true);
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+
+    // Every row with a bubble, top to bottom, as the issue clicked them.
+    const std::pair<juce::Button*, int> rows[] = {
+        { &m.smoothingSwitch, 0 }, { &m.alwaysOnButton, 1 }, { &m.safetySwitch, 2 }, { &m.midiCCSwitch, 3 },
+        { &m.midiLearnSwitch, 4 }, { &m.tooltipsSwitch, 5 }, { &m.helpSwitch, 7 },
+    };
+    const std::initializer_list<juce::Component*> switches {
+        &m.smoothingSwitch, &m.alwaysOnButton, &m.safetySwitch, &m.midiCCSwitch, &m.midiLearnSwitch, &m.tooltipsSwitch,
+        &m.darkSwitch, &m.helpSwitch, &m.makeDefaultSwitch, &m.linkButtons[0], &m.linkButtons[1], &m.linkButtons[2],
+    };
+    for (const auto& [control, row] : rows)
+    {
+        SCOPED_TRACE (SettingsWidget::rowNames()[row]);
+        under = control;
+        r.tooltip.timerCallback();
+        // The help switch would start the tour; the others take their click.
+        if (control != &m.helpSwitch)
+            uitest::click (*control);
+        r.tooltip.timerCallback();
+        ASSERT_TRUE (r.tooltip.isVisible());
+
+        const auto bubble = r.tooltip.getBounds();
+        const auto rowText = r.getLocalArea (&m, m.rowTexts[row]->getBounds());
+        EXPECT_TRUE (r.getLocalBounds().reduced (15).contains (bubble)) << bubble.toString();
+        EXPECT_FALSE (bubble.intersects (r.getLocalArea (control, control->getLocalBounds()))) << "its own switch";
+        EXPECT_GE (bubble.getCentreY(), rowText.getY()) << bubble.toString() << " beside " << rowText.toString();
+        EXPECT_LE (bubble.getCentreY(), rowText.getBottom()) << bubble.toString() << " beside " << rowText.toString();
+        EXPECT_LE (bubble.getX() - r.getLocalArea (control, control->getLocalBounds()).getRight(), 12) << "beside the switch";
+        for (auto* text : m.rowTexts)
+            EXPECT_FALSE (bubble.intersects (r.getLocalArea (&m, text->getBounds()))) << "covers " << text->getText();
+        for (juce::Component* other : switches)
+        {
+            if (other != control)
+            {
+                EXPECT_FALSE (bubble.intersects (r.getLocalArea (other, other->getLocalBounds()))) << "covers another row's switch";
+            }
+        }
+        contactsheet::saveRender (r.createComponentSnapshot ({ 0, 40, 500, 430 }, true, 1.0f),
+                                  "tooltip-settings-row-" + juce::String (row) + ".png");
+
+        // A click on the row's text moves the mouse off the switch: its bubble goes.
+        under = m.rowTexts[row];
+        if (control != &m.helpSwitch)
+            uitest::press (*m.rowTexts[row]);
+        r.tooltip.timerCallback();
+        EXPECT_FALSE (r.tooltip.isVisible());
+    }
+    r.tooltip.setComponentUnderMouseSource ({});
+    r.tooltip.setDraggingSource ({});
+}
+
+/** Pack names cut to fit a tile or a pack row show whole in the editor's
+    bubble, clear of their tile or row and of everything around them in the
+    browser; a name shown whole gets none. */
+TEST_F (EditorFixture, CutPackNamesShowWholeInABubbleBesideTheirTileOrRow)
+{
+    // Cut in a tile and in the pack chooser; cut in a row of the preset list too; whole everywhere.
+    const juce::String tileCut = "Ambient Textures Vol 2", rowCut = "Ambient Textures Volume Two Extended Deluxe Edition", whole = "Core";
+    for (const auto& name : { tileCut, rowCut, whole })
+        for (int i = 0; i < 30; ++i)
+        {
+            const auto f = Vandrel2::getPresetsFolder().getChildFile (name).getChildFile ("P" + juce::String (i).paddedLeft ('0', 2) + ".kelo");
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText ("<Vandrel2 version=\"2.2\"/>");
+        }
+    open();
+    auto& r = root();
+    auto& e = *editor;
+    juce::Component* under = nullptr;
+    r.tooltip.setComponentUnderMouseSource ([&under] { return under; });
+    r.tooltip.setDraggingSource ([] { return false; });
+    r.presetBar.openBrowser();
+    uitest::deliverPostedCalls();
+    e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f); // the first paint lists the presets
+    uitest::deliverPostedCalls();
+    auto* window = dynamic_cast<PresetManager::PresetWindowMenu*> (&r.presetBrowser);
+    ASSERT_NE (window, nullptr);
+    auto& menu = window->presetMenu;
+
+    int shown = 0;
+    const auto hover = [&] (juce::Component& target, const juce::String& name, bool cut, const juce::String& where)
+    {
+        SCOPED_TRACE (where + " " + name);
+        under = &target;
+        r.tooltip.timerCallback();
+        ASSERT_EQ (r.tooltip.isVisible(), cut);
+        EXPECT_EQ (r.tooltip.getText(), cut ? name : juce::String());
+        if (cut)
+        {
+            const auto bubble = r.tooltip.getBounds();
+            EXPECT_TRUE (r.getLocalBounds().reduced (15).contains (bubble)) << bubble.toString();
+            EXPECT_FALSE (bubble.intersects (r.getLocalArea (&target, target.getLocalBounds()))) << "its own " << where;
+            for (const auto& area : PluginTooltip::findObstacles (r, &target))
+                EXPECT_FALSE (bubble.intersects (area)) << bubble.toString() << " covers " << area.toString();
+            contactsheet::saveRender (e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f),
+                                      "tooltip-pack-name-" + juce::String (shown++) + "-" + where.retainCharacters ("abcdefghijklmnopqrstuvwxyz") + ".png");
+        }
+        under = nullptr;
+        r.tooltip.timerCallback();
+    };
+
+    struct Name { juce::String name; bool cutInTile, cutInRow; };
+    for (const auto& n : { Name { tileCut, true, false }, Name { rowCut, true, true }, Name { whole, false, false } })
+    {
+        const auto pack = Vandrel2::getPresetsFolder().getChildFile (n.name);
+        const auto tileRow = menu.packModel.folders.indexOf (pack);
+        menu.packList.scrollToEnsureRowIsOnscreen (tileRow);
+        auto* tile = menu.packList.getCellComponent (1, tileRow);
+        ASSERT_NE (tile, nullptr);
+        hover (*tile, n.name, n.cutInTile, "tile");
+
+        // Its row in the preset list at the list's top, then scrolled under the banner.
+        const auto row = menu.presetModel.rows.indexOf (pack);
+        ASSERT_GE (row, 0);
+        menu.presetList.getViewport()->setViewPosition (0, row * PresetManager::PresetMenu::presetRowHeight);
+        auto* item = menu.presetList.getCellComponent (1, row);
+        ASSERT_NE (item, nullptr);
+        hover (*item, n.name, n.cutInRow, "row");
+        menu.presetList.getViewport()->setViewPosition (0, (row + 3) * PresetManager::PresetMenu::presetRowHeight);
+        ASSERT_EQ (menu.packHeader.getShownPack(), pack);
+        ASSERT_EQ (r.getComponentAt (r.getLocalArea (&menu.packHeader.banner, menu.packHeader.banner.getLocalBounds()).getCentre()),
+                   &menu.packHeader.banner);
+        hover (menu.packHeader.banner, n.name, n.cutInRow, "banner");
+    }
+
+    // The save dialog's pack chooser.
+    window->showSavePrompt();
+    window->namePrompt.textBox.setText ("Lead", false);
+    window->confirmPresetName();
+    auto& chooser = window->packChooser;
+    for (int row = 0; row < chooser.packTable.getNumRows(); ++row)
+        for (int column = 1; column <= PresetManager::FileTableDir2::columns; ++column)
+            if (auto* tile = dynamic_cast<PresetManager::FileItemPackPreview*> (chooser.packTable.getCellComponent (column, row)))
+                if (const auto name = tile->getFile().getFileName(); name.isNotEmpty())
+                    hover (*tile, name, name != whole, "chooser tile");
+    EXPECT_EQ (shown, 6); // two tiles, a row, the banner, two chooser tiles
 
     r.tooltip.setComponentUnderMouseSource ({});
     r.tooltip.setDraggingSource ({});

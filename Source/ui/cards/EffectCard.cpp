@@ -9,6 +9,7 @@
 
 std::function<juce::File()> EffectCard::chooseFileForTests;
 std::function<void()> EffectCard::refusalNoticeForTests;
+std::function<void (const juce::String&)> EffectCard::failureNoticeForTests;
 
 namespace
 {
@@ -370,5 +371,20 @@ EffectCard::SaveResult EffectCard::saveEffectPreset (const juce::File& chosen, c
         popup->getList().refresh();
         popup->resized();
     }
-    return written ? SaveResult::written : SaveResult::failed;
+    if (written)
+        return SaveResult::written;
+
+    // The dialog closed as it does after a save: without a word, a failure would read as one.
+    const auto why = written.describe();
+    if (failureNoticeForTests != nullptr)
+        failureNoticeForTests (why);
+    else
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::NoIcon)
+                                          .withTitle ("Can't save the preset!")
+                                          .withMessage ("It could not be written: " + why + ".")
+                                          .withButton ("Continue")
+                                          .withAssociatedComponent (this),
+                                      nullptr);
+    return SaveResult::failed;
 }

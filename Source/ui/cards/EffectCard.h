@@ -86,9 +86,11 @@ public:
         (".kelo" added when missing), refusing "Default.kelo" (message thread). */
     SaveResult saveEffectPreset (const juce::File& chosen, const SaveTarget& target);
 
-    /** Test seams: a file in place of the native dialog, a call in place of the refusal's message box (message thread). */
+    /** Test seams: a file in place of the native dialog, calls in place of the
+        refusal's and the failure's message boxes (message thread). */
     static std::function<juce::File()> chooseFileForTests;
     static std::function<void()> refusalNoticeForTests;
+    static std::function<void (const juce::String& why)> failureNoticeForTests;
 
     // Children, reachable for the root panel, the lock overlay and tests.
     const int slotIndex;

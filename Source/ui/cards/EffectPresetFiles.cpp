@@ -72,9 +72,11 @@ juce::ValueTree read (const juce::File& file)
     return juce::ValueTree::fromXml (*xml);
 }
 
-bool write (const juce::File& file, const juce::ValueTree& tree)
+kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree)
 {
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    if (xml == nullptr)
+        return kelo::WriteResult::failed (kelo::WriteResult::Step::source, 0);
+    return kelo::replaceFileWithXml (file, *xml);
 }
 } // namespace EffectPresetFiles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/FileWrites.h"
 #include <JuceHeader.h>
 
 /** Single-effect preset files: one folder per effect, "subeffect/<display name>"
@@ -29,6 +30,7 @@ namespace EffectPresetFiles
         is missing, too large or either parse fails (message thread). */
     juce::ValueTree read (const juce::File& file);
 
-    /** Writes the tree as XML with the default text format; false when it failed (message thread). */
-    bool write (const juce::File& file, const juce::ValueTree& tree);
+    /** Writes the tree as XML with the default text format; on a failure the file
+        stays as it was and the result says why (message thread). */
+    kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree);
 }

@@ -18,10 +18,13 @@ class Vandrel;
 /** The settings panel below the root panel's settings button (223 x 396):
     nine switches under "Settings" and three web links under "Resources".
     Each switch writes one custom-state key, "Fx on at 0%" the host parameter
-    "AlwOn"; a row's text acts as its switch. It paints with a look and feel
-    of its own, kept in the editor's theme by applyTheme. Message thread only. */
+    "AlwOn"; a row's text acts as its switch. A switch's bubble sits beside its
+    own row, over whatever lies outside the open panel. It paints with a look
+    and feel of its own, kept in the editor's theme by applyTheme. Message
+    thread only. */
 class SettingsWidget : public juce::Component,
-                       public PaintedTextSource
+                       public PaintedTextSource,
+                       public kelo::TooltipScope
 {
 public:
     /** Builds the rows and starts in the light theme (message thread). */
