@@ -24,18 +24,31 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# The server picks a free display number itself and writes it once it listens:
-# no race with other servers starting at the same time. It never resets: a reset,
-# between two cases that leave no client behind, refuses the next case's connection.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 600); do
-    grep -q . "$scratch/display" 2>/dev/null && break
-    kill -0 "$x_pid" 2>/dev/null || { cat "$scratch/xvfb.log" >&2; exit 1; }
-    sleep 0.1
+# A display number far above those xvfb-run and desktops take, and never :0, which
+# programs with no DISPLAY fall back to. Xvfb refuses a number in use (its lock
+# file), and writes the number once it listens: no race with servers starting
+# beside it. It never resets: a reset, between two cases that leave no client
+# behind, refuses the next case's connection.
+number=""
+for candidate in $(seq 400 499); do
+    [ -e "/tmp/.X$candidate-lock" ] && continue
+    : >"$scratch/display"
+    Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+    x_pid=$!
+    for _ in $(seq 600); do
+        grep -q . "$scratch/display" 2>/dev/null && break
+        kill -0 "$x_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if grep -q . "$scratch/display" 2>/dev/null; then
+        number="$(head -n1 "$scratch/display")"
+        break
+    fi
+    kill "$x_pid" 2>/dev/null || true
+    wait "$x_pid" 2>/dev/null || true
+    x_pid=""
 done
-number="$(head -n1 "$scratch/display")"
-[ -n "$number" ] || { echo "Xvfb gave no display number" >&2; exit 1; }
+[ -n "$number" ] || { echo "no Xvfb server started:" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$number"
 
 if [ "$wm" -eq 1 ]; then
