@@ -147,6 +147,8 @@ void ColorEmptyButton::paintButton (juce::Graphics& g, bool over, bool)
 CancelConfirmButton::CancelConfirmButton (bool cancel, const juce::String& label)
     : PresetButtonBase (true), isCancel (cancel), text (label.isNotEmpty() ? label : juce::String (cancel ? "cancel" : "confirm")), arrow (PresetManagerLookAndFeel::makeDrawable ("pm-next.svg"))
 {
+    // The prompt's name field keeps the keyboard: after a refused name the user types on.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 void CancelConfirmButton::mouseEnter (const juce::MouseEvent& e) { hovered = true;  repaint(); juce::Button::mouseEnter (e); }

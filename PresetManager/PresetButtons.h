@@ -157,7 +157,8 @@ public:
     bool highlight = false;
 };
 
-/** "cancel" or "confirm", green with an arrow while the mouse is over it. */
+/** "cancel" or "confirm", green with an arrow while the mouse is over it; a click
+    leaves the keyboard focus where it was (the prompt's name field). */
 class CancelConfirmButton : public PresetButtonBase
 {
 public:

@@ -52,6 +52,10 @@ PresetWindowMenu::PresetWindowMenu (juce::File& current, PresetManagerProcessor&
 
     wireCallbacks();
 
+    // A prompt that closes hands the keyboard focus to its parent: here, and not on to the
+    // search field, which would keep the keyboard from the host.
+    setWantsKeyboardFocus (true);
+
     saveButton.setComponentID ("presetSaveB");
     previousButton.setComponentID ("presetLefty");
     nextButton.setComponentID ("presetRighty");

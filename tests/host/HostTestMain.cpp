@@ -78,6 +78,10 @@ int main (int argc, char** argv)
             host_test::PinnedSession::writeFolder() = juce::File (arg.fromFirstOccurrenceOf ("=", false, false));
         else if (arg.startsWith ("--round-trip-states="))
             host_test::roundTripStates() = juce::jmax (1, arg.fromFirstOccurrenceOf ("=", false, false).getIntValue());
+        else if (arg.startsWith ("--window-manager="))
+            host_test::windowManagerExpected() = arg.fromFirstOccurrenceOf ("=", false, false) == "on";
+        else if (arg.startsWith ("--renders="))
+            host_test::rendersFolder() = juce::File (arg.fromFirstOccurrenceOf ("=", false, false));
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;

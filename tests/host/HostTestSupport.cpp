@@ -41,6 +41,18 @@ juce::File& scratchFolder()
     return folder;
 }
 
+std::optional<bool>& windowManagerExpected()
+{
+    static std::optional<bool> expected;
+    return expected;
+}
+
+juce::File& rendersFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
 juce::String expectedVersion (bool isVst3)
 {
     return (isVst3 && sizeof (void*) == 8) ? "1.2" : "2.2";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 /** What the host-loading tests of both formats share: the modules to load, the
@@ -34,6 +35,15 @@ int& roundTripStates();
 
 /** A temporary folder of this test process, removed at exit. */
 juce::File& scratchFolder();
+
+/** Whether the X server of the cases that type into the plug-in's window is managed by a
+    window manager (--window-manager=on or off): they check that it is as said. Unset, they
+    take the server as they find it. */
+std::optional<bool>& windowManagerExpected();
+
+/** Where the cases that read the plug-in's window leave a picture of it when they fail
+    (--renders=DIR); unset, nowhere. */
+juce::File& rendersFolder();
 
 /** While the processor passes audio through, the output must equal the input.
     Effects will change the sound: then set this to false and only finiteness is checked. */
