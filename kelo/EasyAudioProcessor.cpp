@@ -220,15 +220,7 @@ bool EasyAudioProcessor::runsMessageSettersHere() const noexcept
         return false;
     if (thread != creatorThread && thread != lastMessageThread.load (std::memory_order_relaxed))
         return false;
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        return true;
-
-    // A message thread that ended (JUCE's own, once a host's window takes over)
-    // leaves its id to the next thread made, often the host's next audio thread:
-    // forgotten here, so that thread asks JUCE, and takes its lock, only once.
-    auto stale = thread;
-    lastMessageThread.compare_exchange_strong (stale, nullptr, std::memory_order_relaxed);
-    return false;
+    return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 bool EasyAudioProcessor::isApplyingQuietChange() const noexcept

@@ -277,7 +277,7 @@ private:
     // this (a host's GUI thread, which JUCE makes the message thread while a
     // window is open) and the last one that drained the hand-over.
     const juce::Thread::ThreadID creatorThread = juce::Thread::getCurrentThreadId();
-    mutable std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
+    std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EasyAudioProcessor)
 };
