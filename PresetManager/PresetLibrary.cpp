@@ -462,7 +462,8 @@ void PresetLibrary::runStartupTagging (const std::function<bool()>& stopped) con
     {
         if (stopped())
             return;
-        const auto entries = scanFolder (folder, true);
+        // Hidden entries are never listed presets: a save's temporary among them.
+        const auto entries = scanFolder (folder, false);
         for (const auto& f : entries.files)
         {
             if (++seen > maxFiles || stopped())

@@ -53,6 +53,23 @@ TEST_F (LibraryFixture, TheTaggingThreadStopsWhenToldAndALaterPassFinishes)
     EXPECT_EQ (library.readTagText (files[4]), "g");
 }
 
+TEST_F (LibraryFixture, AHiddenFileBesideThePresetsGetsNoTag)
+{
+    // A save in progress (or one a killed host left) lies beside the presets
+    // under a hidden temporary name: a tag for it would outlive it for good.
+    const auto shown = preset ("Delay", "Echoes.kelo");
+    const auto temporary = shown.getSiblingFile (".Echoes_temp4c3a134c.kelo");
+    ASSERT_TRUE (temporary.replaceWithText ("<x/>"));
+    ASSERT_TRUE (shown.getSiblingFile (".hidden").getChildFile ("Inside.kelo").create());
+
+    const StartupTagging pass (library);
+    ASSERT_TRUE (waitFor ([&] { return pass.isFinished(); }));
+    EXPECT_TRUE (tagFile (shown).existsAsFile());
+    EXPECT_FALSE (tagFile (temporary).existsAsFile());
+    const auto tags = settings.getChildFile ("custom_tags").findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+    EXPECT_EQ (tags.size(), 1);
+}
+
 TEST_F (LibraryFixture, ATagWrittenWhileThePassRunsIsNeverWrittenOver)
 {
     juce::Array<juce::File> files;
