@@ -90,7 +90,8 @@ leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24
 
 # The tests again under ASan + UBSan and the threaded ones under TSan (clang
 # builds of their own), then each fuzz target for a while.
-leg "sanitizers" 30 "$root/scripts/sanitizers.sh"
+# Under an X server of their own: the editor's tests need real windows.
+leg "sanitizers" 30 xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/sanitizers.sh"
 # A fixed seed: what this finds, a developer finds again by running it.
 # Fuzzing time follows the cores: 30 s per target on four or more.
 fuzz_seconds=$(( $(nproc) >= 4 ? 30 : 15 ))

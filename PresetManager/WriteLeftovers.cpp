@@ -12,8 +12,9 @@ namespace
     const juce::StringArray pngOnly { ".png" };
     const juce::StringArray imageExtensions { ".png", ".jpg", ".jpeg" };
 
-    /** Never destroyed: a sweep may still end while a process that never shut
-        JUCE down exits. */
+    /** Destroyed with the module, so a host that unloads it keeps nothing. A
+        sweep still ending while a process that never shut JUCE down exits
+        touches only the mutex and the count, which need no destruction. */
     struct Sweeps
     {
         std::mutex mutex;
@@ -23,8 +24,8 @@ namespace
 
     Sweeps& sweeps()
     {
-        static auto* s = new Sweeps();
-        return *s;
+        static Sweeps s;
+        return s;
     }
 
     /** One library's removal; JUCE deletes it at shutdown, which stops it first. */

@@ -36,6 +36,12 @@ struct FileWrites : ::testing::Test
         return b;
     }
 
+    /** JUCE's comparison hands an empty block's null data to memcmp. */
+    static bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+    }
+
     /** Content of several stream buffers, none alike, so a short or shifted file shows. */
     static juce::MemoryBlock content (size_t size, int seed)
     {
@@ -92,7 +98,7 @@ TEST_F (FileWrites, EachWriteLeavesExactlyItsBytesAndNothingBeside)
             const auto before = namesIn (folder);
             const auto result = c.write (target);
             EXPECT_TRUE (result.wasOk()) << c.what << " " << result.describe();
-            EXPECT_TRUE (bytesOf (target) == c.expected) << c.what;
+            EXPECT_TRUE (sameBytes (bytesOf (target), c.expected)) << c.what;
             auto expectedNames = before;
             expectedNames.addIfNotAlreadyThere (target.getFileName());
             expectedNames.sort (false);

@@ -2,6 +2,9 @@
    hook resolves the real call once with dlsym (RTLD_NEXT) and passes straight
    through for paths outside the folder. */
 #define _GNU_SOURCE
+/* Both the plain and the 64-bit calls are replaced here, each under its own name:
+   a 32-bit build's large-file renaming would define the second twice. */
+#undef _FILE_OFFSET_BITS
 #include "FileShim.h"
 
 #include <dirent.h>
