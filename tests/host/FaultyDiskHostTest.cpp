@@ -147,10 +147,13 @@ TEST_F (Vst3FaultyDisk, AHostKilledDuringTheInstallLeavesNothingTheNextStartCann
     setenv (childVariable.toRawUTF8(), data.root.getFullPathName().toRawUTF8(), 1);
     setenv ("VANDREL_SHIM_ROOT", data.root.getFullPathName().toRawUTF8(), 1);
     setenv ("VANDREL_SHIM_DELAY_MS", "25", 1);
+    // Under an emulator (a 32-bit host on a kernel that runs none) the child runs through it too.
+    auto command = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("VANDREL_TEST_EMULATOR", {}), false);
+    command.addArray ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                        "--gtest_filter=Vst3FaultyDisk.ChildHostInstalling",
+                        "--vst3=" + modulePaths().vst3 });
     juce::ChildProcess child;
-    const auto started = child.start (juce::StringArray { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                                          "--gtest_filter=Vst3FaultyDisk.ChildHostInstalling",
-                                                          "--vst3=" + modulePaths().vst3 });
+    const auto started = child.start (command);
     unsetenv ("VANDREL_SHIM_DELAY_MS");
     unsetenv ("VANDREL_SHIM_ROOT");
     unsetenv (childVariable.toRawUTF8());
