@@ -15,7 +15,8 @@ namespace FirstRunContent
     constexpr int numStockImages = 8;
     constexpr int imageSide = 256;
 
-    /** Writes each missing piece; initPresetText is the INIT preset's XML text (message thread). */
+    /** Writes each missing piece; initPresetText is the INIT preset's XML text (any
+        thread but the audio thread: an editor's creation runs it on kelo::FileWorker). */
     void create (const PresetLibrary& library, const juce::String& initPresetText);
 
     /** Every file create writes itself (the carried library aside) (any thread). */

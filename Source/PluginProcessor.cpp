@@ -301,7 +301,9 @@ bool Vandrel::triggerTurnedOn (float& last, float v) noexcept
 
 juce::AudioProcessorEditor* Vandrel::createEditor()
 {
-    createFirstRunContent();
+    // Away from the host's thread: on a slow disk even the looks that find
+    // everything made would hold it. The help tour's check waits for it.
+    createFirstRunContentInBackground();
     // Before the editor builds its preset components, which parse their icons as they are made.
     PresetManager::setPresetArt (EditorResources::getPresetLibraryArt());
     return new VandrelEditor (*this);

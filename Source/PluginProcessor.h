@@ -497,8 +497,12 @@ public:
     /** The factory preset applied at start-up; fixed after construction (any thread). */
     const juce::File& getStartupPresetFile() const noexcept   { return startupPresetFile; }
     /** Writes what a new user's library lacks: the INIT preset, the default and stock pack images,
-        the factory library's missing files (message thread). */
+        the factory library's missing files, the help-tour marker; once a host session for the
+        data folders (any thread but the audio thread). */
     void createFirstRunContent();
+    /** The same on the module's file thread (kelo::FileWorker), as every editor's creation
+        starts it (message thread). */
+    void createFirstRunContentInBackground();
     /** Installs the factory library's missing files; the constructor runs it before the
         start-up preset loads (the thread that builds the processor, or the message thread). */
     void installFactoryLibrary();

@@ -4,10 +4,12 @@
 #include "ProcessorId.h"
 #include "PresetManager/FactoryInstall.h"
 #include "PresetManager/FirstRunContent.h"
+#include "kelo/FileWorker.h"
 #include "kelo/FileWrites.h"
 #include "kelo/Platform.h"
 #include "kelo/TextBytes.h"
 #include "kelo/XmlText.h"
+#include <mutex>
 #include <set>
 
 void Vandrel::setCurrentPreset (juce::String path)
@@ -103,14 +105,16 @@ void Vandrel::loadInitPreset()
     resetToInit();
 }
 
-void Vandrel::createFirstRunContent()
+namespace
 {
-    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
-    // Once a host session for the data folders: each piece is a look at the disk,
-    // and every editor the host opens would look again. Folders made anew since
-    // (another identity) get it again.
+/** Once a host session for the data folders: each piece is a look at the disk,
+    and every editor the host opens would look again. Folders made anew since
+    (another identity) get it again. */
+void makeFirstRunContent (const PresetManager::PresetLibrary& library, const juce::String& initPresetText)
+{
+    static std::mutex lock;
     static std::set<juce::String> made;
-    const auto library = PresetManager::PresetLibrary::fromPlatform();
+    const std::lock_guard<std::mutex> held (lock);
     const auto identity = [&library]
     {
         const auto presetsRoot = kelo::platform::getFolderIdentity (library.getPresetsRoot());
@@ -122,6 +126,20 @@ void Vandrel::createFirstRunContent()
     PresetManager::FirstRunContent::create (library, initPresetText);
     if (const auto after = identity(); after.isNotEmpty())
         made.insert (after);
+}
+} // namespace
+
+void Vandrel::createFirstRunContent()
+{
+    makeFirstRunContent (PresetManager::PresetLibrary::fromPlatform(), initPresetText);
+}
+
+void Vandrel::createFirstRunContentInBackground()
+{
+    jassert (juce::MessageManager::getInstanceWithoutCreating() == nullptr || juce::MessageManager::existsAndIsCurrentThread());
+    // Copies only: the processor may be gone before the job runs.
+    kelo::FileWorker::post ([library = PresetManager::PresetLibrary::fromPlatform(), text = initPresetText]
+                            { makeFirstRunContent (library, text); });
 }
 
 void Vandrel::installFactoryLibrary()

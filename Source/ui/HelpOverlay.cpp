@@ -1,6 +1,7 @@
 #include "HelpOverlay.h"
 #include "EditorResources.h"
 #include "VandrelLookAndFeel.h"
+#include "kelo/FileWorker.h"
 #include "kelo/FileWrites.h"
 #include "kelo/MessageThreadCall.h"
 #include "kelo/TextBytes.h"
@@ -34,6 +35,25 @@ constexpr juce::int64 maxMarkerBytes = 64;
 
 // How often the first-run check looks whether the editor is on screen yet.
 constexpr int firstRunPollMs = 200;
+
+juce::File markerFile()
+{
+    return Vandrel2::getSettingsFolder().getChildFile (Vandrel2::helpTourFlagFile);
+}
+
+/** True when the marker holds "0" (kelo::FileWorker's thread). */
+bool markerAsksForTheTour()
+{
+    // Installers may leave the folder or the marker read-only; the marker must become writable.
+    auto folder = Vandrel2::getSettingsFolder();
+    if (folder.isDirectory() && ! folder.hasWriteAccess())
+        folder.setReadOnly (false);
+    auto marker = markerFile();
+    if (marker.existsAsFile() && ! marker.hasWriteAccess())
+        marker.setReadOnly (false);
+
+    return kelo::readTextFile (marker, maxMarkerBytes) == "0";
+}
 } // namespace
 
 HelpOverlay::HelpOverlay (kelo::CustomState& state) : customState (state)
@@ -271,7 +291,22 @@ void HelpOverlay::timerCallback()
         if (! isEditorOnScreen())
             return;
 
-        if (! markerAsksForTheTour())
+        // Read on the file thread, after the first run's files the editor's
+        // creation posted there (a new user's marker among them): on a slow disk
+        // the looks at the folder and the marker would hold the host's thread.
+        firstRun = FirstRun::waitingForMarker;
+        markerAnswer = std::make_shared<std::atomic<int>> (unanswered);
+        kelo::FileWorker::post ([answer = markerAnswer] { answer->store (markerAsksForTheTour() ? 1 : 0); });
+        return;
+    }
+
+    if (firstRun == FirstRun::waitingForMarker)
+    {
+        const auto answer = markerAnswer->load();
+        if (answer == unanswered)
+            return;
+        markerAnswer.reset();
+        if (answer == 0)
         {
             firstRun = FirstRun::done;
             stopTimer();
@@ -305,23 +340,10 @@ bool HelpOverlay::isEditorOnScreen() const
     return editorArea != nullptr && kelo::isOnScreen (*editorArea);
 }
 
-bool HelpOverlay::markerAsksForTheTour() const
-{
-    // Installers may leave the folder or the marker read-only; the marker must become writable.
-    auto folder = Vandrel2::getSettingsFolder();
-    if (folder.isDirectory() && ! folder.hasWriteAccess())
-        folder.setReadOnly (false);
-    auto marker = folder.getChildFile (Vandrel2::helpTourFlagFile);
-    if (marker.existsAsFile() && ! marker.hasWriteAccess())
-        marker.setReadOnly (false);
-
-    return kelo::readTextFile (marker, maxMarkerBytes) == "0";
-}
-
 void HelpOverlay::markTourShown()
 {
-    const auto marker = Vandrel2::getSettingsFolder().getChildFile (Vandrel2::helpTourFlagFile);
-    // Written beside the marker, then moved over it: a failed write leaves the old
-    // content, and the tour simply shows again next time.
-    kelo::replaceFileWithText (marker, "1");
+    // Written beside the marker, then moved over it, on the file thread: a failed
+    // write leaves the old content, and the tour simply shows again next time.
+    // A check after this one reads the marker there too, so after the write.
+    kelo::FileWorker::post ([] { kelo::replaceFileWithText (markerFile(), "1"); });
 }

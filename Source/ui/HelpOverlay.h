@@ -3,6 +3,8 @@
 #include "kelo/CustomState.h"
 #include <JuceHeader.h>
 #include <array>
+#include <atomic>
+#include <memory>
 
 /** The first-run help tour: seven full-size pages laid over the whole editor,
     each a picture that veils the editor, points at one part of it and explains
@@ -16,6 +18,8 @@
     Once per editor, a check the root panel starts looks at the marker file
     "quick.kelo" in the settings folder as soon as the editor is on screen: "0"
     starts the tour, and becomes "1" once the tour has been painted on screen.
+    The marker is read and written on the module's file thread
+    (kelo::FileWorker), after the first run's files that write a new user's.
     Hosts make editors that nobody sees (a view made only to ask whether there
     is one, one held through a session load, a window never mapped): those
     leave the marker alone, so the first editor a person sees shows the tour.
@@ -52,8 +56,9 @@ public:
     void customStateChanged (const juce::String& id, const juce::var& value) override;
 
     /** Starts the first-run check: every 200 ms until the editor is on screen,
-        then the marker is read once; a tour it starts is marked as shown once it
-        has been painted on screen (message thread). */
+        then the marker is read once on the file thread and its answer awaited
+        at the same pace; a tour it starts is marked as shown once it has been
+        painted on screen (message thread). */
     void startFirstRunCheck();
     /** One step of the first-run check; the timer stops once it is done (message thread). */
     void timerCallback() override;
@@ -70,10 +75,9 @@ public:
 private:
     enum class Hover { none, back, next, end };
 
-    enum class FirstRun { done, waitingForScreen, waitingForPaint };
+    enum class FirstRun { done, waitingForScreen, waitingForMarker, waitingForPaint };
 
     bool isEditorOnScreen() const;
-    bool markerAsksForTheTour() const;
     void markTourShown();
     void react (bool show);
     void start();
@@ -101,6 +105,9 @@ private:
     FirstRun firstRun = FirstRun::done;
     // Set by the first paint of the tour while the editor is on screen.
     bool paintedOnScreen = false;
+    // The marker's answer from the file thread: 1 asks for the tour, 0 does not.
+    static constexpr int unanswered = -1;
+    std::shared_ptr<std::atomic<int>> markerAnswer;
 
     // Made here on the message thread: copies of it may be taken on any thread.
     const juce::Component::SafePointer<HelpOverlay> self { this };

@@ -159,9 +159,11 @@ bool runHostUntil (const EditorDriver& host, const std::function<bool()>& condit
 void checkTheNewUsersTour (const EditorDriver& host, const NewUsersDataFolder& data)
 {
     // A host asks whether there is an editor, then loads the rest of the session.
-    // The first editor of a new user writes the marker that asks for the tour.
+    // The first editor of a new user has the marker that asks for the tour
+    // written, on a thread of the module's.
     ASSERT_TRUE (host.makeUnseenEditor());
-    ASSERT_EQ (data.marker(), "0") << "made without a window, the editor left no marker, or one that does not ask for the tour";
+    ASSERT_TRUE (runHostUntil (host, [&] { return data.marker() == "0"; }, markerBoundMs))
+        << "made without a window, the editor left no marker, or one that does not ask for the tour: \"" << data.marker() << "\"";
     host.runHost (unseenMs);
     host.dropUnseenEditor();
     EXPECT_EQ (data.marker(), "0") << "an editor nobody saw took the tour";

@@ -27,6 +27,7 @@ struct CardsFixture : EditorFixture
         uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
+        EXPECT_TRUE (uitest::fileWorkDone());
         return *editor;
     }
 

@@ -13,6 +13,7 @@ struct EditorFixture : ::testing::Test
     ~EditorFixture() override
     {
         editor.reset();
+        EXPECT_TRUE (uitest::fileWorkDone());
         Vandrel2::getPresetsFolder().deleteRecursively();
         Vandrel2::getSettingsFolder().deleteRecursively();
     }
@@ -29,6 +30,8 @@ struct EditorFixture : ::testing::Test
             uitest::asUserWhoSawTheTour();
         editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
         EXPECT_NE (editor, nullptr);
+        // The first run's files, as the editor's creation has them written.
+        EXPECT_TRUE (uitest::fileWorkDone());
         return *editor;
     }
 

@@ -191,8 +191,9 @@ TEST_F (FaultyDiskSave, AnExportThatFailsSaysWhyAndKeepsTheOlderArchive)
     auto* window = dynamic_cast<PresetWindowMenu*> (&root().presetBrowser);
     ASSERT_NE (window, nullptr);
     auto& menu = window->presetMenu;
+    // Listed on the library's worker, while the first run's files are still being written on another.
+    ASSERT_TRUE (uitest::pumpUntil ([&] { return menu.packModel.folders.contains (pack); }));
     const auto row = menu.packModel.folders.indexOf (pack);
-    ASSERT_GE (row, 0);
     menu.packList.scrollToEnsureRowIsOnscreen (row);
     auto* tile = dynamic_cast<FileItemPack*> (menu.packList.getCellComponent (1, row));
     ASSERT_NE (tile, nullptr);

@@ -70,6 +70,15 @@ struct HelpOverlayTest : EditorFixture
     }
 
     juce::Image snapshot() { return root().createComponentSnapshot (root().getLocalBounds(), true, 1.0f); }
+
+    /** Steps the first-run check by hand until the condition holds, the message
+        loop left alone (nothing paints meanwhile): the marker is read on the
+        module's file thread, so its answer takes a step or more (message thread). */
+    template <typename Condition>
+    bool checkUntil (Condition&& condition)
+    {
+        return testwait::eventually ([&] { overlay().timerCallback(); return condition(); });
+    }
 };
 
 TEST_F (HelpOverlayTest, ArrowsStepThroughTheSevenPagesTheStripSkipsToTheLastAndItsButtonEnds)
@@ -247,6 +256,29 @@ TEST_F (HelpOverlayTest, ANewUsersFirstEditorOnScreenShowsTheTourOnceAndTheNextN
     EXPECT_EQ (marker().loadFileAsString(), "1");
 }
 
+TEST_F (HelpOverlayTest, TheCheckWaitsForTheFirstRunFilesThatWriteANewUsersMarker)
+{
+    // A new user on a slow disk: the module's file thread is still at work on
+    // what came before when the first editor is on screen, and has not written
+    // the marker that asks for the tour yet.
+    processor = std::make_unique<Vandrel> (bareEffect);
+    std::atomic<bool> slowDiskAnswers { false };
+    kelo::FileWorker::post ([&slowDiskAnswers] { testwait::eventually ([&] { return slowDiskAnswers.load(); }); });
+    editor.reset (dynamic_cast<VandrelEditor*> (processor->createEditor()));
+    ASSERT_NE (editor, nullptr);
+    putOnScreen();
+
+    // A check that read the marker now would find none, and end for good.
+    overlay().timerCallback();
+    EXPECT_FALSE (showing());
+    EXPECT_TRUE (overlay().isTimerRunning());
+    EXPECT_FALSE (marker().exists());
+
+    slowDiskAnswers = true;
+    EXPECT_TRUE (pumpUntil ([this] { return showing(); }));
+    EXPECT_TRUE (pumpUntil ([] { return marker().loadFileAsString() == "1"; }));
+}
+
 TEST_F (HelpOverlayTest, AnEditorNobodySeesLeavesTheTourToTheFirstOneOnScreen)
 {
     writeMarker ("0");
@@ -275,12 +307,12 @@ TEST_F (HelpOverlayTest, AnEditorNobodySeesLeavesTheTourToTheFirstOneOnScreen)
         SCOPED_TRACE (painted ? "painted" : "not painted");
         open();
         putOnScreen();
-        overlay().timerCallback();
-        EXPECT_TRUE (showing());
+        EXPECT_TRUE (checkUntil ([this] { return showing(); }));
         EXPECT_EQ (marker().loadFileAsString(), "0");
         if (painted)
             editor->getPeer()->performAnyPendingRepaintsNow();
         editor.reset();
+        EXPECT_TRUE (uitest::fileWorkDone());
         EXPECT_EQ (marker().loadFileAsString(), painted ? "1" : "0");
     }
 }
@@ -299,9 +331,8 @@ TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
             writeMarker (c.content);
 
         overlay().startFirstRunCheck();
-        overlay().timerCallback();
+        EXPECT_TRUE (checkUntil ([this] { return ! overlay().isTimerRunning(); }));
         EXPECT_FALSE (showing());
-        EXPECT_FALSE (overlay().isTimerRunning());
         EXPECT_FALSE ((bool) state().getValue ("Help"));
         EXPECT_EQ (marker().existsAsFile(), c.content != nullptr);
         if (c.content != nullptr)
@@ -315,7 +346,7 @@ TEST_F (HelpOverlayTest, AnyOtherMarkerOrNoneShowsNothingAndIsLeftAsItWas)
     {
         special_files::make (kind, marker());
         overlay().startFirstRunCheck();
-        overlay().timerCallback();
+        EXPECT_TRUE (checkUntil ([this] { return ! overlay().isTimerRunning(); })) << special_files::describe (kind);
         EXPECT_FALSE (showing()) << special_files::describe (kind);
         EXPECT_TRUE (marker().exists() || marker().isSymbolicLink()) << special_files::describe (kind);
         special_files::remove (marker());

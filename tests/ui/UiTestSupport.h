@@ -2,6 +2,7 @@
 
 // Small helpers for the editor's component tests: hand-built mouse events,
 // delivery of posted calls, pixel probes and a one-parameter processor.
+#include "kelo/FileWorker.h"
 #include "kelo/ParameterAttachment.h"
 #include "kelo/ProductFiles.h"
 #include "support/Eventually.h"
@@ -67,6 +68,15 @@ inline void asUserWhoSawTheTour()
 inline bool pumpUntil (const std::function<bool()>& condition, int boundMilliseconds = testwait::generousMilliseconds)
 {
     return testwait::pumpUntil (condition, boundMilliseconds);
+}
+
+/** Waits until the file work editors hand the module's file thread (the first
+    run's files, the cards' folders, the help marker) is done: the disk is then
+    as an editor leaves it, and no job writes into a data folder a test removes.
+    The message loop is left alone: no timer of the editor's ticks meanwhile. */
+inline bool fileWorkDone()
+{
+    return testwait::eventually ([] { return ! kelo::FileWorker::isBusy(); });
 }
 
 /** Delivers the calls posted to the message thread so far, with the editor's
