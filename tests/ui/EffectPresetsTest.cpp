@@ -78,7 +78,8 @@ TEST_F (CardsFixture, ASavedPresetIsListedAndLoadsBackAndDefaultResets)
     auto& c = card (0);
     auto& map = processor->getParameterMap();
     const auto folder = EffectPresetFiles::getFolder (3);
-    EXPECT_TRUE (folder.isDirectory()); // made when the card received the effect
+    // Made when the card received the effect, on the module's file thread.
+    EXPECT_TRUE (uitest::pumpUntil ([&] { return folder.isDirectory(); }));
 
     map.setValue ("DelGainC", 12.0f);
     EffectCard::chooseFileForTests = [folder] { return folder.getChildFile ("Short"); };

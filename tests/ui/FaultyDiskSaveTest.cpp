@@ -244,7 +244,9 @@ TEST_F (FaultyDiskCards, ASingleEffectPresetKeepsItsOldFileAndTheCardSaysWhy)
     state().setValue ("Proc", chain ({ 3, -1, -1, -1, -1, -1, -1 }));
     auto& c = card (0);
     const auto delays = EffectPresetFiles::getFolder (3);
-    ASSERT_TRUE (delays.createDirectory());
+    // The card has the folder made on the module's file thread.
+    ASSERT_TRUE (uitest::fileWorkDone());
+    ASSERT_TRUE (delays.isDirectory());
     const EffectCard::SaveTarget target { 3, delays, c.getPresetPopup() };
     const auto echoes = delays.getChildFile ("Echoes.kelo");
     ASSERT_EQ (c.saveEffectPreset (echoes, target), EffectCard::SaveResult::written);

@@ -5,6 +5,7 @@
 #include "Source/ProcessorId.h"
 #include "Source/ui/EffectAssets.h"
 #include "Source/ui/VandrelLookAndFeel.h"
+#include "kelo/FileWorker.h"
 #include "kelo/MessageThreadCall.h"
 
 std::function<juce::File()> EffectCard::chooseFileForTests;
@@ -158,8 +159,11 @@ void EffectCard::setView (juce::Component* newView, int id)
     for (auto* b : std::initializer_list<juce::Component*> { &switchButton, &dragButton, &presetButton, &randomButton })
         b->setVisible (true);
 
+    // The effect's folder is made on the module's file thread: a look at a slow
+    // disk for every card at each chain change would hold the host's GUI thread.
+    // The save makes it again before its dialog opens in it.
     const auto folder = EffectPresetFiles::getFolder (id);
-    folder.createDirectory();
+    kelo::FileWorker::post ([folder] { folder.createDirectory(); });
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
     listeningGlobally = false;
     presetPopup = std::make_unique<EffectPresetMenuViewport> (folder,

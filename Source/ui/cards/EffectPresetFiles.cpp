@@ -77,6 +77,9 @@ kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree)
     const auto xml = tree.createXml();
     if (xml == nullptr)
         return kelo::WriteResult::failed (kelo::WriteResult::Step::source, 0);
+    // The card has the effect's folder made on a thread of its own, which may not
+    // have run yet; a folder removed since comes back. A failure shows in the write's result.
+    file.getParentDirectory().createDirectory();
     return kelo::replaceFileWithXml (file, *xml);
 }
 } // namespace EffectPresetFiles

@@ -30,7 +30,8 @@ namespace EffectPresetFiles
         is missing, too large or either parse fails (message thread). */
     juce::ValueTree read (const juce::File& file);
 
-    /** Writes the tree as XML with the default text format; on a failure the file
-        stays as it was and the result says why (message thread). */
+    /** Writes the tree as XML with the default text format, making the file's
+        folder first when it is missing; on a failure the file stays as it was
+        and the result says why (message thread). */
     kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree);
 }
