@@ -50,14 +50,19 @@ PresetManager::PresetManager (PresetManagerProcessor& p)
     nameButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // The processor resolves the stored text against the library, so this is the library's own file or none.
+    // Whether it is there the listing says, never the disk: the list marks it once it is listed.
     const auto current = processor.getCurrentPresetFile();
     if (current.getFullPathName().contains ("kelo"))
     {
         currentFile = current;
-        if (current.existsAsFile() || current.getFileNameWithoutExtension() == "00 INIT")
-            presetWindow->setCurrentFile (current);
+        presetWindow->whenListed ([safe = SafePointer<PresetManager> (this), current]
+        {
+            if (safe != nullptr && safe->currentFile == current && getNameToShow (current, safe->presetWindow->getListing().get()).isNotEmpty())
+                safe->presetWindow->setCurrentFile (current);
+        });
     }
-    shownName = getNameToShow (currentFile);
+    checkedListing = presetWindow->getListing();
+    shownName = getNameToShow (currentFile, checkedListing.get());
     checkedFile = currentFile;
 
     syncPackSelection();
@@ -145,20 +150,21 @@ bool PresetManager::choosePreset (const juce::File& file)
 
     currentFile = file;
     processor.setCurrentPreset (file.getFullPathName());
-    shownName = getNameToShow (currentFile);
+    checkedListing = presetWindow->getListing();
+    shownName = getNameToShow (currentFile, checkedListing.get());
     checkedFile = currentFile;
-    ticksSinceCheck = 0;
     repaint();
     return true;
 }
 
-juce::String PresetManager::getNameToShow (const juce::File& preset)
+juce::String PresetManager::getNameToShow (const juce::File& preset, const LibraryListing* listing)
 {
     // A preset whose file is gone is named no more: the sound stays as it is,
-    // but no file holds it. INIT is the built-in reset, file or not.
+    // but no file holds it. INIT is the built-in reset, file or not. Before the
+    // first listing the file counts as there: the listing soon tells.
     const auto name = getDisplayName (preset);
     const auto isInit = name == "INIT" && preset.getFileName().startsWith ("00 INIT");
-    return isInit || preset.existsAsFile() ? name : juce::String();
+    return isInit || (preset != juce::File() && (listing == nullptr || listing->hasFile (preset))) ? name : juce::String();
 }
 
 void PresetManager::timerCallback()
@@ -169,15 +175,17 @@ void PresetManager::timerCallback()
     if (isBrowserOpen())
         presetWindow->pollWhileOpen();
 
-    // Whether the file still exists is asked when the preset changes, and once a
-    // second for a file deleted elsewhere; not at every tick, as a slow disk
+    // Whether the file still exists is the listing's answer, which the library's
+    // watch keeps up to date (a file deleted elsewhere, put back): asked when the
+    // preset or the listing changes, and never of the disk, which on a slow disk
     // would hold the message thread.
-    if (windowChangedIt || currentFile != checkedFile || ++ticksSinceCheck >= ticksPerFileCheck)
+    const auto listing = presetWindow->getListing();
+    if (windowChangedIt || currentFile != checkedFile || listing != checkedListing)
     {
         checkedFile = currentFile;
-        ticksSinceCheck = 0;
+        checkedListing = listing;
         // Repainting only on a change keeps the bar idle.
-        if (const auto name = getNameToShow (currentFile); name != shownName)
+        if (const auto name = getNameToShow (currentFile, listing.get()); name != shownName)
         {
             shownName = name;
             repaint();

@@ -11,7 +11,9 @@ namespace PresetManager
 /** The preset bar at the top of the editor: the current preset's name, the
     previous and next arrows, the save button and the button that opens and
     closes the browser window it owns. It polls the processor's current preset
-    every 50 ms, so it shows whatever "Preset" names, whoever changed it.
+    every 50 ms, so it shows whatever "Preset" names, whoever changed it; whether
+    that preset's file is still there it learns from the library's listing,
+    never from the disk.
 
     The owner adds the bar, and adds the browser window and the five hover labels
     hidden as its own children (the window covers the whole editor).
@@ -57,9 +59,10 @@ public:
     /** The name a preset file shows as: its file name without the last extension,
         "INIT" for "00 INIT" (any thread). */
     static juce::String getDisplayName (const juce::File& preset);
-    /** What the bar names for a preset: its display name while its file exists, and
-        "INIT" for INIT with or without a file; nothing for a deleted preset (message thread). */
-    static juce::String getNameToShow (const juce::File& preset);
+    /** What the bar names for a preset: its display name while the library's
+        listing holds its file (and before there is a listing), "INIT" for INIT
+        with or without a file; nothing for a deleted preset (message thread). */
+    static juce::String getNameToShow (const juce::File& preset, const LibraryListing* listing);
     /** A name cut for the bar: over 32 characters, the first 27 and ".." (any thread). */
     static juce::String shortenForBar (const juce::String& name);
     /** The name's font: height 25.2, smaller when the text would not fit the name area (message thread). */
@@ -85,10 +88,9 @@ private:
     void syncPackSelection();
 
     juce::String shownName;
-    /** The file whose existence shownName reflects, and the ticks since it was asked. */
+    /** The file and the listing shownName was taken from. */
     juce::File checkedFile;
-    int ticksSinceCheck = 0;
-    static constexpr int ticksPerFileCheck = 20;
+    std::shared_ptr<const LibraryListing> checkedListing;
     /** The process's one tagging pass, shared; last, so it is let go first. */
     std::shared_ptr<StartupTagging> tagging;
 

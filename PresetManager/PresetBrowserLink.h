@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetLibrary.h"
+#include "LibraryListing.h"
 #include "PresetManagerProcessor.h"
 #include "kelo/TooltipClient.h"
 
@@ -55,6 +55,9 @@ public:
     virtual void whenListed (std::function<void()> action) = 0;
     /** The packs of the library's latest listing, none before the first (message thread). */
     virtual juce::Array<juce::File> getListedPacks() const = 0;
+    /** The library's latest listing, which its watch keeps up to date; null
+        before the first (message thread). */
+    virtual std::shared_ptr<const LibraryListing> getListing() const = 0;
 };
 
 /** The browser window the bar owns; currentFile is the bar's, read and written

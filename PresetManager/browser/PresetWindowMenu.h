@@ -99,6 +99,7 @@ public:
     void listPresetsWhenShown() override { presetMenu.deferPresetRows(); }
     void whenListed (std::function<void()> action) override;
     juce::Array<juce::File> getListedPacks() const override { return catalogue->getPacks(); }
+    std::shared_ptr<const LibraryListing> getListing() const override { return catalogue->getListing(); }
     /** True once the library's first listing is there (message thread). */
     bool isListed() const noexcept { return presetMenu.isListed(); }
 
