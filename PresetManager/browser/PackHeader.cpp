@@ -16,7 +16,7 @@ void PackBanner::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 //==============================================================================
 PackHeader::PackHeader (const PresetLibrary& lib, juce::TableListBox& l, const FileTable& m)
-    : banner (lib, l), library (lib), list (l), model (m)
+    : banner (lib, l), list (l), model (m)
 {
     banner.setVisible (false);
 }
@@ -28,8 +28,8 @@ juce::File PackHeader::getShownPack() const
 
 void PackHeader::invalidate()
 {
-    shownPack = shownImage = juce::File();
-    shownImageStamp = 0;
+    shownPack = juce::File();
+    shownImagesGeneration = -1;
 }
 
 void PackHeader::update()
@@ -103,20 +103,19 @@ void PackHeader::show (const juce::File& pack, bool lookUpPicture)
     banner.setVisible (true);
 
     // Keyed by the pack, not by its row: after a refresh another pack may sit at
-    // the same row and must not keep this one's picture. The lookup itself is a
-    // few file checks, made when the pack changes and at the poll; only a changed
-    // file is decoded again.
+    // the same row and must not keep this one's picture. The listing says when
+    // the picture folders changed (the library's watch keeps it up to date);
+    // the picture itself is looked up and decoded on a worker, and only a
+    // changed file is decoded again. The disk is never asked here.
     if (pack == shownPack && ! lookUpPicture)
         return;
-    const auto image = library.findPackImage (pack.getFileName());
-    const auto stamp = getModificationStamp (image);
-    if (pack == shownPack && image == shownImage && stamp == shownImageStamp)
+    const auto generation = model.listing != nullptr ? model.listing->getImagesGeneration() : 0;
+    if (pack == shownPack && generation == shownImagesGeneration)
         return;
 
     shownPack = pack;
-    shownImage = image;
-    shownImageStamp = stamp;
-    banner.setFile (pack);
+    shownImagesGeneration = generation;
+    banner.setEntry (pack, { true, false, {} }, generation);
     banner.repaint();
 }
 

@@ -38,9 +38,10 @@ public:
     /** Shows, hides or names again the banner for the rows under it. Cheap: the
         pack's picture is looked up only when the pack changes (message thread). */
     void update();
-    /** update(), and the picture is looked up again: decoded again only when the
-        image file changed, so a picture given by another instance shows within
-        one poll (message thread). */
+    /** update(), and the picture is looked up again once the listing's picture
+        folders changed: decoded again only when the image file changed, so a
+        picture given by another instance shows within one poll of the listing
+        that has it (message thread). */
     void poll();
     /** Forgets the shown pack, so that the next poll takes it up afresh (message thread). */
     void invalidate();
@@ -55,11 +56,10 @@ private:
     void hide();
     int getContentHeight() const;
 
-    const PresetLibrary& library;
     juce::TableListBox& list;
     const FileTable& model;
-    juce::File shownPack, shownImage;
-    juce::int64 shownImageStamp = 0;
+    juce::File shownPack;
+    int shownImagesGeneration = -1;
     bool following = false, followAgain = false;
 };
 } // namespace PresetManager
