@@ -10,7 +10,6 @@
 #include "kelo/XmlText.h"
 #include <map>
 #include <mutex>
-#include <set>
 
 namespace PresetManager::FactoryInstall
 {
@@ -198,6 +197,18 @@ juce::String idOf (const void* archive, size_t archiveSize, const juce::String& 
 {
     return FactoryLibrary::hashOf (archive, archiveSize) + " " + version;
 }
+
+/** The files whose temporaries an install killed half way may have left. */
+juce::Array<juce::File> leftoverTargets (const PresetLibrary& library, const void* archive, size_t archiveSize)
+{
+    if (! library.isUsable())
+        return {};
+    auto targets = FirstRunContent::getFilesWritten (library);
+    targets.addArray (WriteLeftovers::getFixedFiles (library));
+    for (const auto& path : FactoryLibrary::readEntryPaths (archive, archiveSize))
+        targets.add (targetOf (library, path));
+    return targets;
+}
 } // namespace
 
 int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version)
@@ -207,14 +218,7 @@ int install (const PresetLibrary& library, const void* archive, size_t archiveSi
 
 int removeLeftovers (const PresetLibrary& library, const void* archive, size_t archiveSize)
 {
-    if (! library.isUsable())
-        return 0;
-
-    auto targets = FirstRunContent::getFilesWritten (library);
-    targets.addArray (WriteLeftovers::getFixedFiles (library));
-    for (const auto& path : FactoryLibrary::readEntryPaths (archive, archiveSize))
-        targets.add (targetOf (library, path));
-    return InstallLeftovers::remove (targets);
+    return InstallLeftovers::remove (leftoverTargets (library, archive, archiveSize));
 }
 
 int installCarried (const PresetLibrary& library)
@@ -224,19 +228,15 @@ int installCarried (const PresetLibrary& library)
     static const auto id = idOf (archive.data, archive.size, JucePlugin_VersionString);
 
     // Leftovers come from a process that died: the first install of a process
-    // looks for them, and later ones would list the same folders again for
-    // nothing (the tags folder holds a file per preset).
-    {
-        static std::mutex mutex;
-        static std::set<juce::String> cleaned;
-        const std::lock_guard<std::mutex> lock (mutex);
-        if (library.isUsable() && cleaned.insert (library.getSettingsRoot().getFullPathName()).second)
-        {
-            removeLeftovers (library, archive.data, archive.size);
-            // The folders of every other write, packs and tags of any number among them.
-            WriteLeftovers::removeInFoldersInBackground (library);
-        }
-    }
+    // has them removed, on a thread of their own, as the host's thread makes
+    // this processor (the packs and the tags folder hold files of any number).
+    // This install's own temporaries are younger than a minute: they stay.
+    WriteLeftovers::removeInFoldersInBackground (library, [library, data = archive.data, size = archive.size]
+                                                          { return leftoverTargets (library, data, size); });
+
+    // An editor's first-run files, written on a thread of their own, install too: one at a time.
+    static std::mutex installing;
+    const std::lock_guard<std::mutex> held (installing);
     return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }
 

@@ -30,11 +30,12 @@ namespace FactoryInstall
         archive was installed before (any thread but the audio thread). */
     int install (const PresetLibrary& library, const void* archive, size_t archiveSize, const juce::String& version);
 
-    /** The module's own archive at the module's version. The first call of a
-        process for a library removes the leftovers of an install killed before
-        (removeLeftovers), and starts the removal of every other write's
-        leftovers on a thread of its own (WriteLeftovers) (any thread but the
-        audio thread). */
+    /** The module's own archive at the module's version; one such install runs
+        at a time. The first call of a process for a library starts, on a thread
+        of its own, the removal of what an install killed before left
+        (removeLeftovers) and then of every other write's leftovers
+        (WriteLeftovers), and does not wait for it (any thread but the audio
+        thread). */
     int installCarried (const PresetLibrary& library);
 
     /** Removes what an install killed half way left: the temporary files of the

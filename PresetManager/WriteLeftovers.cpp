@@ -32,19 +32,24 @@ namespace
     class Sweeper final : private juce::Thread, private juce::DeletedAtShutdown
     {
     public:
-        explicit Sweeper (PresetLibrary lib) : juce::Thread ("write leftovers"), library (std::move (lib))
+        Sweeper (PresetLibrary lib, std::function<juce::Array<juce::File>()> beside)
+            : juce::Thread ("write leftovers"), library (std::move (lib)), besideFiles (std::move (beside))
         {
             startThread (juce::Thread::Priority::background);
         }
 
         ~Sweeper() override
         {
-            stopThread (10000);
+            // No bound that would kill it: it looks for the stop at every folder.
+            signalThreadShouldExit();
+            waitForThreadToExit (-1);
         }
 
     private:
         void run() override
         {
+            if (besideFiles != nullptr && ! threadShouldExit())
+                InstallLeftovers::remove (besideFiles());
             for (const auto& f : getFolders (library))
             {
                 if (threadShouldExit())
@@ -56,6 +61,7 @@ namespace
         }
 
         const PresetLibrary library;
+        const std::function<juce::Array<juce::File>()> besideFiles;
     };
 }
 
@@ -92,7 +98,7 @@ int removeInFolders (const PresetLibrary& library, juce::Time now)
     return InstallLeftovers::removeInFolders (getFolders (library), now);
 }
 
-void removeInFoldersInBackground (const PresetLibrary& library)
+void removeInFoldersInBackground (const PresetLibrary& library, std::function<juce::Array<juce::File>()> besideFiles)
 {
     if (! library.isUsable())
         return;
@@ -101,7 +107,7 @@ void removeInFoldersInBackground (const PresetLibrary& library)
     if (! s.done.insert (library.getSettingsRoot().getFullPathName()).second)
         return;
     ++s.running;
-    new Sweeper (library);
+    new Sweeper (library, std::move (besideFiles));
 }
 
 bool isRemovingInBackground()

@@ -27,12 +27,17 @@ namespace WriteLeftovers
         (any thread but the audio thread). */
     int removeInFolders (const PresetLibrary& library, juce::Time now = juce::Time::getCurrentTime());
 
-    /** The first call of a process for a library starts removeInFolders on a
-        thread of its own, low priority: a library of many packs takes a listing
-        of each, far too long for the thread that makes a processor on a slow
-        disk. Later calls do nothing. Stopped and waited for at JUCE's shutdown
-        (any thread but the audio thread). */
-    void removeInFoldersInBackground (const PresetLibrary& library);
+    /** The first call of a process for a library starts, on a thread of its own
+        at low priority, the removal beside the files besideFiles names
+        (InstallLeftovers::remove: an install's and the fixed files'), then
+        removeInFolders: a library of many packs takes a listing of each, far
+        too long for the thread that makes a processor on a slow disk. A write
+        running meanwhile, an install's among them, is safe: its temporary is
+        younger than InstallLeftovers::minimumAgeSeconds. Later calls do
+        nothing. Stopped and waited for at JUCE's shutdown (any thread but the
+        audio thread). */
+    void removeInFoldersInBackground (const PresetLibrary& library,
+                                      std::function<juce::Array<juce::File>()> besideFiles = {});
 
     /** True while a background removal runs (any thread). */
     bool isRemovingInBackground();

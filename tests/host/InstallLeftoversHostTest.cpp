@@ -4,6 +4,7 @@
 // module: the next instance removes them, once they are a minute old, and
 // nothing else.
 #include "Vst3Plugin.h"
+#include "support/Eventually.h"
 
 #if JUCE_LINUX
 
@@ -80,13 +81,11 @@ TEST_F (Vst3InstallLeftovers, ANewInstanceRemovesAKilledInstallsLeftoversAndNoth
     scan();
     const auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
-    // The install's own go before it starts.
+    // All on a thread of the module's, beside the install: the install's own
+    // first, then folder by folder; the last one gone, all are.
+    EXPECT_TRUE (testwait::eventually ([&] { return ! writeLeftovers[3].exists(); }));
     for (const auto& f : leftovers)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
-    // The others on a thread of the module's, folder by folder; the last one gone, all are.
-    const auto end = juce::Time::getMillisecondCounter() + 30000;
-    while (writeLeftovers[3].exists() && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (10);
     for (const auto& f : writeLeftovers)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
     for (const auto& f : kept)

@@ -3,7 +3,9 @@
 #include "PresetManager/FactoryLibrary.h"
 #include "PresetManager/FirstRunContent.h"
 #include "PresetManager/InstallLeftovers.h"
+#include "PresetManager/WriteLeftovers.h"
 #include "Source/Parameters.h"
+#include "support/Eventually.h"
 #include "support/SpecialFiles.h"
 
 using namespace PresetManager;
@@ -326,18 +328,23 @@ TEST_F (FactoryInstallFixture, AKilledInstallsLeftoversGoAtTheNextStartAndNothin
     EXPECT_EQ (FactoryInstall::removeLeftovers (library, bytes.getData(), bytes.getSize()), 0);
 }
 
-TEST_F (FactoryInstallFixture, TheFirstInstallOfAProcessRemovesTheLeftovers)
+TEST_F (FactoryInstallFixture, TheFirstInstallOfAProcessRemovesTheLeftoversOnAThreadOfTheirOwn)
 {
     // The unit tests' module carries no library: the first-run files and the record remain.
     const auto init = leaveTemporaryOf (library.getInitPreset(), 120);
     const auto record = leaveTemporaryOf (FactoryInstall::getRecordFile (library), 120);
+    // As young as the temporaries of an install running beside the removal: they stay.
+    const auto fresh = leaveTemporaryOf (library.getInitPreset(), 5);
     FactoryInstall::installCarried (library);
+    EXPECT_TRUE (testwait::eventually ([&] { return ! WriteLeftovers::isRemovingInBackground(); }));
     EXPECT_FALSE (init.exists());
     EXPECT_FALSE (record.exists());
+    EXPECT_TRUE (fresh.existsAsFile());
 
     // Leftovers come from processes that died: later starts in this one do not list the folders again.
     const auto later = leaveTemporaryOf (library.getInitPreset(), 120);
     FactoryInstall::installCarried (library);
+    EXPECT_TRUE (testwait::eventually ([&] { return ! WriteLeftovers::isRemovingInBackground(); }));
     EXPECT_TRUE (later.exists());
 }
 
