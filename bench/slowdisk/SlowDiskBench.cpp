@@ -10,9 +10,13 @@
 // xvfb-run.
 //
 // Counters, each beside its goal where there is one (a goal's name ends in Goal):
+//   createHoldMs    the host's calls that make the first instance of the
+//                   process and activate it; createGuiCalls the file-status
+//                   calls the GUI thread made in them
 //   editorHoldMs    the host's calls that create and attach the editor, the
 //                   longer one, and the longest event-loop call of the second
-//                   after it
+//                   after it; editorGuiCalls the file-status calls the GUI
+//                   thread made in that time
 //   browserHoldMs   the longest event-loop call from the click on the preset
 //                   bar's name until the preset list is listed
 //   listedMs        from that click to the last change of the preset list's pixels
@@ -263,17 +267,29 @@ void slowDisk (benchmark::State& state)
         FolderOpenings walks (walked);
 
         {
-            host_test::BareVst3Host host (bundle);
-            if (host.getError().isNotEmpty() || ! host.activate (48000.0, 512))
+            // The process's first instance: the module loaded, the processor made.
+            shim().resetThread();
+            std::unique_ptr<host_test::BareVst3Host> made;
+            bool activated = false;
+            state.counters["createHoldMs"] = timedMs ([&]
+            {
+                made = std::make_unique<host_test::BareVst3Host> (bundle);
+                activated = made->getError().isEmpty() && made->activate (48000.0, 512);
+            });
+            state.counters["createGuiCalls"] = (double) shim().threadCalls ("status");
+            if (! activated)
                 return state.SkipWithError ("the module did not load");
+            auto& host = *made;
             AudioThread audio (host);
 
             // Editor creation: the host's call, then the first second of its event loop.
             host.takeLongestEventLoopCall();
             const auto keloCallsBefore = shim().calls ("ending");
+            shim().resetThread();
             const auto opening = timedMs ([&] { host.openEditor (display); });
             host.runEventLoop (1000);
             state.counters["editorHoldMs"] = std::max (opening, host.takeLongestEventLoopCall());
+            state.counters["editorGuiCalls"] = (double) shim().threadCalls ("status");
 
             const auto window = (Window) host.getEditorWindow();
             const auto scale = (float) host.getEditorSize().getWidth() / designWidth;
