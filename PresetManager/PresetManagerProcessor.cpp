@@ -8,20 +8,20 @@ namespace PresetManager
 PresetManagerProcessor::PresetManagerProcessor()
     : initFile (Vandrel2::getInitPresetFile())
 {
+}
+
+juce::File PresetManagerProcessor::getDefaultFile() const
+{
+    // Listed when asked, not as the processor is made: the host's thread makes
+    // it, and on a slow disk a listing holds that thread.
     // Listed with "*" and filtered here: preset names compare without regard to case.
     // Regular files only, hidden ones too.
-    juce::Array<juce::File> presets;
+    juce::File first;
     for (const auto& f : listEntries (Vandrel2::getPresetsFolder().getChildFile ("Factory"), false, true))
-        if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension))
-            presets.add (f);
-
-    if (presets.isEmpty())
-        return;
-
-    defaultFile = presets.getFirst();
-    for (const auto& f : presets)
-        if (f.getFileName().compareIgnoreCase (defaultFile.getFileName()) < 0)
-            defaultFile = f;
+        if (f.getFileExtension().equalsIgnoreCase (Vandrel2::presetExtension)
+            && (first == juce::File() || f.getFileName().compareIgnoreCase (first.getFileName()) < 0))
+            first = f;
+    return first;
 }
 
 juce::String PresetManagerProcessor::encodePacks (const juce::Array<juce::File>& packs)

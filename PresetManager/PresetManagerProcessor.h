@@ -33,8 +33,9 @@ public:
     virtual bool getOptionFlag() = 0;
 
     const juce::File& getInitFile() const noexcept    { return initFile; }
-    /** The first factory preset by name, or none when the "Factory" folder holds no preset. */
-    const juce::File& getDefaultFile() const noexcept { return defaultFile; }
+    /** The first factory preset by name, or none when the "Factory" folder holds
+        no preset; the folder is listed at each call (any thread but the audio thread). */
+    juce::File getDefaultFile() const;
 
     //==============================================================================
     /** The pack list as the custom state stores it: full paths joined by " ,,, ",
@@ -53,7 +54,7 @@ protected:
     ~PresetManagerProcessor() = default;
 
 private:
-    juce::File initFile, defaultFile;
+    juce::File initFile;
 };
 
 } // namespace PresetManager
