@@ -59,7 +59,7 @@ namespace
         root->setProperty ("archive", record.archive);
         root->setProperty ("files", files);
         const auto text = juce::JSON::toString (juce::var (root));
-        return file.getParentDirectory().createDirectory()
+        return kelo::makeFolder (file.getParentDirectory())
                && kelo::replaceFileWithData (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
@@ -124,7 +124,7 @@ namespace
 
     bool writeEntry (const juce::File& target, const juce::MemoryBlock& data)
     {
-        return target.getParentDirectory().createDirectory()
+        return kelo::makeFolder (target.getParentDirectory())
                && kelo::replaceFileWithData (target, data.getData(), data.getSize());
     }
 }

@@ -36,7 +36,7 @@ namespace
             return;
 
         const auto marker = settings.getChildFile (Vandrel2::helpTourFlagFile);
-        if (! marker.exists() && settings.createDirectory())
+        if (! marker.exists() && kelo::makeFolder (settings))
             kelo::replaceFileWithData (marker, "0", 1, kelo::Placement::onlyWhereNothingIs);
     }
 }
@@ -97,19 +97,19 @@ void create (const PresetLibrary& library, const juce::String& initPresetText)
 
     // An empty INIT is what an earlier version's write in place left on a full disk: no preset.
     const auto init = library.getInitPreset();
-    if ((! init.existsAsFile() || init.getSize() == 0) && initPresetText.isNotEmpty() && library.getPresetsRoot().createDirectory())
+    if ((! init.existsAsFile() || init.getSize() == 0) && initPresetText.isNotEmpty() && kelo::makeFolder (library.getPresetsRoot()))
         kelo::replaceFileWithData (init, initPresetText.toRawUTF8(), initPresetText.getNumBytesAsUTF8());
 
     const auto thumbnails = library.getThumbnailsFolder();
-    if (! library.getDefaultThumbnail().existsAsFile() && thumbnails.createDirectory())
+    if (! library.getDefaultThumbnail().existsAsFile() && kelo::makeFolder (thumbnails))
         writePng (library.getDefaultThumbnail(), drawDefaultImage());
 
     const auto stock = library.getStockImagesFolder();
-    if (listEntries (stock, false, true).isEmpty() && stock.createDirectory())
+    if (listEntries (stock, false, true).isEmpty() && kelo::makeFolder (stock))
         for (int i = 0; i < numStockImages; ++i)
             writePng (stockImageFile (library, i), drawStockImage (i));
 
-    library.getCustomImagesFolder().createDirectory();
+    kelo::makeFolder (library.getCustomImagesFolder());
     FactoryInstall::installCarried (library);
     writeHelpTourMarker (library);
 }

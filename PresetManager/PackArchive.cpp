@@ -164,7 +164,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
         return fail ("holds no preset");
 
     unpack.deleteRecursively();
-    if (! unpack.createDirectory())
+    if (! kelo::makeFolder (unpack))
         return fail ("was not imported: the import folder cannot be created");
 
     // Then the bytes, each bounded again since the directory may lie.
@@ -238,7 +238,7 @@ ImportResult importArchive (const PresetLibrary& library, const juce::File& arch
             continue;
         const auto custom = library.getCustomImagesFolder();
         const auto target = custom.getChildFile (pack.getFileName() + extensionOf (file.getFileName()));
-        if (custom.createDirectory() && kelo::moveFile (file, target, limits.maxEntryBytes, kelo::Placement::onlyWhereNothingIs))
+        if (kelo::makeFolder (custom) && kelo::moveFile (file, target, limits.maxEntryBytes, kelo::Placement::onlyWhereNothingIs))
             r.imageInstalled = true;
     }
 

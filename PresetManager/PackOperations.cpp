@@ -16,7 +16,7 @@ namespace
     // reading one would wait or never end. Each file is written whole and checked.
     bool copyFolder (const juce::File& from, const juce::File& to)
     {
-        if (! to.createDirectory())
+        if (! kelo::makeFolder (to))
             return false;
         for (const auto& f : from.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
         {
@@ -112,7 +112,7 @@ Outcome createPack (const PresetLibrary& library, const juce::String& typedName)
         return { juce::Result::fail (taken), {} };
 
     // Made only where nothing is: a folder that appeared since the check is not taken over.
-    if (! root.createDirectory() || ! createNewDirectory (pack))
+    if (! kelo::makeFolder (root) || ! createNewDirectory (pack))
         return { juce::Result::fail (pack.exists() ? "a pack of this name exists already" : "the pack could not be created"), {} };
 
     library.assignStockImage (check.name);
@@ -126,7 +126,7 @@ juce::File createUniquePack (const PresetLibrary& library, const juce::String& w
 
     const auto taken = takenPackNames (library);
     const auto root = library.getPresetsRoot();
-    if (! root.createDirectory())
+    if (! kelo::makeFolder (root))
         return {};
     for (int n = 1; n <= 1000; ++n)
     {
@@ -233,7 +233,7 @@ juce::Result setCustomPackImage (const PresetLibrary& library, const juce::File&
     if (chosenImage == destination)
         return juce::Result::ok();
 
-    if (! folder.createDirectory())
+    if (! kelo::makeFolder (folder))
         return juce::Result::fail (somethingWentWrong);
 
     // The new image takes its place whole before the pack's other images go: a

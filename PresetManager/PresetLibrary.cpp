@@ -487,7 +487,7 @@ bool PresetLibrary::writeSideFile (const juce::File& file, const juce::String& t
 {
     if (! usable || ! isInside (file, settings))
         return false;
-    if (! file.getParentDirectory().createDirectory())
+    if (! kelo::makeFolder (file.getParentDirectory()))
         return false;
     return kelo::replaceFileWithText (file, text).wasOk();
 }
@@ -496,7 +496,7 @@ bool PresetLibrary::writeSideFileIfAbsent (const juce::File& file, const juce::S
 {
     if (! usable || ! isInside (file, settings) || file.exists())
         return false;
-    if (! file.getParentDirectory().createDirectory())
+    if (! kelo::makeFolder (file.getParentDirectory()))
         return false;
     // Put in place only where nothing stands by then.
     return kelo::replaceFileWithText (file, text, "\r\n", kelo::Placement::onlyWhereNothingIs).wasOk();

@@ -152,7 +152,7 @@ bool Vandrel::saveSettings()
 
     // The settings folder does not exist on a fresh machine.
     const auto file = settingsFileLocation();
-    if (! file.getParentDirectory().createDirectory())
+    if (! kelo::makeFolder (file.getParentDirectory()))
         return false;
 
     return kelo::replaceFileWithXml (file, *SettingsFile::createDocument (current)).wasOk();

@@ -527,4 +527,15 @@ WriteResult moveFile (const juce::File& from, const juce::File& to, juce::int64 
     return {};
 }
 
+juce::Result makeFolder (const juce::File& folder)
+{
+    // createDirectory gives up when a folder on the way appears between its
+    // look and its mkdir (EEXIST), before it makes the ones inside: each try
+    // gets at least one level further.
+    auto made = folder.createDirectory();
+    for (int tries = 0; made.failed() && ! folder.isDirectory() && tries < 16; ++tries)
+        made = folder.createDirectory();
+    return folder.isDirectory() ? juce::Result::ok() : made;
+}
+
 } // namespace kelo

@@ -114,4 +114,9 @@ WriteResult renameEntry (const juce::File& from, const juce::File& to, Placement
     but the audio thread). */
 WriteResult moveFile (const juce::File& from, const juce::File& to, juce::int64 maxBytes, Placement placement);
 
+/** Makes a folder and the folders on its way, as File::createDirectory does,
+    also while another thread or process makes some of them at the same moment
+    (any thread but the audio thread). */
+juce::Result makeFolder (const juce::File& folder);
+
 } // namespace kelo

@@ -6,6 +6,9 @@
 #include "PresetManager/InstallLeftovers.h"
 #include "support/FileShimControl.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace file_writes_test
 {
@@ -203,6 +206,30 @@ TEST_F (FileWrites, RenamesAndMovesAreRenames)
     EXPECT_FALSE (b.exists());
     EXPECT_EQ (kelo::moveFile (renamed, folder.getChildFile ("x"), 1 << 20, Placement::replace).getStep(), Step::source);
     EXPECT_TRUE (renamed.isDirectory());
+}
+
+TEST_F (FileWrites, FoldersMadeByThreadsAtOnceAreAllMade)
+{
+    // Threads that make one deep folder at the same moment, as a card's folder
+    // job and a save do: each must find it made, whoever made which level.
+    constexpr int threads = 8, rounds = 40;
+    int failures = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto deep = folder.getChildFile ("r" + juce::String (round) + "/a/b/c/d/e/f");
+        std::atomic<bool> go { false };
+        std::atomic<int> failed { 0 };
+        std::vector<std::thread> makers;
+        for (int t = 0; t < threads; ++t)
+            makers.emplace_back ([&] { while (! go.load()) {} if (! kelo::makeFolder (deep) || ! deep.isDirectory()) ++failed; });
+        go = true;
+        for (auto& m : makers)
+            m.join();
+        failures += failed.load();
+    }
+    EXPECT_EQ (failures, 0);
+    EXPECT_TRUE (kelo::makeFolder (folder.getChildFile ("r0/a")));
+    EXPECT_FALSE (kelo::makeFolder (write ("plain", content (4, 9)).getChildFile ("inside")));
 }
 
 //==============================================================================

@@ -11,7 +11,8 @@ namespace
 {
 void writeText (const juce::File& f, const juce::String& text)
 {
-    f.getParentDirectory().createDirectory();
+    // The card makes its folder on the file thread meanwhile.
+    ASSERT_TRUE (kelo::makeFolder (f.getParentDirectory()));
     ASSERT_TRUE (f.replaceWithText (text));
 }
 } // namespace

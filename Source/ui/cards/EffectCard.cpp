@@ -6,6 +6,7 @@
 #include "Source/ui/EffectAssets.h"
 #include "Source/ui/VandrelLookAndFeel.h"
 #include "kelo/FileWorker.h"
+#include "kelo/FileWrites.h"
 #include "kelo/MessageThreadCall.h"
 
 std::function<juce::File()> EffectCard::chooseFileForTests;
@@ -163,7 +164,7 @@ void EffectCard::setView (juce::Component* newView, int id)
     // disk for every card at each chain change would hold the host's GUI thread.
     // The save makes it again before its dialog opens in it.
     const auto folder = EffectPresetFiles::getFolder (id);
-    kelo::FileWorker::post ([folder] { folder.createDirectory(); });
+    kelo::FileWorker::post ([folder] { kelo::makeFolder (folder); });
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
     listeningGlobally = false;
     presetPopup = std::make_unique<EffectPresetMenuViewport> (folder,
@@ -328,7 +329,7 @@ void EffectCard::chooseEffectPresetFile()
     // What the dialog's answer writes is fixed now: the card may hold another
     // effect, or none, by the time the user has typed a name.
     SaveTarget target { effectId, EffectPresetFiles::getFolder (effectId), presetPopup.get() };
-    target.folder.createDirectory();
+    kelo::makeFolder (target.folder);
 
     if (chooseFileForTests != nullptr)
     {

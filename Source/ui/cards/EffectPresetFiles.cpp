@@ -79,7 +79,7 @@ kelo::WriteResult write (const juce::File& file, const juce::ValueTree& tree)
         return kelo::WriteResult::failed (kelo::WriteResult::Step::source, 0);
     // The card has the effect's folder made on a thread of its own, which may not
     // have run yet; a folder removed since comes back. A failure shows in the write's result.
-    file.getParentDirectory().createDirectory();
+    kelo::makeFolder (file.getParentDirectory());
     return kelo::replaceFileWithXml (file, *xml);
 }
 } // namespace EffectPresetFiles
