@@ -80,6 +80,34 @@ std::optional<juce::File> LibraryCatalogue::findListedPackImage (const juce::Str
     return listing->findPackImage (imageName);
 }
 
+namespace
+{
+    /** One listing's lookup: the listing never changes, so any thread may ask. */
+    class FixedListedImages final : public ListedImages,
+                                    public std::enable_shared_from_this<FixedListedImages>
+    {
+    public:
+        explicit FixedListedImages (std::shared_ptr<const LibraryListing> l) : listing (std::move (l)) {}
+
+        std::optional<juce::File> findListedPackImage (const juce::String& imageName) const override
+        {
+            return listing->findPackImage (imageName);
+        }
+
+        std::shared_ptr<const ListedImages> asItStands() const override { return shared_from_this(); }
+
+    private:
+        const std::shared_ptr<const LibraryListing> listing;
+    };
+}
+
+std::shared_ptr<const ListedImages> LibraryCatalogue::asItStands() const
+{
+    if (listing == nullptr)
+        return nullptr;
+    return std::make_shared<FixedListedImages> (listing);
+}
+
 //==============================================================================
 void LibraryCatalogue::run()
 {

@@ -48,6 +48,8 @@ public:
 
     /** The lookup from the latest listing (message thread). */
     std::optional<juce::File> findListedPackImage (const juce::String& imageName) const override;
+    /** (message thread) */
+    std::shared_ptr<const ListedImages> asItStands() const override;
 
     const PresetLibrary& getLibrary() const noexcept { return library; }
 

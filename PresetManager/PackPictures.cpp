@@ -126,7 +126,9 @@ void PackPictures::request (const juce::String& packKey, const PresetLibrary& li
 
     // Looked up each time, so that no browser keeps workers that JUCE's shutdown took away.
     auto& workers = ownWorkers != nullptr ? *ownWorkers : *PackPictureWorkers::getInstance();
-    workers.add ([box = shared, job = wanted, packKey, library, imageName, size] (const std::function<bool()>& ending)
+    // The worker asks the listing as it is now, which no later listing changes
+    // under it, and keeps no browser's catalogue alive.
+    workers.add ([box = shared, job = wanted, packKey, library = library.forWorker(), imageName, size] (const std::function<bool()>& ending)
     {
         const auto stopped = [&] { return ending() || box->closed.load() || job->withdrawn.load(); };
         Shared::Arrived result { packKey, {}, {}, {} };

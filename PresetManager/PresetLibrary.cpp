@@ -162,6 +162,11 @@ PresetLibrary PresetLibrary::withListedImages (std::shared_ptr<const ListedImage
     return copy;
 }
 
+PresetLibrary PresetLibrary::forWorker() const
+{
+    return withListedImages (listedImages != nullptr ? listedImages->asItStands() : nullptr);
+}
+
 PresetLibrary PresetLibrary::fromPlatform()
 {
     if (kelo::platform::getCommonApplicationDataFolder() == juce::File())
