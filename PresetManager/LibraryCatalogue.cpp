@@ -48,7 +48,7 @@ std::shared_ptr<LibraryCatalogue> LibraryCatalogue::forLibrary (const PresetLibr
 
 LibraryCatalogue::LibraryCatalogue (const PresetLibrary& lib)
     : juce::Thread ("preset listing"), library (lib.getPresetsRoot(), lib.getSettingsRoot()),
-      shared (std::make_unique<Shared> (library))
+      shared (std::make_shared<Shared> (library))
 {
     if (library.isUsable())
         startThread (juce::Thread::Priority::low);
@@ -80,32 +80,36 @@ std::optional<juce::File> LibraryCatalogue::findListedPackImage (const juce::Str
     return listing->findPackImage (imageName);
 }
 
-namespace
+/** The catalogue's lookup for a worker: the latest listing, taken under the
+    lock the message thread replaces it under; it holds the shared state, not
+    the catalogue, so no worker ends a catalogue. */
+class LibraryCatalogue::AnyThreadImages final : public ListedImages,
+                                                public std::enable_shared_from_this<AnyThreadImages>
 {
-    /** One listing's lookup: the listing never changes, so any thread may ask. */
-    class FixedListedImages final : public ListedImages,
-                                    public std::enable_shared_from_this<FixedListedImages>
+public:
+    explicit AnyThreadImages (std::shared_ptr<Shared> s) : state (std::move (s)) {}
+
+    std::optional<juce::File> findListedPackImage (const juce::String& imageName) const override
     {
-    public:
-        explicit FixedListedImages (std::shared_ptr<const LibraryListing> l) : listing (std::move (l)) {}
-
-        std::optional<juce::File> findListedPackImage (const juce::String& imageName) const override
+        std::shared_ptr<const LibraryListing> latest;
         {
-            return listing->findPackImage (imageName);
+            const std::lock_guard<std::mutex> held (state->lock);
+            latest = state->current;
         }
+        if (latest == nullptr)
+            return {};
+        return latest->findPackImage (imageName);
+    }
 
-        std::shared_ptr<const ListedImages> asItStands() const override { return shared_from_this(); }
+    std::shared_ptr<const ListedImages> forAnyThread() const override { return shared_from_this(); }
 
-    private:
-        const std::shared_ptr<const LibraryListing> listing;
-    };
-}
+private:
+    const std::shared_ptr<Shared> state;
+};
 
-std::shared_ptr<const ListedImages> LibraryCatalogue::asItStands() const
+std::shared_ptr<const ListedImages> LibraryCatalogue::forAnyThread() const
 {
-    if (listing == nullptr)
-        return nullptr;
-    return std::make_shared<FixedListedImages> (listing);
+    return std::make_shared<AnyThreadImages> (shared);
 }
 
 //==============================================================================

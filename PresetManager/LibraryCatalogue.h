@@ -49,7 +49,7 @@ public:
     /** The lookup from the latest listing (message thread). */
     std::optional<juce::File> findListedPackImage (const juce::String& imageName) const override;
     /** (message thread) */
-    std::shared_ptr<const ListedImages> asItStands() const override;
+    std::shared_ptr<const ListedImages> forAnyThread() const override;
 
     const PresetLibrary& getLibrary() const noexcept { return library; }
 
@@ -63,7 +63,8 @@ private:
     std::vector<Listener*> listeners;
 
     struct Shared;
-    std::unique_ptr<Shared> shared;
+    class AnyThreadImages;
+    std::shared_ptr<Shared> shared; // held by the lookups workers ask too
 
     JUCE_DECLARE_NON_COPYABLE (LibraryCatalogue)
 };

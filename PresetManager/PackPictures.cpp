@@ -126,8 +126,8 @@ void PackPictures::request (const juce::String& packKey, const PresetLibrary& li
 
     // Looked up each time, so that no browser keeps workers that JUCE's shutdown took away.
     auto& workers = ownWorkers != nullptr ? *ownWorkers : *PackPictureWorkers::getInstance();
-    // The worker asks the listing as it is now, which no later listing changes
-    // under it, and keeps no browser's catalogue alive.
+    // The worker asks the browser's latest listing in a way any thread may,
+    // and keeps no browser's catalogue alive.
     workers.add ([box = shared, job = wanted, packKey, library = library.forWorker(), imageName, size] (const std::function<bool()>& ending)
     {
         const auto stopped = [&] { return ending() || box->closed.load() || job->withdrawn.load(); };

@@ -164,7 +164,7 @@ PresetLibrary PresetLibrary::withListedImages (std::shared_ptr<const ListedImage
 
 PresetLibrary PresetLibrary::forWorker() const
 {
-    return withListedImages (listedImages != nullptr ? listedImages->asItStands() : nullptr);
+    return withListedImages (listedImages != nullptr ? listedImages->forAnyThread() : nullptr);
 }
 
 PresetLibrary PresetLibrary::fromPlatform()

@@ -13,11 +13,12 @@ class ListedImages
 public:
     virtual ~ListedImages() = default;
     /** The lookup's answer from the listing; nothing before the first listing
-        (message thread, or any thread for what asItStands gives). */
+        (message thread, or any thread for what forAnyThread gives). */
     virtual std::optional<juce::File> findListedPackImage (const juce::String& imageName) const = 0;
-    /** The lookup of the listing as it stands, which no later listing changes,
-        for a worker to ask; null before the first listing (message thread). */
-    virtual std::shared_ptr<const ListedImages> asItStands() const = 0;
+    /** The same lookup for a worker to ask: it reads the latest listing under
+        the lock the listing is replaced under, and keeps no browser's catalogue
+        alive (message thread). */
+    virtual std::shared_ptr<const ListedImages> forAnyThread() const = 0;
 };
 
 /** The preset library on disk: the packs below the presets root and the side
@@ -37,8 +38,8 @@ public:
     /** This library, its image lookups answered from the browser's listing (message thread). */
     PresetLibrary withListedImages (std::shared_ptr<const ListedImages> images) const;
     /** This library for a worker thread: its image lookups answered from the
-        listing as it stands now, or from the disk before the first one; the
-        worker then holds no browser's listing alive (message thread). */
+        latest listing as any thread may ask it, or from the disk before the
+        first one (message thread). */
     PresetLibrary forWorker() const;
 
     /** False without a data folder: nothing may then be read or written (any thread). */

@@ -50,6 +50,8 @@ struct BannerFixture : LibraryFixture
             browsertest::writePicture (library.getCustomImagesFolder().getChildFile (juce::String (p.name) + ".png"), 60, 40, p.colour);
         }
         window = std::make_unique<PresetWindowMenu> (currentFile, processor, library);
+        // The rows come with the library's listing, which a worker reads.
+        EXPECT_TRUE (uitest::pumpUntil ([this] { return window->getListing() != nullptr; }));
         window->setBounds (0, 0, 1734, 956);
         window->showPacks ({ presets.getChildFile ("1 Red"), presets.getChildFile ("2 Empty"), presets.getChildFile ("3 Green"),
                              presets.getChildFile ("4 Blue") });
