@@ -125,6 +125,11 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     if (! xdotool ({ "version" }))
         GTEST_SKIP() << "no xdotool to click with";
 
+    // A user who saw the help tour: on a loaded machine the tour comes up in the
+    // second window, late, and takes the click meant for the browser's button.
+    const auto marker = scratchFolder().getChildFile ("data/KELO Audio/settings/Vandrel 2/quick.kelo");
+    ASSERT_TRUE (marker.getParentDirectory().createDirectory() && marker.replaceWithText ("1"));
+
     {
         BareVst3Host host (modulePaths().vst3);
         ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
