@@ -198,6 +198,15 @@ juce::String idOf (const void* archive, size_t archiveSize, const juce::String& 
     return FactoryLibrary::hashOf (archive, archiveSize) + " " + version;
 }
 
+/** Held while the archive is read: an install, and the leftovers thread's look
+    at the archive's names. JUCE's zip reading sets times through the C
+    library's time zone state, which the sanitizers cannot see locked. */
+std::mutex& archiveReads()
+{
+    static std::mutex m;
+    return m;
+}
+
 /** The files whose temporaries an install killed half way may have left. */
 juce::Array<juce::File> leftoverTargets (const PresetLibrary& library, const void* archive, size_t archiveSize)
 {
@@ -232,11 +241,13 @@ int installCarried (const PresetLibrary& library)
     // this processor (the packs and the tags folder hold files of any number).
     // This install's own temporaries are younger than a minute: they stay.
     WriteLeftovers::removeInFoldersInBackground (library, [library, data = archive.data, size = archive.size]
-                                                          { return leftoverTargets (library, data, size); });
+                                                          {
+                                                              const std::lock_guard<std::mutex> held (archiveReads());
+                                                              return leftoverTargets (library, data, size);
+                                                          });
 
     // An editor's first-run files, written on a thread of their own, install too: one at a time.
-    static std::mutex installing;
-    const std::lock_guard<std::mutex> held (installing);
+    const std::lock_guard<std::mutex> held (archiveReads());
     return installArchive (library, archive.data, archive.size, id, JucePlugin_VersionString);
 }
 
