@@ -23,6 +23,14 @@ kelo::ParameterInfo onMessageThread (kelo::ParameterInfo info)
     return info;
 }
 
+/** A button whose press is an action: a press the host releases before the
+    setter's thread takes it still acts. */
+kelo::ParameterInfo trigger (kelo::ParameterInfo info)
+{
+    info.isTrigger = true;
+    return info;
+}
+
 /** Setters that only store atomics run on the changing thread itself. */
 kelo::ParameterInfo atOnce (kelo::ParameterInfo info)
 {
@@ -47,7 +55,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
          [this] (float v) { mixSettings.fixedValue = v / 100.0f; currentMix = v / 100.0f; });
     add (makeInfo (ParamIds::Gain, "3. GLOBAL OUTPUT", "dB", { -60.0f, 15.0f, 0.0f, 1.0f }, 0.0f),
          [this] (float v) { outputSettings.fixedValue = (v == -60.0f || v <= -100.0f) ? 0.0f : std::pow (10.0f, 0.05f * v); });
-    add (onMessageThread (makeInfo (ParamIds::GRand, "5. RANDOM", {}, toggle(), 0.0f)),
+    add (onMessageThread (trigger (makeInfo (ParamIds::GRand, "5. RANDOM", {}, toggle(), 0.0f))),
          [this] (float v) { if (triggerTurnedOn (lastRandom, v)) randomiseFromHost(); });
     add (onMessageThread (makeInfo (ParamIds::Byp, "4. BYPASS", {}, toggle(), 0.0f)),
          [this] (float v)
@@ -123,7 +131,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
              });
 
     // Sequencer stop and Sidechain.
-    add (makeInfo (ParamIds::RStop, "Sequencer Stop", {}, toggle(), 0.0f),
+    add (trigger (makeInfo (ParamIds::RStop, "Sequencer Stop", {}, toggle(), 0.0f)),
          [this] (float v)
          {
              if (! triggerTurnedOn (lastStop, v))
@@ -141,9 +149,9 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
     //==============================================================================
     auto addHidden = [&hidden] (kelo::ParameterInfo info, kelo::ParameterSetter setter) { hidden.push_back ({ std::move (info), std::move (setter) }); };
 
-    addHidden (makeInfo (ParamIds::TriggerStart, "Trigger START", {}, toggle(), 0.0f),
+    addHidden (trigger (makeInfo (ParamIds::TriggerStart, "Trigger START", {}, toggle(), 0.0f)),
                [this] (float v) { if (triggerTurnedOn (lastTriggerStart, v)) gateDriver.running = true; });
-    addHidden (makeInfo (ParamIds::TriggerStop, "Trigger STOP", {}, toggle(), 1.0f),
+    addHidden (trigger (makeInfo (ParamIds::TriggerStop, "Trigger STOP", {}, toggle(), 1.0f)),
                [this] (float v)
                {
                    if (! triggerTurnedOn (lastTriggerStop, v))
@@ -155,7 +163,7 @@ void Vandrel::buildGlobalParameters (kelo::ParameterList& visible, kelo::Paramet
                [this] (float v) { alwaysOn = v != 0.0f; amountDirty = true; });
     addHidden (makeInfo (ParamIds::MidiRand, "Note on Random", {}, { 0.0f, 2.0f, 1.0f, 1.0f }, 0.0f), [] (float) {});
     addHidden (makeInfo (ParamIds::Tails, "Tails", {}, toggle(), 1.0f), [this] (float v) { tails = v != 0.0f; });
-    addHidden (makeInfo (ParamIds::RStart, "SEQUENCER START", {}, toggle(), 0.0f),
+    addHidden (trigger (makeInfo (ParamIds::RStart, "SEQUENCER START", {}, toggle(), 0.0f)),
                [this] (float v)
                {
                    if (! triggerTurnedOn (lastStart, v))

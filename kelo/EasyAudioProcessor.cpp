@@ -69,6 +69,8 @@ void EasyAudioProcessor::addParameter (const ParameterInfo& info, ParameterSette
     entry.idIndex = indexForId (info.id);
     entry.thread = info.setterThread;
     entry.parameter = parameter;
+    entry.isTrigger = info.isTrigger;
+    entry.triggerWord.store (PendingChanges::pack (parameter->getValue(), false) & 0xffffffffu);
 
     forwarders.push_back (std::make_unique<Forwarder> (*this, entry));
     parameter->addListener (forwarders.back().get());
@@ -179,8 +181,7 @@ void EasyAudioProcessor::applyAudioChanges() noexcept
         {
             auto& entry = *audioSetters[(size_t) slot];
             audioQuiet.store (PendingChanges::unpackFlag (payload), std::memory_order_relaxed);
-            if (entry.setter)
-                entry.setter (PendingChanges::unpackValue (payload));
+            applyPosted (entry, PendingChanges::unpackValue (payload));
         }
         else if (auto* entry = audioCallbacks[(size_t) (slot - numSetters)])
         {
@@ -204,8 +205,7 @@ void EasyAudioProcessor::applyMessageChanges()
     {
         auto& entry = *messageSetters[(size_t) slot];
         messageQuiet.store (PendingChanges::unpackFlag (payload), std::memory_order_relaxed);
-        if (entry.setter)
-            entry.setter (PendingChanges::unpackValue (payload));
+        applyPosted (entry, PendingChanges::unpackValue (payload));
     });
 
     messageQuiet.store (false, std::memory_order_relaxed);
@@ -234,10 +234,53 @@ juce::String EasyAudioProcessor::getLastChangedId() const
     return index >= 0 ? idTable[(size_t) index] : juce::String();
 }
 
+void EasyAudioProcessor::applyPosted (SetterEntry& entry, float plain)
+{
+    if (! entry.setter)
+        return;
+
+    if (entry.isTrigger)
+    {
+        // The count of presses and the newest value are read in one load, so each
+        // press is handed over once: as a release and a press, then the value.
+        const auto word = entry.triggerWord.load (std::memory_order_acquire);
+        const auto presses = (std::uint32_t) (word >> 32);
+        plain = plainFromNormalised (*entry.parameter, PendingChanges::unpackValue (word & 0xffffffffu));
+        if (presses != entry.pressesHandedOver)
+        {
+            entry.pressesHandedOver = presses;
+            const auto& range = entry.parameter->getNormalisableRange();
+            entry.setter (range.start);
+            entry.setter (range.end);
+            if (plain == range.end)
+                return;
+        }
+    }
+
+    entry.setter (plain);
+}
+
+void EasyAudioProcessor::countPress (SetterEntry& entry, float previous, float normalised) noexcept
+{
+    if (! entry.isTrigger)
+        return;
+
+    const bool rose = ! (previous > 0.0f) && normalised > 0.0f;
+    auto word = entry.triggerWord.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        const auto presses = (std::uint32_t) (word >> 32) + (rose ? 1u : 0u);
+        const auto next = ((std::uint64_t) presses << 32) | (PendingChanges::pack (normalised, false) & 0xffffffffu);
+        if (entry.triggerWord.compare_exchange_weak (word, next, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+}
+
 void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
 {
     // Hosts and JUCE send unchanged values too; like the value tree, only a change counts.
-    if (entry.lastNormalised.exchange (normalised, std::memory_order_relaxed) == normalised)
+    const auto previous = entry.lastNormalised.exchange (normalised, std::memory_order_relaxed);
+    if (previous == normalised)
         return;
 
     markChanged (entry.idIndex);
@@ -254,6 +297,7 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
             break;
 
         case ApplyThread::audio:
+            countPress (entry, previous, normalised);
             audioChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
             break;
 
@@ -266,6 +310,7 @@ void EasyAudioProcessor::parameterChanged (SetterEntry& entry, float normalised)
             }
             else
             {
+                countPress (entry, previous, normalised);
                 messageChanges.post (entry.slot, PendingChanges::pack (plain, changesAreQuiet()));
                 messageChangesWaiting();
             }

@@ -230,7 +230,18 @@ private:
         juce::RangedAudioParameter* parameter = nullptr;
         int slot = -1;
         std::atomic<float> lastNormalised { std::numeric_limits<float>::quiet_NaN() };
+        bool isTrigger = false;
+        /** A trigger's presses so far (high half) and newest normalised value (low half),
+            written together by the changing threads. */
+        std::atomic<std::uint64_t> triggerWord { 0 };
+        /** Presses the setter has been given (the setter's thread). */
+        std::uint32_t pressesHandedOver = 0;
     };
+    /** Hands one posted value to its setter; a trigger's press that was released
+        before this hand-over reaches it first (the hand-over's thread). */
+    static void applyPosted (SetterEntry& entry, float plain);
+    /** Records a trigger's value and counts its rise, ahead of the post (the changing thread). */
+    static void countPress (SetterEntry& entry, float previous, float normalised) noexcept;
     struct CallbackEntry { std::function<void (const juce::var&)> callback; int idIndex; ApplyThread thread; int slot = -1; };
 
     /** Forwards one parameter's changes to its entry, without the value tree's locked listener list. */

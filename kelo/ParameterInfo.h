@@ -53,6 +53,9 @@ struct ParameterInfo
     /** The plain value of a text a user typed, nothing when it names none (any thread but the audio thread). */
     std::function<std::optional<float> (const juce::String&)> textToValue;
     ParameterKind kind = ParameterKind::continuous;
+    /** A toggle whose rising edge is an action: a press released before its setter
+        runs still reaches the setter, as the press and then the release. */
+    bool isTrigger = false;
     /** Shorter names for hosts that show fewer characters, longest first. */
     juce::StringArray shortNames;
 };

@@ -140,6 +140,25 @@ TEST_F (ThreadModel, MessageThreadSettersChangedOnTheAudioThreadWaitForTheMessag
     EXPECT_EQ (processor.getRandomisationCount(), before + 1);
 }
 
+TEST_F (ThreadModel, APressReleasedBeforeTheHandOverStillActsOnce)
+{
+    // A host pulses "5. RANDOM" faster than the message thread takes its hand-over.
+    const auto pulse = [this] (std::initializer_list<float> values)
+    {
+        std::thread host ([this, values] { for (auto v : values) setNormalised ("GRand", v); });
+        host.join();
+        const int before = processor.getRandomisationCount();
+        processor.publishStatus();
+        return processor.getRandomisationCount() - before;
+    };
+
+    EXPECT_EQ (pulse ({ 1.0f, 0.0f }), 1);
+    EXPECT_EQ (pulse ({ 1.0f }), 1);
+    EXPECT_EQ (pulse ({ 0.0f, 1.0f }), 1);   // released and pressed again
+    EXPECT_EQ (pulse ({ 0.0f }), 0);
+    EXPECT_EQ (pulse ({}), 0);
+}
+
 TEST_F (ThreadModel, AThreadThatOnceRanTheMessageLoopHandsSettersOverWithoutALock)
 {
     // A host's processing thread may carry the id of a thread that ran the message
