@@ -128,24 +128,37 @@ void LibraryCatalogue::run()
             const std::lock_guard<std::mutex> held (s.lock);
             pending.add (s.requested);
             s.requested = {};
-            base = s.current;
-            baseChanges = s.localChanges;
+            // A listing handed over and not yet taken is the newest: read over it.
+            base = s.handed != nullptr ? s.handed : s.current;
+            baseChanges = s.handed != nullptr ? s.handedBase : s.localChanges;
         }
 
         if (pending.any())
         {
+            // Folder times are whole seconds on some file systems.
+            const auto readStart = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (2.0);
             auto read = LibraryListing::read (library, base, pending, stopped);
             if (read == nullptr)
                 break;
-            s.watch.follow (read->getPacks());
+            // A pack read before its watch began may have changed in between (a
+            // pack made and saved into at once): one changed since is read again.
+            LibraryListing::Changes unseen;
+            for (const auto& pack : s.watch.follow (read->getPacks()))
+                if (pack.getLastModificationTime() >= readStart)
+                    unseen.packs.insert (pack.getFileName());
             {
                 const std::lock_guard<std::mutex> held (s.lock);
+                if (s.handed != nullptr)
+                    s.handedChanges.add (pending);
+                else
+                    s.handedChanges = pending;
                 s.handed = std::move (read);
-                s.handedChanges = pending;
                 s.handedBase = baseChanges;
             }
             triggerAsyncUpdate();
-            pending = {};
+            pending = unseen;
+            if (pending.any())
+                continue;
         }
 
         if (threadShouldExit())

@@ -1,5 +1,7 @@
 #include "LibraryWatch.h"
 
+#include <algorithm>
+
 #if JUCE_LINUX
  #include <cerrno>
  #include <poll.h>
@@ -91,6 +93,11 @@ public:
     explicit StampPoller (const PresetLibrary& lib) : library (lib) {}
 
     bool isEmpty() const noexcept { return watched.empty(); }
+
+    bool watches (const juce::File& folder) const
+    {
+        return std::any_of (watched.begin(), watched.end(), [&] (const Watched& w) { return w.folder == folder; });
+    }
 
     void set (std::vector<Watched> folders)
     {
@@ -189,8 +196,12 @@ struct LibraryWatch::Native
         inotify_rm_watch (fd, wd);
     }
 
-    void follow (const juce::Array<juce::File>& packs)
+    juce::Array<juce::File> follow (const juce::Array<juce::File>& packs)
     {
+        juce::Array<juce::File> fresh;
+        for (const auto& p : packs)
+            if (watchedPaths.count (p.getFullPathName()) == 0 && ! poller.watches (p))
+                fresh.add (p);
         std::set<juce::String> wanted;
         for (const auto& p : packs)
             wanted.insert (p.getFullPathName());
@@ -209,6 +220,7 @@ struct LibraryWatch::Native
             if (! add (w))
                 polled.push_back (w);
         poller.set (std::move (polled));
+        return fresh;
     }
 
     /** Reads every event there is; false when there was none. */
@@ -293,12 +305,17 @@ struct LibraryWatch::Native
 {
     explicit Native (const PresetLibrary& lib) : library (lib), poller (lib) {}
 
-    void follow (const juce::Array<juce::File>& packs)
+    juce::Array<juce::File> follow (const juce::Array<juce::File>& packs)
     {
+        juce::Array<juce::File> fresh;
+        for (const auto& p : packs)
+            if (! poller.watches (p))
+                fresh.add (p);
         auto folders = fixedFolders (library);
         for (const auto& p : packs)
             folders.push_back ({ Role::pack, p });
         poller.set (std::move (folders));
+        return fresh;
     }
 
     LibraryListing::Changes wait (int timeoutMs)
@@ -321,7 +338,7 @@ struct LibraryWatch::Native
 LibraryWatch::LibraryWatch (const PresetLibrary& library) : native (std::make_unique<Native> (library)) {}
 LibraryWatch::~LibraryWatch() = default;
 
-void LibraryWatch::follow (const juce::Array<juce::File>& packs) { native->follow (packs); }
+juce::Array<juce::File> LibraryWatch::follow (const juce::Array<juce::File>& packs) { return native->follow (packs); }
 LibraryListing::Changes LibraryWatch::wait (int timeoutMs)      { return native->wait (timeoutMs); }
 void LibraryWatch::wake()                                       { native->wake(); }
 } // namespace PresetManager

@@ -22,8 +22,10 @@ public:
     ~LibraryWatch();
 
     /** Watches these packs besides the library's fixed folders, and no other
-        packs; a fixed folder that was missing is tried again (the worker). */
-    void follow (const juce::Array<juce::File>& packs);
+        packs; a fixed folder that was missing is tried again. Gives the packs
+        it did not watch before: what changed in them before now went unseen
+        (the worker). */
+    juce::Array<juce::File> follow (const juce::Array<juce::File>& packs);
 
     /** Waits until something changed, wake() was called, or timeoutMs passed
         (-1 for no bound), and says what changed meanwhile. A burst of changes

@@ -292,7 +292,8 @@ void typeLikeANewUser (const HostedEditor& editor, const juce::String& packName)
 {
     const MadePack pack (packName);
     ASSERT_FALSE (pack.folder.exists());
-    ASSERT_NE (editor.editorWindow(), (Window) 0) << "the plug-in made no window in the host's";
+    // A loaded machine makes and sizes the plug-in's window in the host's late.
+    ASSERT_TRUE (editor.wait ([&] { return editor.editorWindow() != (Window) 0; })) << "the plug-in made no window in the host's";
 
     // The window is black until the editor's first paint, which a loaded machine delays.
     const juce::Rectangle<int> all (0, 0, designWidth, designHeight);
