@@ -46,6 +46,35 @@ struct IgnoredXErrors
     XErrorHandler previous;
 };
 
+/** Whether a window manager that announced itself maps windows yet. openbox
+    announces itself on the root window before it has ended starting, and a
+    window mapped in between stays unmapped for good: its map request is lost
+    (a probe mapped straight after the announcement always was). Each probe is
+    a fresh window, given a second to show; false after the bound. */
+inline bool windowManagerMapsWindows (Display* display, juce::uint32 boundMs = 60000)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    for (const auto end = now() + boundMs; now() < end;)
+    {
+        const auto probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 8, 8, 0, 0, 0);
+        XMapWindow (display, probe);
+        XFlush (display);
+        auto viewable = false;
+        for (const auto probeEnd = now() + 1000; ! viewable && now() < probeEnd;)
+        {
+            XWindowAttributes a {};
+            viewable = XGetWindowAttributes (display, probe, &a) != 0 && a.map_state == IsViewable;
+            if (! viewable)
+                juce::Thread::sleep (20);
+        }
+        XDestroyWindow (display, probe);
+        XSync (display, False);
+        if (viewable)
+            return true;
+    }
+    return false;
+}
+
 /** A window of the host's own for the plug-in's window to live in; shown at
     once, or later by map() as a host that builds its window hidden. */
 struct ParentWindow

@@ -251,9 +251,11 @@ struct HostedEditor
     const auto end = juce::Time::getMillisecondCounter() + (*expected ? 30000u : 0u);
     while ((windowManager (display) != 0) != *expected && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (50);
-    if ((windowManager (display) != 0) == *expected)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << (*expected ? "no window manager manages the X server" : "a window manager manages the X server");
+    if ((windowManager (display) != 0) != *expected)
+        return ::testing::AssertionFailure() << (*expected ? "no window manager manages the X server" : "a window manager manages the X server");
+    if (*expected && ! windowManagerMapsWindows (display))
+        return ::testing::AssertionFailure() << "the window manager maps no window";
+    return ::testing::AssertionSuccess();
 }
 
 /** The X server as the command line said, xdotool to type with, and a user who has

@@ -45,6 +45,7 @@ struct WindowManager
         started = process.start (juce::StringArray { "openbox", "--sm-disable" }, 0);
         for (const auto end = juce::Time::getMillisecondCounter() + 10000; started && ! isRunning() && juce::Time::getMillisecondCounter() < end;)
             juce::Thread::sleep (20);
+        mapsWindows = isRunning() && windowManagerMapsWindows (display);
     }
 
     ~WindowManager()
@@ -72,7 +73,7 @@ struct WindowManager
 
     Display* const display;
     juce::ChildProcess process;
-    bool started = false;
+    bool started = false, mapsWindows = false;
 };
 
 /** The window's pixels as 0xRRGGBB. */
@@ -230,7 +231,28 @@ struct ModuleWindow
         size = host.getEditorSize();
         scale = (float) size.getWidth() / designWidth;
         // Black until the editor's first paint, which a loaded machine delays.
-        return waitFor ([this] { return darkShare (shoot()) < 0.5; });
+        if (waitFor ([this] { return darkShare (shoot()) < 0.5; }, firstPaintBoundMs))
+            return true;
+        failure = "no first paint: " + describeWindow();
+        return false;
+    }
+
+    /** What the server shows of the window: for a failure's message. */
+    juce::String describeWindow()
+    {
+        XWindowAttributes a {};
+        if (XGetWindowAttributes (x.display, window, &a) == 0)
+            return "the window is gone";
+        int left = 0, top = 0;
+        Window child = 0;
+        XTranslateCoordinates (x.display, window, DefaultRootWindow (x.display), 0, 0, &left, &top, &child);
+        const auto shot = shoot();
+        const char* states[] = { "unmapped", "unviewable", "viewable" };
+        return juce::String (states[juce::jlimit (0, 2, a.map_state)]) + " at " + juce::String (left) + ", " + juce::String (top)
+             + ", " + juce::String (a.width) + " x " + juce::String (a.height) + " (editor " + size.toString() + ")"
+             + (shot.pixels.empty() ? juce::String ("; no pixels read") : "; dark share " + juce::String (darkShare (shot), 2))
+             + "; window manager " + (manager.isRunning() ? "announced" : "gone")
+             + (manager.started ? (manager.process.isRunning() ? ", ours running" : ", ours ended") : ", not ours");
     }
 
     Shot shoot() { return grab (x.display, window, size); }
@@ -242,6 +264,9 @@ struct ModuleWindow
             dark += std::max ({ Shot::red (s.pixels[i]), Shot::green (s.pixels[i]), Shot::blue (s.pixels[i]) }) < 0x18 ? 1 : 0;
         return all > 0 ? (double) dark / all : 1.0;
     }
+
+    /** Generous: what a loaded machine can delay. A passing run waits only as long as it takes. */
+    static constexpr int firstPaintBoundMs = 60000;
 
     /** Serves the plug-in until the condition holds; false after a generous bound. */
     bool waitFor (const std::function<bool()>& condition, int milliseconds = 10000)
@@ -297,6 +322,7 @@ struct ModuleWindow
     Window window = 0;
     juce::Rectangle<int> size;
     float scale = 1.0f;
+    juce::String failure;
 };
 
 /** Why the cases cannot run here; empty when they can. */
@@ -319,7 +345,8 @@ struct Vst3InAWindowManager : ::testing::Test
             GTEST_SKIP() << why;
         window = std::make_unique<ModuleWindow>();
         ASSERT_TRUE (window->manager.isRunning()) << "openbox did not start";
-        ASSERT_TRUE (window->open (packs.selection())) << window->host.getError();
+        ASSERT_TRUE (window->manager.mapsWindows) << "openbox maps no window";
+        ASSERT_TRUE (window->open (packs.selection())) << window->host.getError() << window->failure;
     }
 
     void TearDown() override
