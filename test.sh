@@ -82,8 +82,11 @@ leg "x86-64 build" 30 bash -c '"$1/scripts/configure.sh" "$2" -DVANDREL_BUILD_TE
     _ "$root" "$build"
 touch "$VANDREL_FACTORY_ARCHIVE_READY"
 
-# GUI code needs a display; xvfb-run gives one without a screen.
-leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"' \
+# GUI code needs a display; xvfb-run gives one without a screen. It must not
+# reset when its last client leaves: while it does, it refuses the next case's
+# connection, and a case that starts right after another one ends finds no
+# display (the same -noreset on every shared server below).
+leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure -j "$(nproc)"' \
     _ "$build"
 
 [ "$quick" -eq 0 ] || exit 0
@@ -91,7 +94,7 @@ leg "x86-64 tests" 20 bash -c 'cd "$1" && xvfb-run -a -s "-screen 0 1920x1080x24
 # The tests again under ASan + UBSan and the threaded ones under TSan (clang
 # builds of their own), then each fuzz target for a while.
 # Under an X server of their own: the editor's tests need real windows.
-leg "sanitizers" 30 xvfb-run -a -s "-screen 0 1920x1080x24" "$root/scripts/sanitizers.sh"
+leg "sanitizers" 30 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" "$root/scripts/sanitizers.sh"
 # A fixed seed: what this finds, a developer finds again by running it.
 # Fuzzing time follows the cores: 30 s per target on four or more.
 fuzz_seconds=$(( $(nproc) >= 4 ? 30 : 15 ))

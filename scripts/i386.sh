@@ -49,7 +49,7 @@ case "$mode" in
         build_tests "$build"
         cd "$build"
         # The editor tests open windows; xvfb-run gives them a display.
-        xvfb-run -a -s "-screen 0 1920x1080x24" ctest -L host --output-on-failure -j "$(nproc)"
+        xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest -L host --output-on-failure -j "$(nproc)"
         ;;
     release)
         build="$root/build/release-i386"

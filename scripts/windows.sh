@@ -179,7 +179,7 @@ for arch in "${archs[@]}"; do
         continue
     fi
     echo "== Windows $arch: tests under Wine"
-    (cd "$work/$arch/cmake" && xvfb-run -a -s "-screen 0 1280x1024x24" \
+    (cd "$work/$arch/cmake" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
         "$root/scripts/wine-run.sh" --with-services ctest --output-on-failure -j "$(nproc)") || status=1
 done
 exit $status

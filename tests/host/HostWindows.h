@@ -8,6 +8,7 @@
 
 #include "Vst2Plugin.h"
 #include "support/Eventually.h"
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <atomic>
@@ -45,6 +46,31 @@ struct IgnoredXErrors
     ~IgnoredXErrors() { XSetErrorHandler (previous); }
     XErrorHandler previous;
 };
+
+/** The window manager's own window while one manages the screen (EWMH), else 0.
+    The root's property outlives a manager that was killed on a server that does
+    not reset: the window it names must still name itself. Wants IgnoredXErrors. */
+inline Window windowManager (Display* display)
+{
+    const auto named = [display] (Window w)
+    {
+        const auto atom = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        Window found = 0;
+        if (atom != None
+            && XGetWindowProperty (display, w, atom, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success
+            && data != nullptr && items == 1)
+            found = *reinterpret_cast<Window*> (data);
+        if (data != nullptr)
+            XFree (data);
+        return found;
+    };
+    const auto own = named (DefaultRootWindow (display));
+    return own != 0 && named (own) == own ? own : 0;
+}
 
 /** Whether a window manager that announced itself maps windows yet. openbox
     announces itself on the root window before it has ended starting, and a

@@ -35,7 +35,7 @@ const juce::Point<float> browserButton { 645.0f, 26.0f };
 /** The browser's pack list and preset list, in the design. */
 const juce::Point<float> packList { 530.0f, 450.0f }, presetList { 1000.0f, 450.0f };
 
-/** The share of the window's pixels (every fourth one each way) that are nearly black. */
+/** The share of the window's pixels (every fourth one each way) that are nearly black; -1 while none can be read. */
 double darkShare (Display* display, Window window, juce::Rectangle<int> size)
 {
     auto* image = XGetImage (display, window, 0, 0, (unsigned) size.getWidth(), (unsigned) size.getHeight(), AllPlanes, ZPixmap);
@@ -131,9 +131,10 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
     ASSERT_TRUE (marker.getParentDirectory().createDirectory() && marker.replaceWithText ("1"));
 
     {
+        // Until the module is gone: closing and unloading make X requests too.
+        const IgnoredXErrors ignored;
         BareVst3Host host (modulePaths().vst3);
         ASSERT_TRUE (host.getError().isEmpty()) << host.getError();
-        const IgnoredXErrors ignored;
 
         // A first opening decodes the editor's own pictures, which the process keeps:
         // what the second one adds is the browser's.
@@ -154,10 +155,16 @@ TEST (Vst3PackImages, TheBrowserOpensOverPicturesTooLargeToDecode)
         const auto size = host.getEditorSize();
         ASSERT_GT (size.getWidth(), 0);
         const auto scale = (float) size.getWidth() / designWidth;
-        // The window is black until the editor's first paint, which a loaded machine delays.
-        testwait::eventually ([&] { return darkShare (x.display, window, size) <= 0.8; }, [&] { host.runEventLoop (50); });
+        // The window is black until the editor's first paint, which a loaded machine delays
+        // (a generous bound: a passing run waits only as long as the paint takes).
+        const auto painted = [&]
+        {
+            const auto dark = darkShare (x.display, window, size);
+            return dark >= 0.0 && dark <= 0.8;
+        };
+        testwait::eventually (painted, [&] { host.runEventLoop (50); }, 60000);
         const auto darkBefore = darkShare (x.display, window, size);
-        ASSERT_LT (darkBefore, 0.8) << "the editor did not paint";
+        ASSERT_TRUE (painted()) << "the editor did not paint: " << (darkBefore < 0.0 ? "the window is not viewable" : "dark share " + juce::String (darkBefore, 2));
 
         ASSERT_TRUE (clickAt (window, (browserButton * scale).roundToInt()));
         // The browser's dark frame and shade cover the editor.

@@ -94,23 +94,6 @@ Window deepestOfSize (Display* display, Window window, int width, int height)
     return found;
 }
 
-/** The window manager's own window while one manages the screen (EWMH), else 0. */
-Window windowManager (Display* display)
-{
-    const auto atom = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty (display, DefaultRootWindow (display), atom, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) == Success
-        && data != nullptr && items == 1)
-        found = *reinterpret_cast<Window*> (data);
-    if (data != nullptr)
-        XFree (data);
-    return found;
-}
-
 /** What a person sees of an area of a window. */
 struct Picture
 {

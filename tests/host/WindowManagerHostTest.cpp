@@ -40,11 +40,12 @@ struct WindowManager
 {
     explicit WindowManager (Display* d) : display (d)
     {
-        if (isRunning())
-            return;
-        started = process.start (juce::StringArray { "openbox", "--sm-disable" }, 0);
-        for (const auto end = juce::Time::getMillisecondCounter() + 10000; started && ! isRunning() && juce::Time::getMillisecondCounter() < end;)
-            juce::Thread::sleep (20);
+        if (! isRunning())
+        {
+            started = process.start (juce::StringArray { "openbox", "--sm-disable" }, 0);
+            for (const auto end = juce::Time::getMillisecondCounter() + 10000; started && ! isRunning() && juce::Time::getMillisecondCounter() < end;)
+                juce::Thread::sleep (20);
+        }
         mapsWindows = isRunning() && windowManagerMapsWindows (display);
     }
 
@@ -55,21 +56,7 @@ struct WindowManager
     }
 
     /** Whether a window manager has announced itself on the root window. */
-    bool isRunning() const
-    {
-        const auto atom = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-        if (atom == None)
-            return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const auto ok = XGetWindowProperty (display, DefaultRootWindow (display), atom, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
-                        && data != nullptr && count == 1;
-        if (data != nullptr)
-            XFree (data);
-        return ok;
-    }
+    bool isRunning() const { return windowManager (display) != 0; }
 
     Display* const display;
     juce::ChildProcess process;
