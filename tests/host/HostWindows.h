@@ -85,14 +85,11 @@ inline bool windowManagerMapsWindows (Display* display, juce::uint32 boundMs = 6
         const auto probe = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 8, 8, 0, 0, 0);
         XMapWindow (display, probe);
         XFlush (display);
-        auto viewable = false;
-        for (const auto probeEnd = now() + 1000; ! viewable && now() < probeEnd;)
+        const auto viewable = testwait::eventually ([&]
         {
             XWindowAttributes a {};
-            viewable = XGetWindowAttributes (display, probe, &a) != 0 && a.map_state == IsViewable;
-            if (! viewable)
-                juce::Thread::sleep (20);
-        }
+            return XGetWindowAttributes (display, probe, &a) != 0 && a.map_state == IsViewable;
+        }, [] { juce::Thread::sleep (20); }, 1000);
         XDestroyWindow (display, probe);
         XSync (display, False);
         if (viewable)

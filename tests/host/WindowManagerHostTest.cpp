@@ -43,8 +43,8 @@ struct WindowManager
         if (! isRunning())
         {
             started = process.start (juce::StringArray { "openbox", "--sm-disable" }, 0);
-            for (const auto end = juce::Time::getMillisecondCounter() + 10000; started && ! isRunning() && juce::Time::getMillisecondCounter() < end;)
-                juce::Thread::sleep (20);
+            if (started)
+                testwait::eventually ([this] { return isRunning(); }, [] { juce::Thread::sleep (20); }, 10000);
         }
         mapsWindows = isRunning() && windowManagerMapsWindows (display);
     }
