@@ -35,7 +35,10 @@ namespace
         Sweeper (PresetLibrary lib, std::function<juce::Array<juce::File>()> beside)
             : juce::Thread ("write leftovers"), library (std::move (lib)), besideFiles (std::move (beside))
         {
-            startThread (juce::Thread::Priority::background);
+            // Not JUCE's background priority: on Linux that is SCHED_IDLE, which a
+            // machine with every core busy starves for minutes, and a host that
+            // unloads the module meanwhile waits for it.
+            startThread (juce::Thread::Priority::low);
         }
 
         ~Sweeper() override

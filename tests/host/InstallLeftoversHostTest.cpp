@@ -90,8 +90,9 @@ TEST_F (Vst3InstallLeftovers, ANewInstanceRemovesAKilledInstallsLeftoversAndNoth
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
     for (const auto& f : kept)
         EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
-    // The install itself went ahead.
-    EXPECT_TRUE (data.presets ("1 - Essentials/A Fold Before It Starts.kelo").existsAsFile());
+    // The install itself went ahead, at its own pace: each file of it is
+    // flushed to the disk, and a busy disk makes that slower than the sweep.
+    EXPECT_TRUE (testwait::eventually ([&] { return data.presets ("1 - Essentials/A Fold Before It Starts.kelo").existsAsFile(); }));
 }
 
 } // namespace install_leftovers_host_test

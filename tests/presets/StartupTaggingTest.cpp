@@ -34,9 +34,11 @@ TEST_F (LibraryFixture, ATagFileIsOnlyEverWrittenWhereNoneIs)
 
 TEST_F (LibraryFixture, TheTaggingThreadStopsWhenToldAndALaterPassFinishes)
 {
+    // Each tag is flushed to the disk, and a busy disk takes a tenth of a second
+    // or more for each flush: a small library shows the same as a large one.
     juce::Array<juce::File> files;
-    for (int p = 0; p < 20; ++p)
-        for (int i = 0; i < 50; ++i)
+    for (int p = 0; p < 2; ++p)
+        for (int i = 0; i < 10; ++i)
             files.add (preset ("Pack " + juce::String (p), "Preset " + juce::String (i) + ".kelo"));
     ASSERT_TRUE (library.writeTag (files[3], "r"));
 

@@ -25,14 +25,22 @@ juce::File presetFile (int pack, int preset)
 
 TEST_F (EditorFixture, ALargeLibraryIsListedOnceTheBrowserOpensAndTaggedAwayFromTheMessageThread)
 {
+    // Every tag the pass writes is flushed to the disk, a tenth of a second or
+    // more each on a busy disk: every preset has its own already (orange) but the
+    // first and the last, whose tags the pass writes.
+    const auto library = PresetLibrary::fromPlatform();
+    ASSERT_TRUE (library.getTagsFolder().createDirectory());
     for (int p = 0; p < packs; ++p)
         for (int i = 0; i < presetsPerPack; ++i)
         {
             const auto f = presetFile (p, i);
             f.getParentDirectory().createDirectory();
             ASSERT_TRUE (f.replaceWithText ("<Vandrel2/>"));
+            if (f != presetFile (0, 0) && f != presetFile (packs - 1, presetsPerPack - 1))
+            {
+                ASSERT_TRUE (library.getTagsFolder().getChildFile (PresetLibrary::getTagKey (f)).replaceWithText ("o"));
+            }
         }
-    const auto library = PresetLibrary::fromPlatform();
     ASSERT_TRUE (library.writeTag (presetFile (7, 3), "r"));
 
     open();
@@ -48,6 +56,7 @@ TEST_F (EditorFixture, ALargeLibraryIsListedOnceTheBrowserOpensAndTaggedAwayFrom
     // The missing tags arrive while the message thread goes on; the red one stays.
     EXPECT_TRUE (uitest::pumpUntil ([&] { return library.readTagText (presetFile (packs - 1, presetsPerPack - 1)) == "g"; }));
     EXPECT_EQ (library.readTagText (presetFile (0, 0)), "g");
+    EXPECT_EQ (library.readTagText (presetFile (0, 1)), "o");
     EXPECT_EQ (library.readTagText (presetFile (7, 3)), "r");
 
     // Opened: the whole library, INIT and a row per pack included.
