@@ -38,7 +38,7 @@ TEST_F (LibraryFixture, TheTaggingThreadStopsWhenToldAndALaterPassFinishes)
     // or more for each flush: a small library shows the same as a large one.
     juce::Array<juce::File> files;
     for (int p = 0; p < 2; ++p)
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 4; ++i)
             files.add (preset ("Pack " + juce::String (p), "Preset " + juce::String (i) + ".kelo"));
     ASSERT_TRUE (library.writeTag (files[3], "r"));
 
